@@ -1,0 +1,301 @@
+#include "Core/StringUtil.h"
+#include "Core/Hash.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <strings.h>
+
+namespace kelo::ruv {
+
+namespace {
+constexpr int kMaxFormatted = 4094;
+const char kTooLong[] = "WARNING: The original message was too long for formatString(). \n";
+const wchar_t kTooLongW[] = L"WARNING: The original message was too long for formatString(). \n";
+} // namespace
+
+std::string formatString(const char* format, ...) {
+    char buf[kMaxFormatted + 2];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n < 0 || n > kMaxFormatted) return kTooLong;
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::wstring formatWstring(const wchar_t* format, ...) {
+    wchar_t buf[kMaxFormatted + 2];
+    va_list ap;
+    va_start(ap, format);
+    // vswprintf fails (negative) when the text does not fit.
+    int n = std::vswprintf(buf, kMaxFormatted + 1, format, ap);
+    va_end(ap);
+    if (n < 0 || n > kMaxFormatted) return kTooLongW;
+    return std::wstring(buf, static_cast<std::size_t>(n));
+}
+
+const std::string& getEmptyString() {
+    static const std::string* empty = new std::string; // lives until the process ends
+    return *empty;
+}
+
+namespace {
+unsigned char upperOf(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0xE5: return 0xC5;
+    case 0xE4: return 0xC4;
+    case 0xF6: return 0xD6;
+    case 0xFC: return 0xDC;
+    case 0xE9: return 0xC9;
+    default: return c;
+    }
+}
+unsigned char lowerOf(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0xC5: return 0xE5;
+    case 0xC4: return 0xE4;
+    case 0xD6: return 0xF6;
+    case 0xDC: return 0xFC;
+    case 0xC9: return 0xE9;
+    default: return c;
+    }
+}
+} // namespace
+
+void setUpperCase(std::string& text) {
+    for (char& c : text) c = static_cast<char>(upperOf(static_cast<unsigned char>(c)));
+}
+void setLowerCase(std::string& text) {
+    for (char& c : text) c = static_cast<char>(lowerOf(static_cast<unsigned char>(c)));
+}
+std::string getUpperCase(const std::string& text) {
+    std::string r(text);
+    setUpperCase(r);
+    return r;
+}
+std::string getLowerCase(const std::string& text) {
+    std::string r(text);
+    setLowerCase(r);
+    return r;
+}
+
+int compareIgnoreCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+int compareIgnoreCase(const std::string& a, const std::string& b, std::size_t n) {
+    return n == 0 ? 0 : strncasecmp(a.c_str(), b.c_str(), n);
+}
+int compareIgnoreCase(const char* a, const char* b) { return strcasecmp(a, b); }
+int compareIgnoreCase(const char* a, const char* b, std::size_t n) { return n == 0 ? 0 : strncasecmp(a, b, n); }
+bool equalsIgnoreCase(const std::string& a, const std::string& b) { return compareIgnoreCase(a, b) == 0; }
+bool equalsIgnoreCase(const std::string& a, const std::string& b, std::size_t n) {
+    return compareIgnoreCase(a, b, n) == 0;
+}
+bool equalsIgnoreCase(const char* a, const char* b) { return compareIgnoreCase(a, b) == 0; }
+bool equalsIgnoreCase(const char* a, const char* b, std::size_t n) { return compareIgnoreCase(a, b, n) == 0; }
+
+std::string::size_type lowerCaseFind(const std::string& text, const std::string& part) {
+    return getLowerCase(text).find(getLowerCase(part));
+}
+
+void eraseSubString(std::string& text, const std::string& part) {
+    std::string::size_type p = text.find(part);
+    if (p != std::string::npos) text.erase(p, part.size());
+}
+
+std::string* replaceAll(std::string* text, const std::string& from, const std::string& to) {
+    if (!text || from.empty()) return text;
+    std::string::size_type p = 0;
+    while ((p = text->find(from, p)) != std::string::npos) {
+        text->replace(p, from.size(), to);
+        p += to.size();
+    }
+    return text;
+}
+
+// ---- paths, one implementation for narrow and wide text ----
+namespace {
+template <class S>
+typename S::size_type lastSeparator(const S& path) {
+    auto a = path.rfind(typename S::value_type('/'));
+    auto b = path.rfind(typename S::value_type('\\'));
+    if (a == S::npos) return b;
+    if (b == S::npos) return a;
+    return a > b ? a : b;
+}
+
+template <class S>
+S fileExt(const S& path) {
+    using C = typename S::value_type;
+    auto p = path.rfind(C('.'));
+    if (p == S::npos) return S();
+    if (p >= 2 && path[p - 1] == C('.')) return S();
+    return path.substr(p + 1);
+}
+
+template <class S>
+S fileName(const S& path) {
+    auto p = lastSeparator(path);
+    return p == S::npos ? path : path.substr(p + 1);
+}
+
+template <class S>
+S filePath(const S& path, typename S::value_type delimiter) {
+    auto p = lastSeparator(path);
+    if (p == S::npos) return S();
+    S r = path.substr(0, p);
+    r += delimiter;
+    return r;
+}
+
+template <class S>
+S fileNameWithoutExt(const S& path) {
+    S name = fileName(path);
+    auto p = name.rfind(typename S::value_type('.'));
+    return p == S::npos ? name : name.substr(0, p);
+}
+
+template <class S>
+void fixDelims(S& path, typename S::value_type delimiter) {
+    using C = typename S::value_type;
+    for (auto& c : path)
+        if (c == C('/') || c == C('\\')) c = delimiter;
+}
+
+template <class S>
+S everythingExceptExt(const S& path) {
+    S r = path;
+    fixDelims(r, typename S::value_type('/'));
+    auto p = r.rfind(typename S::value_type('.'));
+    return p == S::npos ? r : r.substr(0, p);
+}
+
+template <class S>
+void fixPathT(S& path, typename S::value_type delimiter) {
+    if (path.empty()) return;
+    fixDelims(path, delimiter);
+    if (path.back() != delimiter) path += delimiter;
+}
+
+template <class S>
+void removeDoubles(S& path) {
+    using C = typename S::value_type;
+    const C dbl[3] = {C('/'), C('/'), C(0)};
+    typename S::size_type p;
+    while ((p = path.find(dbl)) != S::npos) path.erase(p, 1);
+}
+
+template <class S>
+void goUp(S& path) {
+    using C = typename S::value_type;
+    const C up[5] = {C('/'), C('.'), C('.'), C('/'), C(0)};
+    const bool absolute = !path.empty() && path[0] == C('/');
+    for (;;) {
+        removeDoubles(path);
+        if (!path.empty() && path[0] == C('/')) path.erase(0, 1);
+        auto m = path.find(up);
+        if (m == S::npos) break;
+        typename S::size_type q = (m == 0) ? S::npos : path.rfind(C('/'), m - 1);
+        if (q == S::npos) q = 0;
+        path.erase(q, m + 3 - q);
+    }
+    if (absolute) path.insert(path.begin(), C('/'));
+}
+} // namespace
+
+std::string extractFileExt(const std::string& p) { return fileExt(p); }
+std::string extractFileName(const std::string& p) { return fileName(p); }
+std::string extractFilePath(const std::string& p, char d) { return filePath(p, d); }
+std::string extractFileNameWithoutExt(const std::string& p) { return fileNameWithoutExt(p); }
+std::string extractEverythingExceptExt(const std::string& p) { return everythingExceptExt(p); }
+void fixPathDelimiters(std::string& p, char d) { fixDelims(p, d); }
+void fixPath(std::string& p, char d) { fixPathT(p, d); }
+std::string getFixPath(const std::string& p, char d) {
+    std::string r(p);
+    fixPathT(r, d);
+    return r;
+}
+std::string getFixPathDelimiters(const std::string& p, char d) {
+    std::string r(p);
+    fixDelims(r, d);
+    return r;
+}
+void removeDoubleSlashes(std::string& p) { removeDoubles(p); }
+bool isPathAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+void goUpInPath(std::string& p) { goUp(p); }
+
+std::wstring extractFileExt(const std::wstring& p) { return fileExt(p); }
+std::wstring extractFileName(const std::wstring& p) { return fileName(p); }
+std::wstring extractFilePath(const std::wstring& p, wchar_t d) { return filePath(p, d); }
+std::wstring extractFileNameWithoutExt(const std::wstring& p) { return fileNameWithoutExt(p); }
+std::wstring extractEverythingExceptExt(const std::wstring& p) { return everythingExceptExt(p); }
+void fixPathDelimiters(std::wstring& p, wchar_t d) { fixDelims(p, d); }
+void fixPath(std::wstring& p, wchar_t d) { fixPathT(p, d); }
+std::wstring getFixPath(const std::wstring& p, wchar_t d) {
+    std::wstring r(p);
+    fixPathT(r, d);
+    return r;
+}
+std::wstring getFixPathDelimiters(const std::wstring& p, wchar_t d) {
+    std::wstring r(p);
+    fixDelims(r, d);
+    return r;
+}
+void removeDoubleSlashes(std::wstring& p) { removeDoubles(p); }
+bool isPathAbsolute(const std::wstring& p) { return !p.empty() && p[0] == L'/'; }
+void goUpInPath(std::wstring& p) { goUp(p); }
+
+std::string makeNarrow(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    std::mbstate_t st{};
+    const wchar_t* src = text.c_str();
+    std::size_t n = std::wcsrtombs(nullptr, &src, 0, &st);
+    if (n == static_cast<std::size_t>(-1)) return "no_conversion_exists";
+    std::string r(n, '\0');
+    st = std::mbstate_t{};
+    src = text.c_str();
+    std::wcsrtombs(r.data(), &src, n, &st);
+    return r;
+}
+
+std::wstring makeWide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    std::mbstate_t st{};
+    const char* src = text.c_str();
+    std::size_t n = std::mbsrtowcs(nullptr, &src, 0, &st);
+    if (n == static_cast<std::size_t>(-1)) return std::wstring();
+    std::wstring r(n, L'\0');
+    st = std::mbstate_t{};
+    src = text.c_str();
+    std::mbsrtowcs(r.data(), &src, n, &st);
+    return r;
+}
+
+unsigned int calcStringHashValueNoCase(const char* text, std::size_t length) {
+    std::uint32_t h = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(text[i])));
+        if (c >= 'a' && c <= 'z') c -= 0x20;
+        const unsigned a = (i & 1) ? 6u : 2u;
+        const unsigned s1 = 16u + a - static_cast<unsigned>((i + 2) & 7u);
+        const unsigned s2 = 13u + static_cast<unsigned>((i + 2) & 3u);
+        std::uint32_t e = ((c << s1) + (h << s2)) >> 14;
+        e |= static_cast<std::uint32_t>(i);
+        h += e;
+    }
+    return h + (h >> 16);
+}
+
+unsigned int calcStringHashValueNoCase(const std::string& text) {
+    return calcStringHashValueNoCase(text.data(), text.size());
+}
+
+bool StringHashNoCaseHashFunc::equal(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace kelo::ruv
