@@ -1,0 +1,24 @@
+#include "Core/Mutex.h"
+
+#include <pthread.h>
+
+namespace kelo::ruv {
+
+Mutex::Mutex() {
+    auto* m = new pthread_mutex_t;
+    pthread_mutex_init(m, nullptr);
+    m_mutex = m;
+}
+
+Mutex::~Mutex() {
+    if (!m_mutex) return;
+    auto* m = static_cast<pthread_mutex_t*>(m_mutex);
+    pthread_mutex_destroy(m);
+    delete m;
+}
+
+int Mutex::lock() { return pthread_mutex_lock(static_cast<pthread_mutex_t*>(m_mutex)); }
+
+int Mutex::unlock() { return pthread_mutex_unlock(static_cast<pthread_mutex_t*>(m_mutex)); }
+
+} // namespace kelo::ruv
