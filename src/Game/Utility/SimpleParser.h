@@ -1,0 +1,44 @@
+#pragma once
+// The command-line grammar: options written as a prefix character, a name, one blank
+// and a value (a word, or a text in double quotes). Unknown options are skipped.
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace kelo::ruv {
+
+class SimpleParser {
+public:
+    using Result = std::list<std::pair<int, std::string>>;
+    // Longest value an option keeps; longer values are cut.
+    static constexpr std::size_t MaxValueLength = 255;
+
+    explicit SimpleParser(char prefix = '+') : m_prefix(prefix) {}
+
+    // An id already present keeps its first name and help text. An empty help text
+    // marks an advanced option.
+    void add(int id, const std::string& name, const std::string& help);
+    void remove(int id);
+
+    // Recognises one option at the start of text (the text after a prefix character).
+    bool getKey(const std::string& text, int* id, std::string* value) const;
+    // Fills out with the recognised options, last on the line first; true when the line
+    // holds at least one prefix character.
+    bool parseString(const std::string& line, Result& out) const;
+
+    std::string helpText(const std::string& programName) const;
+    // Writes the help text to the standard output in one piece.
+    void showHelp(const std::string& programName) const;
+
+private:
+    char m_prefix;
+    std::map<int, std::string> m_names;
+    std::map<int, std::string> m_help;
+};
+
+// Base-10 text to integer: leading white space, an optional sign, the leading digits;
+// 0 when there is no digit. Values beyond the int range are clamped.
+int parseIntPrefix(const std::string& text);
+
+} // namespace kelo::ruv
