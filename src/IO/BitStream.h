@@ -1,0 +1,161 @@
+#pragma once
+// Bit-level writer and reader of every network format of the system.
+//
+// Bit k of a stream lives in byte k/8 at bit k%8 (bit 0 = least significant). A value of
+// width n goes out bit 0 first from its little-endian image: bit i of the value lands on
+// stream bit p+i. Errors are sticky instead of loud: a write that does not fit, a read
+// past the valid bits or an out-of-range ranged value sets the error flag and a code and
+// the call returns false; later writes do nothing, later reads that fit still succeed.
+// A stream has no lock and no virtual functions; one thread uses it at a time.
+#include <cstdint>
+
+namespace kelo::ruv {
+
+struct Vec3;
+struct Quat;
+
+namespace io {
+
+// A saved cursor: the bit position and the mode it belongs to (1 read, else write).
+struct BSPosition {
+    std::uint32_t position = 0;
+    std::int32_t mode = 0;
+};
+
+class BitStream {
+public:
+    enum ErrorCode : std::int32_t {
+        BSE_None = 0,
+        BSE_WriteOverflow = 1, // write past the buffer or the write limit
+        BSE_ReadOverflow = 2,  // read past the bit size
+        BSE_OutOfRange = 4,    // ranged value outside its range
+    };
+    enum Mode : std::int32_t { BSM_Write = 0, BSM_Read = 1 };
+
+    // Owned buffer of `size` bytes.
+    explicit BitStream(unsigned int size);
+    // Caller's buffer (not owned); the stream starts empty, ready to be written.
+    BitStream(unsigned char* data, unsigned int size);
+    ~BitStream();
+    BitStream(const BitStream&) = delete;
+    BitStream& operator=(const BitStream&) = delete;
+
+    // Re-points the stream at a caller's buffer (write limit 0, cleared).
+    void init(unsigned char* data, unsigned int size);
+    // init() and a bit size covering the whole buffer: used to read a received payload.
+    bool setBuffer(unsigned char* data, unsigned int size);
+    // Copies `size` bytes into the buffer as the stream's content; false without a buffer
+    // or when they do not fit.
+    bool setData(const unsigned char* src, unsigned int size);
+    void setBitSize(unsigned int bits);
+    // Cursors, size, error, mode, rollback, saved position and compression vector to zero.
+    void clear();
+
+    // Bits: n of any width (byte arrays included), least significant first.
+    bool writeBits(const void* src, unsigned int n);
+    bool readBits(void* dst, unsigned int n);
+    bool skipBits(unsigned int n);
+
+    // Convenience forms over writeBits/readBits for values of up to 32 bits.
+    bool writeUInt(std::uint32_t value, unsigned int bits);
+    // Reads `bits` bits into value (upper bits zero, no sign extension); value is left
+    // unchanged on failure.
+    bool readUInt(std::uint32_t& value, unsigned int bits);
+    bool writeBool(bool value);
+    // Only a 1 bit reads as true; false on a failed read.
+    bool readBool(bool& value);
+    bool writeFloat(float value);
+    bool readFloat(float& value);
+
+    // Positions.
+    void getPosition(BSPosition& p) const;
+    bool setPosition(const BSPosition& p);
+    bool setWritePosition(const BSPosition& p);
+    void resetWritePosition();
+    void setRollbackPoint();
+    void clearRollbackPoint() { m_rollback = false; }
+    void rollback();
+
+    // Ranged integers: value - lower in bitsForRange(lower, upper) bits.
+    static unsigned int bitsForRange(std::int64_t lower, std::int64_t upper);
+    bool writeRangedInt(int value, int lower, int upper);
+    bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper);
+    int readRangedInt(int lower, int upper);
+    unsigned int readRangedInt(unsigned int lower, unsigned int upper);
+
+    // Compression vector: the reference point of compressed positions.
+    void setCompressionVector(const Vec3& v);
+    void resetCompressionVector();
+    bool hasCompressionVector() const { return m_hasCompressionVector; }
+    bool writeCompressedPosition(const Vec3& v, float precision);
+    Vec3 readCompressedPosition(float precision);
+
+    // Quantised values; bits is 1 to 32.
+    bool writeNormalVector(const Vec3& v, int bits);
+    Vec3 readNormalVector(int bits);
+    static Vec3 shrinkNormalVector(const Vec3& v, int bits);
+    bool writeUnitQuaternion(const Quat& q, int bits);
+    Quat readUnitQuaternion(int bits);
+    bool writeUnitQuaternion3Comp(const Quat& q, int bits);
+    Quat readUnitQuaternion3Comp(int bits);
+    bool writeCompressedVector(const Vec3& v, const Vec3& ref, float precision);
+    Vec3 readCompressedVector(const Vec3& ref, float precision);
+    bool writeHighCompressedVector(const Vec3& v, const Vec3& ref, float precision);
+    Vec3 readHighCompressedVector(const Vec3& ref, float precision);
+    bool writeCompressedVector2(const Vec3& v, const Vec3& ref, float precision);
+    Vec3 readCompressedVector2(const Vec3& ref, float precision);
+
+    // Accessors.
+    unsigned char* getBuffer() const { return m_buffer; }
+    unsigned int getBufferSize() const { return m_bufferSize; }
+    unsigned int getBitSize() const { return m_bitSize; }
+    // Valid bits rounded up to whole bytes.
+    unsigned int getByteSize() const { return (m_bitSize + 7) / 8; }
+    unsigned int getReadPosition() const { return m_readPos; }
+    unsigned int getWritePosition() const { return m_writePos; }
+    void setReadPosition(unsigned int bits) { m_readPos = bits; }
+    void setWritePositionRaw(unsigned int bits) { m_writePos = bits; }
+    // Bits still readable from the read cursor.
+    unsigned int getBitsLeft() const { return m_bitSize > m_readPos ? m_bitSize - m_readPos : 0; }
+    unsigned int getWriteLimit() const { return m_writeLimit; }
+    void setWriteLimit(unsigned int bits) { m_writeLimit = bits; }
+    std::int32_t getMode() const { return m_mode; }
+    void setMode(std::int32_t mode) { m_mode = mode; }
+    bool getError() const { return m_error; }
+    std::int32_t getErrorCode() const { return m_errorCode; }
+    void clearError() { m_error = false; m_errorCode = BSE_None; }
+    // Both cursors to 0 and read mode: how a receiver starts on a payload.
+    void startReading() { m_readPos = 0; m_writePos = 0; m_mode = BSM_Read; }
+
+    static const std::uint32_t m_compressionVectorBitTable[4];
+    static const std::uint32_t m_highCompressionVectorBitTable[4];
+    static const std::uint32_t m_compressionVectorBitTable2[8];
+
+private:
+    void setError(std::int32_t code) { m_error = true; m_errorCode = code; }
+    bool writeQuantised(float a, int bits);
+    float readQuantised(int bits);
+    bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table);
+    Vec3 readCompressedVectorWith(const Vec3& ref, float precision, const std::uint32_t* table);
+
+    unsigned char* m_buffer = nullptr;
+    std::uint32_t m_bufferSize = 0;
+    std::uint32_t m_writeLimit = 0;
+    bool m_ownsBuffer = false;
+    std::uint32_t m_readPos = 0;
+    std::uint32_t m_writePos = 0;
+    std::uint32_t m_bitSize = 0;
+    bool m_error = false;
+    std::int32_t m_errorCode = BSE_None;
+    BSPosition m_savedWritePosition;
+    std::int32_t m_mode = BSM_Write;
+    bool m_rollback = false;
+    BSPosition m_rollbackPosition;
+    std::uint32_t m_rollbackBitSize = 0;
+    bool m_savedWrite = false;
+    float m_compressionVector[3] = {0.0f, 0.0f, 0.0f};
+    bool m_hasCompressionVector = false;
+};
+
+} // namespace io
+} // namespace kelo::ruv
