@@ -23,6 +23,7 @@ std::int64_t g_lastTime = 0;
 std::uint64_t g_simulatedTicks = 0;
 std::uint64_t g_simulatedRemainder = 0; // hundredths of a microsecond, 0..99
 std::uint64_t g_stepRemainder = 0;      // below one count of a fixed step, 0..999999
+std::atomic<std::int64_t> g_measuredCycles{0};
 
 // Microseconds of the time of day; a failing call keeps the previous reading.
 std::int64_t readTime() {
@@ -66,9 +67,10 @@ void System::resetExactTime() {
     g_stepRemainder = 0;
     m_exactTime = 0.0;
 
+    if (m_cyclesPerSecond == 0) m_cyclesPerSecond = g_measuredCycles.load(std::memory_order_relaxed);
     if (m_cyclesPerSecond == 0) {
-        // Cycle rate of the processor counter, measured over a short window and scaled to
-        // one second (only the profiler reads it).
+        // Cycle rate of the processor counter, measured once per process over a short
+        // window and scaled to one second (only the profiler reads it).
         constexpr double kWindow = 0.02;
         const double begin = getWallClockTime();
         const std::uint64_t c0 = readCycles();
@@ -84,6 +86,7 @@ void System::resetExactTime() {
         if (cycles > callCost) cycles -= callCost;
         std::int64_t rate = static_cast<std::int64_t>(static_cast<double>(cycles) / elapsed);
         m_cyclesPerSecond = rate > 0 ? rate : 1;
+        g_measuredCycles.store(m_cyclesPerSecond, std::memory_order_relaxed);
     }
 }
 
