@@ -1,0 +1,143 @@
+#pragma once
+// Shared fixtures of the file tests: a scratch working directory, files on disk, zip
+// archives made on the spot with minizip's writer, and a recorder of Debug messages.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <minizip/zip.h>
+
+#include "Core/Debug.h"
+
+namespace kzrtest {
+
+inline void removeTree(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") removeTree(path + "/" + n);
+            }
+            closedir(d);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+// A fresh directory that is the working directory while the object lives.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) m_old = cwd;
+        char templ[] = "/tmp/kzr_io_XXXXXX";
+        m_path = mkdtemp(templ);
+        if (chdir(m_path.c_str()) != 0) std::abort();
+    }
+    ~ScratchDir() {
+        if (chdir(m_old.c_str()) != 0) std::abort();
+        removeTree(m_path);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_old, m_path;
+};
+
+inline void makeDirs(const std::string& path) {
+    for (std::size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1))
+        mkdir(path.substr(0, i).c_str(), 0755);
+    mkdir(path.c_str(), 0755);
+}
+
+inline void writeDiskFile(const std::string& path, const std::string& content) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) makeDirs(path.substr(0, slash));
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string readDiskFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline bool diskFileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    bool stored = false; // no compression
+};
+
+inline bool makeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
+    zipFile z = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!z) return false;
+    for (const ZipEntry& e : entries) {
+        zip_fileinfo info{};
+        if (zipOpenNewFileInZip(z, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                e.stored ? 0 : Z_DEFLATED, e.stored ? 0 : 6) != ZIP_OK)
+            return false;
+        if (!e.data.empty() && zipWriteInFileInZip(z, e.data.data(), static_cast<unsigned>(e.data.size())) != ZIP_OK)
+            return false;
+        zipCloseFileInZip(z);
+    }
+    return zipClose(z, nullptr) == ZIP_OK;
+}
+
+// Deterministic bytes that compress a little.
+inline std::string patternBytes(std::size_t n, unsigned seed = 1) {
+    std::string s(n, '\0');
+    unsigned x = seed;
+    for (std::size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = static_cast<char>((i % 7 == 0) ? 'a' : (x >> 16) & 0xFF);
+    }
+    return s;
+}
+
+// Records Info and Log messages while it lives (fatal types keep their default).
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        s_messages.clear();
+        kelo::ruv::setDebugCallback(kelo::ruv::DT_Info, record, nullptr);
+        kelo::ruv::setDebugCallback(kelo::ruv::DT_Log, record, nullptr);
+    }
+    ~MessageRecorder() {
+        kelo::ruv::setDebugCallback(kelo::ruv::DT_Info, nullptr, nullptr);
+        kelo::ruv::setDebugCallback(kelo::ruv::DT_Log, nullptr, nullptr);
+    }
+    const std::vector<std::pair<kelo::ruv::DebugType, std::string>>& messages() const { return s_messages; }
+    bool saw(kelo::ruv::DebugType type, const std::string& text) const {
+        for (const auto& m : s_messages)
+            if (m.first == type && m.second == text) return true;
+        return false;
+    }
+
+private:
+    static void record(kelo::ruv::DebugType type, const std::string&, const std::string&, int, const std::string&,
+                       const std::string& message, const std::string&, void*) {
+        s_messages.emplace_back(type, message);
+    }
+    static inline std::vector<std::pair<kelo::ruv::DebugType, std::string>> s_messages;
+};
+
+} // namespace kzrtest
