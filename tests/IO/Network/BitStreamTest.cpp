@@ -241,3 +241,197 @@ TEST(BitStream, BuffersAndClear) {
     EXPECT_EQ(big.getBitSize(), 0u);
     EXPECT_EQ(big.getBuffer(), payload);
 }
+
+// ---------------------------------------------------------------------------------------
+// Quantised values
+
+#include <cmath>
+
+#include "Math/Quat.h"
+#include "Math/Vector.h"
+
+TEST(BitStreamQuantised, NormalVectorSnapsNearZeroAndRoundTrips) {
+    BitStream bs(16);
+    bs.writeUInt(127, 8); // phi/pi = 127/255*2-1 = -0.0039: snapped to 0
+    bs.writeUInt(191, 8); // theta/pi ~ 0.498
+    bs.startReading();
+    Vec3 v = bs.readNormalVector(8);
+    const float theta = (static_cast<float>(191.0 / 255.0) * 2.0f - 1.0f) * 3.1415927f;
+    EXPECT_FLOAT_EQ(v.x, std::sin(theta)); // cos(0) * sin(theta)
+    EXPECT_FLOAT_EQ(v.y, 0.0f);
+    EXPECT_FLOAT_EQ(v.z, std::cos(theta));
+
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int bits : {8, 12, 16, 32}) {
+        for (int i = 0; i < 200; ++i) {
+            Vec3 n(u(rng), u(rng), u(rng));
+            const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            if (len < 0.1f) continue;
+            n /= len;
+            BitStream s(16);
+            ASSERT_TRUE(s.writeNormalVector(n, bits));
+            EXPECT_EQ(s.getBitSize(), static_cast<unsigned>(2 * bits));
+            s.startReading();
+            const Vec3 got = s.readNormalVector(bits);
+            const Vec3 shrunk = BitStream::shrinkNormalVector(n, bits);
+            const float tol = bits == 8 ? 0.04f : 0.002f;
+            EXPECT_NEAR(got.x, n.x, tol);
+            EXPECT_NEAR(got.y, n.y, tol);
+            EXPECT_NEAR(got.z, n.z, tol);
+            // What the sender predicts is what the receiver sees, but for the snap.
+            EXPECT_NEAR(shrunk.x, got.x, 4.0f / 255.0f * 3.2f);
+            EXPECT_NEAR(shrunk.z, got.z, 4.0f / 255.0f * 3.2f);
+        }
+    }
+}
+
+TEST(BitStreamQuantised, QuantiserTruncatesAndClamps) {
+    BitStream bs(16);
+    bs.writeNormalVector(Vec3(0, 0, 1), 8); // phi = 0 -> 0.5*255 = 127.5 -> 127; theta 0 -> 127
+    bs.startReading();
+    std::uint32_t a = 0, b = 0;
+    bs.readUInt(a, 8);
+    bs.readUInt(b, 8);
+    EXPECT_EQ(a, 127u);
+    EXPECT_EQ(b, 127u);
+    BitStream q(16);
+    q.writeUnitQuaternion(Quat(0, 0, 0, 5.0f), 4); // w alone is not tested: clamped to 1 -> 15
+    q.startReading();
+    std::uint32_t w = 0;
+    q.readUInt(w, 4);
+    EXPECT_EQ(w, 15u);
+}
+
+TEST(BitStreamQuantised, UnitQuaternions) {
+    // (x 2, y 0, z 0, w 0) is normalised first and goes out as w 0, x 1, y 0, z 0.
+    BitStream bs(32);
+    bs.writeUnitQuaternion(Quat(2, 0, 0, 0), 32);
+    bs.startReading();
+    float w, x, y, z;
+    bs.readFloat(w);
+    bs.readFloat(x);
+    bs.readFloat(y);
+    bs.readFloat(z);
+    EXPECT_EQ(w, 0.0f);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_EQ(z, 0.0f);
+
+    BitStream zeros(32);
+    for (int i = 0; i < 4; ++i) zeros.writeFloat(0.0f);
+    zeros.startReading();
+    EXPECT_EQ(zeros.readUnitQuaternion(32), Quat(0, 0, 0, 1));
+
+    BitStream nan(32);
+    for (int i = 0; i < 4; ++i) nan.writeFloat(std::nanf(""));
+    nan.startReading();
+    EXPECT_EQ(nan.readUnitQuaternion(32), Quat(0, 0, 0, 1)) << "non-finite floats from outside read as 0";
+
+    Quat q(0.5f, -0.5f, 0.5f, -0.5f);
+    BitStream r(32);
+    r.writeUnitQuaternion(q, 16);
+    r.startReading();
+    Quat got = r.readUnitQuaternion(16);
+    EXPECT_NEAR(got.x, q.x, 1e-4f);
+    EXPECT_NEAR(got.w, q.w, 1e-4f);
+}
+
+TEST(BitStreamQuantised, ThreeComponentQuaternions) {
+    Quat q(0.1f, 0.2f, -0.3f, -std::sqrt(1.0f - 0.14f));
+    BitStream bs(32);
+    bs.writeUnitQuaternion3Comp(q, 16);
+    EXPECT_EQ(bs.getBitSize(), 49u);
+    bs.startReading();
+    Quat got = bs.readUnitQuaternion3Comp(16);
+    EXPECT_NEAR(got.x, q.x, 1e-4f);
+    EXPECT_NEAR(got.y, q.y, 1e-4f);
+    EXPECT_NEAR(got.z, q.z, 1e-4f);
+    EXPECT_NEAR(got.w, q.w, 1e-3f);
+
+    // Sign bit 1 with x^2 + y^2 + z^2 >= 1 gives w = 0 (not negated).
+    BitStream full(32);
+    full.writeBool(true);
+    full.writeUInt(255, 8); // x = 1
+    full.writeUInt(127, 8); // snapped to 0
+    full.writeUInt(127, 8);
+    full.startReading();
+    got = full.readUnitQuaternion3Comp(8);
+    EXPECT_EQ(got.x, 1.0f);
+    EXPECT_EQ(got.y, 0.0f);
+    EXPECT_FALSE(std::signbit(got.w));
+    EXPECT_EQ(got.w, 0.0f);
+}
+
+TEST(BitStreamQuantised, CompressedVectorClasses) {
+    const Vec3 ref(100, 50, -20);
+    struct Case {
+        float dx;
+        unsigned cls, bits;
+    } cases[] = {{0.0f, 3, 2 + 3 * 12},      {2047.0f, 3, 2 + 3 * 12}, {2048.0f, 2, 2 + 3 * 16},
+                 {32767.0f, 2, 2 + 3 * 16}, {32768.0f, 1, 2 + 3 * 20}, {600000.0f, 0, 2 + 96}};
+    for (const Case& c : cases) {
+        BitStream bs(32);
+        const Vec3 v(ref.x + c.dx, ref.y, ref.z); // precision 1
+        ASSERT_TRUE(bs.writeCompressedVector(v, ref, 1.0f));
+        EXPECT_EQ(bs.getBitSize(), c.bits) << c.dx;
+        bs.startReading();
+        std::uint32_t cls = 0;
+        bs.readUInt(cls, 2);
+        EXPECT_EQ(cls, c.cls) << c.dx;
+        bs.startReading();
+        const Vec3 got = bs.readCompressedVector(ref, 1.0f);
+        EXPECT_EQ(got, v) << c.dx;
+    }
+    // High table: s < 128, 512, 2048.
+    BitStream hi(32);
+    hi.writeHighCompressedVector(Vec3(127.5f, 0, 0), Vec3(), 1.0f);
+    EXPECT_EQ(hi.getBitSize(), 2u + 3 * 8);
+    hi.startReading();
+    EXPECT_EQ(hi.readHighCompressedVector(Vec3(), 1.0f), Vec3(127, 0, 0)) << "truncated toward zero";
+
+    // Golden bytes: class 3, x = -3 (sign 1, 3), y = 0, z = 1 at precision 0.5.
+    BitStream g(8);
+    g.writeCompressedVector(Vec3(-1.5f, 0, 0.5f), Vec3(), 0.5f);
+    // bits: 11 | 1 00000000011 | 0 00000000000 | 0 00000000001
+    const unsigned char want[] = {0x1F, 0x00, 0x00, 0x08, 0x00};
+    EXPECT_EQ(0, std::memcmp(g.getBuffer(), want, 5));
+    EXPECT_EQ(g.getBitSize(), 38u);
+}
+
+TEST(BitStreamQuantised, CompressedVectorForm2AndPositions) {
+    const Vec3 ref(1, 2, 3);
+    BitStream same(16);
+    same.writeCompressedVector2(ref, ref, 0.01f);
+    EXPECT_EQ(same.getBitSize(), 3u);
+    same.startReading();
+    EXPECT_EQ(same.readCompressedVector2(ref, 0.01f), ref);
+
+    struct Case {
+        float dx;
+        unsigned cls;
+    } cases[] = {{100, 6}, {128, 5}, {511, 5}, {512, 4}, {2048, 3}, {32768, 2}, {524288, 1}, {9e6f, 0}};
+    for (const Case& c : cases) {
+        BitStream bs(32);
+        bs.writeCompressedVector2(Vec3(c.dx, 0, 0), Vec3(), 1.0f);
+        bs.startReading();
+        std::uint32_t cls = 0;
+        bs.readUInt(cls, 3);
+        EXPECT_EQ(cls, c.cls) << c.dx;
+        bs.startReading();
+        EXPECT_EQ(bs.readCompressedVector2(Vec3(), 1.0f), Vec3(c.dx, 0, 0)) << c.dx;
+    }
+
+    // Without a compression vector a position travels as class 0 with raw floats.
+    BitStream p(32);
+    p.writeCompressedPosition(Vec3(7, 8, 9), 0.1f);
+    EXPECT_EQ(p.getBitSize(), 98u);
+    p.setCompressionVector(Vec3(7, 8, 9));
+    p.writeCompressedPosition(Vec3(7.5f, 8, 9), 0.5f);
+    EXPECT_EQ(p.getBitSize(), 98u + 38u);
+    p.startReading();
+    p.resetCompressionVector();
+    EXPECT_EQ(p.readCompressedPosition(0.1f), Vec3(7, 8, 9));
+    p.setCompressionVector(Vec3(7, 8, 9));
+    EXPECT_EQ(p.readCompressedPosition(0.5f), Vec3(7.5f, 8, 9));
+}
