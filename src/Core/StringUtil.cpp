@@ -275,18 +275,84 @@ std::wstring makeWide(const std::string& text) {
     return r;
 }
 
+namespace {
+// One step of the hash at byte index i (the definition; used for the tail of a text).
+inline std::uint32_t hashStep(std::uint32_t h, const char* text, std::size_t i) {
+    std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(text[i])));
+    if (c >= 'a' && c <= 'z') c -= 0x20;
+    const unsigned a = (i & 1) ? 6u : 2u;
+    const unsigned s1 = 16u + a - static_cast<unsigned>((i + 2) & 7u);
+    const unsigned s2 = 13u + static_cast<unsigned>((i + 2) & 3u);
+    std::uint32_t e = ((c << s1) + (h << s2)) >> 14;
+    e |= static_cast<std::uint32_t>(i);
+    return h + e;
+}
+
+// The shift amounts repeat every eight bytes. Per position p, the byte's contribution
+// T = ((c << s1) mod 2^32) >> 14, case-folded, from a table. Positions 2 and 6 (s2 = 13)
+// hold 2T (see below).
+constexpr unsigned kHashS1[8] = {16, 19, 14, 17, 12, 15, 18, 21};
+struct HashTable {
+    std::uint32_t t[8][256];
+};
+constexpr HashTable makeHashTable() {
+    HashTable r{};
+    for (int p = 0; p < 8; ++p) {
+        for (int b = 0; b < 256; ++b) {
+            std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(b)));
+            if (c >= 'a' && c <= 'z') c -= 0x20;
+            const std::uint32_t t = (c << kHashS1[p]) >> 14;
+            r.t[p][b] = (p == 2 || p == 6) ? 2u * t : t;
+        }
+    }
+    return r;
+}
+constexpr HashTable kHashTable = makeHashTable();
+} // namespace
+
+// The same values as hashStep, eight bytes at a time with a shorter dependency chain:
+//  - e = (((c << s1) + (h << s2)) >> 14) | i. With s2 >= 14, h << s2 adds nothing below
+//    bit 14, so the shifted sum is (T + (h << (s2 - 14))) mod 2^18. With s2 = 13, s1 is 14
+//    or 18, so c << s1 has no bits below 14 and the shifted sum is (T + (h >> 1)) mod 2^18,
+//    computed as (2T + h) >> 1.
+//  - Z | i = (Z & ~i) + i, and Z & ~i = A & (0x3FFFF & ~i) with A the unmasked sum.
+//  - Each step's sum is formed from the previous step's masked value B and a part that
+//    was ready one step earlier: (h + i + B) << k = ((h + i) << k) + (B << k).
 unsigned int calcStringHashValueNoCase(const char* text, std::size_t length) {
     std::uint32_t h = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(text[i])));
-        if (c >= 'a' && c <= 'z') c -= 0x20;
-        const unsigned a = (i & 1) ? 6u : 2u;
-        const unsigned s1 = 16u + a - static_cast<unsigned>((i + 2) & 7u);
-        const unsigned s2 = 13u + static_cast<unsigned>((i + 2) & 3u);
-        std::uint32_t e = ((c << s1) + (h << s2)) >> 14;
-        e |= static_cast<std::uint32_t>(i);
-        h += e;
+    std::size_t i = 0;
+    const auto& tab = kHashTable.t;
+    for (; i + 8 <= length; i += 8) {
+        const unsigned char* u = reinterpret_cast<const unsigned char*>(text) + i;
+        const std::uint32_t ii = static_cast<std::uint32_t>(i);
+        const std::uint32_t ni = ~ii & 0x3FFFFu; // low three bits set: ni - p never borrows
+        std::uint32_t q = h + ii;                 // h + i of the current position
+        std::uint32_t a = tab[0][u[0]] + (h << 1);
+        std::uint32_t b = a & ni;
+        a = (tab[1][u[1]] + (q << 2)) + (b << 2);
+        q = q + b + (ii + 1);
+        b = a & (ni - 1);
+        a = ((tab[2][u[2]] + q) + b) >> 1;
+        q = q + b + (ii + 2);
+        b = a & (ni - 2);
+        a = (tab[3][u[3]] + q) + b;
+        q = q + b + (ii + 3);
+        b = a & (ni - 3);
+        a = (tab[4][u[4]] + (q << 1)) + (b << 1);
+        q = q + b + (ii + 4);
+        b = a & (ni - 4);
+        a = (tab[5][u[5]] + (q << 2)) + (b << 2);
+        q = q + b + (ii + 5);
+        b = a & (ni - 5);
+        a = ((tab[6][u[6]] + q) + b) >> 1;
+        q = q + b + (ii + 6);
+        b = a & (ni - 6);
+        a = (tab[7][u[7]] + q) + b;
+        q = q + b + (ii + 7);
+        b = a & (ni - 7);
+        h = q + b;
     }
+    for (; i < length; ++i) h = hashStep(h, text, i);
     return h + (h >> 16);
 }
 

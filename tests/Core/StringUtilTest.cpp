@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
 #include "Core/Hash.h"
 #include "Core/StringUtil.h"
 
@@ -18,6 +21,35 @@ TEST(StringHash, KnownValues) {
     EXPECT_EQ(calcStringHashValueNoCase("SettingsManager"), 1283149u);
     EXPECT_EQ(calcStringHashValueNoCase("std::string"), 898732u);
     EXPECT_EQ(calcStringHashValueNoCase(std::string(1, '\xE5')), 262039u);
+}
+
+namespace {
+// The hash byte by byte, as defined; the library computes it eight bytes at a time.
+unsigned int hashByDefinition(const std::string& text) {
+    std::uint32_t h = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(text[i])));
+        if (c >= 'a' && c <= 'z') c -= 0x20;
+        const unsigned s1 = 16u + ((i & 1) ? 6u : 2u) - static_cast<unsigned>((i + 2) & 7u);
+        const unsigned s2 = 13u + static_cast<unsigned>((i + 2) & 3u);
+        h += (((c << s1) + (h << s2)) >> 14) | static_cast<std::uint32_t>(i);
+    }
+    return h + (h >> 16);
+}
+} // namespace
+
+TEST(StringHash, BlockwiseMatchesDefinition) {
+    std::mt19937 rng(7);
+    for (int t = 0; t < 3000; ++t) {
+        std::string s(rng() % 80, ' ');
+        for (char& c : s) c = static_cast<char>(rng()); // every byte value, letters of both cases
+        ASSERT_EQ(calcStringHashValueNoCase(s), hashByDefinition(s)) << s.size();
+    }
+    // Indices above 18 bits reach the high bits of the step values.
+    std::string big(300007, ' ');
+    for (char& c : big) c = static_cast<char>(rng());
+    EXPECT_EQ(calcStringHashValueNoCase(big), hashByDefinition(big));
+    EXPECT_EQ(calcStringHashValueNoCase("ObjectTemplate.ActiveSafe"), calcStringHashValueNoCase("objecttemplate.activesafe"));
 }
 
 TEST(Hash, ExactAndNoCaseKeys) {
