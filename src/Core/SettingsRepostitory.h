@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "Core/ISettingsRepostitory.h"
@@ -7,8 +7,9 @@
 
 namespace kelo::ruv {
 
-// An ordered map with the position of the last look-up kept as a cache (no result
-// depends on it).
+// A map from key to value, plus the entry found by the last look-up as a cache (no result
+// depends on it). Entries never move, so references handed out stay valid until their key
+// is erased. Keys are compared exactly.
 template <class K, class V>
 class VariableStorage {
 public:
@@ -17,40 +18,40 @@ public:
     VariableStorage& operator=(const VariableStorage&) = delete;
 
     const V& get(const K& key, const V& def) {
-        auto it = find(key);
-        return it == m_map.end() ? def : it->second;
+        Entry* e = find(key);
+        return e ? e->second : def;
     }
     void set(const K& key, const V& value) {
-        auto it = find(key);
-        if (it != m_map.end()) {
-            it->second = value;
+        if (Entry* e = find(key)) {
+            e->second = value;
             return;
         }
-        m_last = m_map.emplace(key, value).first;
+        m_last = &*m_map.emplace(key, value).first;
     }
-    bool exists(const K& key) { return find(key) != m_map.end(); }
+    bool exists(const K& key) { return find(key) != nullptr; }
     std::size_t erase(const K& key) {
-        auto it = find(key);
-        if (it == m_map.end()) return 0;
-        m_last = m_map.end();
-        m_map.erase(it);
-        return 1;
+        m_last = nullptr;
+        return m_map.erase(key);
     }
     void clear() {
+        m_last = nullptr;
         m_map.clear();
-        m_last = m_map.end();
     }
 
 private:
-    typename std::map<K, V>::iterator find(const K& key) {
-        if (m_last != m_map.end() && m_last->first == key) return m_last;
+    using Map = std::unordered_map<K, V>;
+    using Entry = typename Map::value_type;
+
+    Entry* find(const K& key) {
+        if (m_last && m_last->first == key) return m_last;
         auto it = m_map.find(key);
-        if (it != m_map.end()) m_last = it;
-        return it;
+        if (it == m_map.end()) return nullptr;
+        m_last = &*it;
+        return m_last;
     }
 
-    std::map<K, V> m_map;
-    typename std::map<K, V>::iterator m_last = m_map.end();
+    Map m_map;
+    Entry* m_last = nullptr;
 };
 
 class SettingsRepostitory : public ISettingsRepostitory {
