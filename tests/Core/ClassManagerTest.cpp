@@ -125,6 +125,13 @@ TEST(ClassManager, SingletonsByExactName) {
     cm->unregisterSingleton("Late");
     EXPECT_EQ(late, nullptr);
 
+    // A second registration of a name replaces the entry without releasing anything.
+    IThing* other = nullptr;
+    cm->registerSingleton({"Published", reinterpret_cast<void**>(&other), 0, 0, SF_ExistingObject});
+    EXPECT_EQ(cm->getSingleton("Published"), nullptr);
+    cm->registerSingleton({"Published", &g_publishedSlot, 0, 0, SF_ExistingObject});
+    EXPECT_EQ(g_alive, 2);
+
     cm->registerSimpleSingleton("S", &g_published);
     cm->registerSimpleSingleton("S", nullptr); // the first pointer stays
     EXPECT_EQ(cm->getSimpleSingleton("S"), &g_published);
