@@ -2,9 +2,18 @@
 
 #include "Core/System.h"
 #include "IO/BufferedStream.h"
+#include "IO/File/FileChangeManager.h"
 #include "IO/File/FileManager.h"
+#include "IO/File/NullCacheManager.h"
+#include "IO/File/NullResourceManager.h"
 #include "IO/File/UnixFileSystem.h"
 #include "IO/File/ZipArchive.h"
+#include "IO/Input/ControlMap.h"
+#include "IO/Input/ControlMapManager.h"
+#include "IO/Input/IInputManager.h"
+#include "IO/Input/InputCommands.h"
+#include "IO/Input/NullInputDeviceManager.h"
+#include "IO/Localization/ExcelLexicon.h"
 #include "IO/MemStream.h"
 
 namespace kelo::ruv::io {
@@ -28,6 +37,7 @@ IBase* FileModule::queryInterface(unsigned int iid) { return moduleInterface(thi
 
 void FileModule::getClassList(std::vector<ClassRegInfo>& classes) {
     classes.push_back({CID_FileManager, "kelo.ruv.io.FileManager.Standard", &FileManager::create});
+    classes.push_back({CID_FileChangeManager, "kelo.ruv.io.FileChangeManager.Standard", &FileChangeManager::create});
     classes.push_back({CID_UnixFileSystem, "kelo.ruv.io.FileSystem.Unix", &UnixFileSystem::create});
     classes.push_back({CID_ZipArchiveHandler, "kelo.ruv.io.ArchiveHandler.ZIP", &ZipArchiveHandler::create});
     classes.push_back({CID_MemStream, "kelo.ruv.io.Stream.Memory", &MemStream::create});
@@ -39,20 +49,42 @@ void FileModule::getClassList(std::vector<ClassRegInfo>& classes) {
 
 IBase* ModuleIO::queryInterface(unsigned int iid) { return moduleInterface(this, iid); }
 
-void ModuleIO::getClassList(std::vector<ClassRegInfo>& classes) { (void)classes; }
+void ModuleIO::getClassList(std::vector<ClassRegInfo>& classes) {
+    classes.push_back({CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create});
+    classes.push_back({CID_NullInputDeviceManager, "kelo.ruv.io.InputDeviceManager.Null",
+                       &NullInputDeviceManager::create});
+    classes.push_back({CID_NullResourceManager, "kelo.ruv.io.ResourceManager.Null", &NullResourceManager::create});
+    classes.push_back({CID_NullCacheManager, "kelo.ruv.io.CacheManager.Null", &NullCacheManager::create});
+    classes.push_back({CID_ControlMapManager, "kelo.ruv.io.ControlMapManager.Standard", &ControlMapManager::create});
+    classes.push_back({CID_ExcelLexicon, "kelo.ruv.ExcelLexicon", &ExcelLexicon::create});
+}
 
 void ModuleIO::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
     singletons.push_back({"FileManager", slotOf(fileManager), IID_IFileManager, CID_FileManager, SF_CreateOnInit});
+    singletons.push_back({"FileChangeManager", slotOf(fileChangeManager), IID_IFileChangeManager,
+                          CID_FileChangeManager, SF_CreateOnInit});
+    singletons.push_back({"ResourceManager", slotOf(resourceManager), IID_IResourceManager, CID_NullResourceManager,
+                          SF_CreateOnInit});
+    singletons.push_back({"CacheManager", slotOf(cacheManager), IID_ICacheManager, CID_NullCacheManager,
+                          SF_CreateOnInit});
     // No class is registered for the scheduler: the slot stays null.
     singletons.push_back({"AsyncMultiStreamer", slotOf(asyncMultiStreamer), IID_IAsyncMultiStreamer,
                           CID_AsyncMultiStreamer, SF_CreateOnInit});
+    singletons.push_back({"InputDeviceManager", slotOf(inputDeviceManager), IID_IInputDeviceManager,
+                          CID_NullInputDeviceManager, SF_CreateOnInit});
+    // No class is registered for the input manager either: the server has no local player.
+    singletons.push_back({"InputManager", slotOf(inputManager), IID_IInputManager, CID_InputManager, SF_CreateOnInit});
+    singletons.push_back({"ControlMapManager", slotOf(controlMapManager), IID_IControlMapManager,
+                          CID_ControlMapManager, SF_CreateOnInit});
+    singletons.push_back({"Lexicon", slotOf(lexicon), IID_ILexicon, CID_ExcelLexicon, SF_CreateNow});
 }
 
 bool ModuleIO::init() {
+    registerInputCommands();
     if (g_system) g_system->resetExactTime();
     return true;
 }
 
-void ModuleIO::close() {}
+void ModuleIO::close() { unregisterInputCommands(); }
 
 } // namespace kelo::ruv::io

@@ -1,8 +1,11 @@
 #include "IO/Input/NullInputDeviceManager.h"
 
+#include "IO/Input/IInputManager.h"
+
 namespace kelo::ruv::io {
 
 IInputDeviceManager* inputDeviceManager = nullptr;
+IInputManager* inputManager = nullptr;
 
 IBase* NullInputDeviceManager::create(unsigned int iid, IBase* outer) {
     return createInstanceOf<NullInputDeviceManager>(iid, outer);
