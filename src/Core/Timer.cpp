@@ -5,7 +5,7 @@
 namespace kelo::ruv {
 
 std::int64_t PerformanceCounter::getCount() {
-    timeval tv;
+    timeval tv{};
     gettimeofday(&tv, nullptr);
     return static_cast<std::int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
 }
