@@ -16,6 +16,7 @@
 #include "IO/Network/ProtocolLayer/INetBanList.h"
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
+#include "IO/Network/ProtocolLayer/SWConnection.h"
 #include "support/NetTestClient.h"
 
 namespace nettest {
