@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Core/IClassManager.h"
+#include "Core/System.h"
 #include "IO/Input/IControlMap.h"
 #include "IO/Input/IInputDevice.h"
 #include "IO/Input/Input.h"
@@ -33,7 +34,9 @@ bool inTable(const int* table, int terminator, int input) {
     return false;
 }
 
+// The system's wall clock; a monotonic clock before the System object exists.
 double wallClockSeconds() {
+    if (g_system) return g_system->getWallClockTime();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
