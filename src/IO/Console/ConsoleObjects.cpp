@@ -107,9 +107,13 @@ ConsoleObject* ConsoleObjects::findKey(std::string_view objectName, std::string_
 
 ConsoleObject* ConsoleObjects::getConsoleObject(const std::string& objectName,
                                                 const std::string& functionName) const {
+    return findConsoleObject(objectName, functionName);
+}
+
+ConsoleObject* ConsoleObjects::findConsoleObject(std::string_view objectName, std::string_view functionName) const {
     if (ConsoleObject* found = findKey(objectName, functionName, -1, -1)) return found;
     if (functionName.size() >= 3) {
-        const std::string_view rest = std::string_view(functionName).substr(3);
+        const std::string_view rest = functionName.substr(3);
         const char a = lowerAscii(functionName[0]), b = lowerAscii(functionName[1]), c = lowerAscii(functionName[2]);
         if (a == 'g' && b == 'e' && c == 't') return findKey(objectName, rest, COTSetGet, COTGet);
         if (a == 's' && b == 'e' && c == 't') return findKey(objectName, rest, COTSetGet, COTSet);

@@ -39,6 +39,8 @@ public:
     // under a "get" prefix, then a writable one under a "set" prefix; else null.
     ConsoleObject* getConsoleObject(const std::string& objectName, const std::string& functionName) const;
     ConsoleObject* findInMultiMap(const std::string& key) const;
+    // The same look-up over views of the two names (no copies).
+    ConsoleObject* findConsoleObject(std::string_view objectName, std::string_view functionName) const;
 
     // Type names shown to users ("std::string" as "string"); keys compare exactly.
     bool registerTypeConversion(const std::string& typeName, const std::string& shownName);
