@@ -1,7 +1,10 @@
 #include "IO/File/ZipArchive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +31,104 @@ bool isUnsafeEntryName(const std::string& name) {
     }
     return false;
 }
+
+// The archive file as the zip library reads it: positioned reads (no seek calls) through
+// a small window, so that the headers of one entry and its data cost one system call.
+struct ArchiveFile {
+    static constexpr std::size_t WindowSize = 4096;
+    int fd = -1;
+    ZPOS64_T position = 0;
+    ZPOS64_T size = 0;
+    ZPOS64_T windowStart = 0;
+    std::size_t windowLength = 0;
+    bool failed = false;
+    unsigned char window[WindowSize];
+};
+
+voidpf ZCALLBACK archiveOpen(voidpf, const void* name, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    const int fd = ::open(static_cast<const char*>(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ArchiveFile* f = new ArchiveFile();
+    f->fd = fd;
+    f->size = static_cast<ZPOS64_T>(st.st_size);
+    return f;
+}
+
+ssize_t preadFully(int fd, void* buffer, std::size_t n, ZPOS64_T at) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = pread(fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(at + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return done ? static_cast<ssize_t>(done) : -1;
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+uLong ZCALLBACK archiveRead(voidpf, voidpf stream, void* buffer, uLong size) {
+    ArchiveFile* f = static_cast<ArchiveFile*>(stream);
+    unsigned char* dst = static_cast<unsigned char*>(buffer);
+    uLong done = 0;
+    while (done < size) {
+        const ZPOS64_T at = f->position;
+        if (at >= f->windowStart && at < f->windowStart + f->windowLength) {
+            const std::size_t offset = static_cast<std::size_t>(at - f->windowStart);
+            std::size_t take = f->windowLength - offset;
+            if (take > size - done) take = size - done;
+            std::memcpy(dst + done, f->window + offset, take);
+            done += take;
+            f->position += take;
+            continue;
+        }
+        if (size - done >= ArchiveFile::WindowSize) {
+            const ssize_t r = preadFully(f->fd, dst + done, size - done, at);
+            if (r < 0) f->failed = true;
+            if (r <= 0) break;
+            done += static_cast<uLong>(r);
+            f->position += static_cast<ZPOS64_T>(r);
+            break;
+        }
+        const ssize_t r = preadFully(f->fd, f->window, ArchiveFile::WindowSize, at);
+        if (r < 0) f->failed = true;
+        if (r <= 0) break;
+        f->windowStart = at;
+        f->windowLength = static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
+uLong ZCALLBACK archiveWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK archiveTell(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->position; }
+
+long ZCALLBACK archiveSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    ArchiveFile* f = static_cast<ArchiveFile*>(stream);
+    ZPOS64_T base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = f->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END) base = f->size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+    f->position = base + offset; // offsets wrap as the library computes them (back from the end)
+    return 0;
+}
+
+int ZCALLBACK archiveClose(voidpf, voidpf stream) {
+    ArchiveFile* f = static_cast<ArchiveFile*>(stream);
+    ::close(f->fd);
+    delete f;
+    return 0;
+}
+
+int ZCALLBACK archiveError(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed ? 1 : 0; }
+
+zlib_filefunc64_def archiveFunctions = {archiveOpen, archiveRead, archiveWrite, archiveTell,
+                                        archiveSeek, archiveClose, archiveError, nullptr};
 
 } // namespace
 
@@ -124,7 +225,7 @@ ZipArchive::FileHandle* ZipArchive::takeHandle() {
         m_idle.pop_front();
         return h;
     }
-    unzFile file = unzOpen(m_filename.c_str());
+    unzFile file = unzOpen2_64(m_filename.c_str(), &archiveFunctions);
     if (!file) return nullptr;
     m_handles.emplace_back();
     FileHandle* h = &m_handles.back();
