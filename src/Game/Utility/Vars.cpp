@@ -128,7 +128,7 @@ float* Vars::getFloat(const char* name, float def) {
     return &v.scalar.f;
 }
 
-ConfigVec3* Vars::getVec3(const char* name, const ConfigVec3& def) {
+Vec3* Vars::getVec3(const char* name, const Vec3& def) {
     if (ConfigValue* v = castOrReport(name, CT_Vec3)) return &v->vec;
     ConfigValue& v = addValue(name, CT_Vec3);
     v.vec = def;
@@ -153,8 +153,8 @@ float Vars::queryFloat(const char* name) {
     return v ? v->scalar.f : 0.0f;
 }
 
-const ConfigVec3& Vars::queryVec3(const char* name) {
-    static const ConfigVec3 zero;
+const Vec3& Vars::queryVec3(const char* name) {
+    static const Vec3 zero;
     ConfigValue* v = castOrReport(name, CT_Vec3);
     return v ? v->vec : zero;
 }

@@ -7,14 +7,9 @@
 //   static float* sleepOverhead = Vars::getFloat("server-sleep-overhead-time", 0.005f);
 #include <string>
 
-namespace kelo::ruv {
+#include "Math/Vector.h"
 
-// The three floats of a vector tunable (laid out as x, y, z).
-struct ConfigVec3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+namespace kelo::ruv {
 
 enum ConfigType : int {
     CT_Int = 0,
@@ -26,7 +21,7 @@ enum ConfigType : int {
 struct ConfigValue {
     ConfigType type = CT_String;
     std::string name;
-    ConfigVec3 vec;
+    Vec3 vec;
     union {
         int i;
         float f;
@@ -50,14 +45,14 @@ class Vars {
 public:
     static int* getInt(const char* name, int def);
     static float* getFloat(const char* name, float def);
-    static ConfigVec3* getVec3(const char* name, const ConfigVec3& def);
+    static Vec3* getVec3(const char* name, const Vec3& def);
     // The value's text, valid until the value next changes; a null default with an
     // unknown name answers "" and adds nothing.
     static const char* getString(const char* name, const char* def);
 
     static int queryInt(const char* name);
     static float queryFloat(const char* name);
-    static const ConfigVec3& queryVec3(const char* name);
+    static const Vec3& queryVec3(const char* name);
     static const char* queryString(const char* name);
 
     // Sets a tunable from text; an unknown name is added as a text value (result false).

@@ -51,7 +51,7 @@ TEST(Vars, NumbersFromTextParseAsTheirTypeSays) {
 }
 
 TEST(Vars, Vec3KeepsUnreadComponents) {
-    ConfigVec3* v = Vars::getVec3("t-vec", ConfigVec3{1.0f, 2.0f, 3.0f});
+    Vec3* v = Vars::getVec3("t-vec", Vec3{1.0f, 2.0f, 3.0f});
     ConfigValue* cv = FindConfigValue("t-vec");
     ASSERT_NE(cv, nullptr);
     EXPECT_FALSE(cv->SetValue("4/5"));

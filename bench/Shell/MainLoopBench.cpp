@@ -1,0 +1,70 @@
+// The engine's main loop on an idle server (no game hosted): the CPU cost of one pass, and
+// the pacing of 300 passes (10 s at 30 Hz) with the CPU share they use.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+#include "Core/System.h"
+#include "Game/EngineModules.h"
+#include "Game/KZR.h"
+#include "Game/Main/KZREngine.h"
+
+using namespace kelo::ruv;
+
+namespace {
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double wallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// A started server in a scratch directory, kept for the whole run.
+KZREngine* engine() {
+    static KZREngine* e = [] {
+        char tmpl[] = "/tmp/kzrbench-XXXXXX";
+        if (mkdtemp(tmpl) && chdir(tmpl) == 0) {
+        }
+        g_system = new System();
+        registerEngineModules();
+        KZR* root = new KZR();
+        if (!root->init("")) std::abort();
+        return root->getEngine();
+    }();
+    return e;
+}
+
+void BM_IdleMainLoopPass(benchmark::State& state) {
+    KZREngine* e = engine();
+    for (auto _ : state) benchmark::DoNotOptimize(e->mainLoop());
+}
+// CPU time per pass is the cost; the wall time per pass is the 1/30 s frame.
+BENCHMARK(BM_IdleMainLoopPass)->Iterations(150)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeHundredPasses(benchmark::State& state) {
+    KZREngine* e = engine();
+    for (auto _ : state) {
+        const double w0 = wallSeconds();
+        const double c0 = processCpuSeconds();
+        for (int i = 0; i < 300; ++i) e->mainLoop();
+        const double wall = wallSeconds() - w0;
+        const double cpu = processCpuSeconds() - c0;
+        state.counters["wall_s"] = wall;
+        state.counters["wall_error_pct"] = (wall - 10.0) / 10.0 * 100.0;
+        state.counters["cpu_pct_of_core"] = cpu / wall * 100.0;
+    }
+}
+BENCHMARK(BM_ThreeHundredPasses)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

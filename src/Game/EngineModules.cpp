@@ -1,0 +1,21 @@
+// The modules of the libraries that make up this program, made known to the engine
+// set-up under their names; the set-up creates them in its fixed order.
+#include "Game/EngineModules.h"
+
+#include "Core/Module.h"
+#include "Game/Main/KZREngineSetup.h"
+#include "Game/ModuleKZR.h"
+#include "IO/Console/MathTypeNames.h"
+#include "IO/ModuleIO.h"
+
+namespace kelo::ruv {
+
+void registerEngineModules() {
+    KZREngineSetup::setModuleFactory("Module", &Module::create);
+    KZREngineSetup::setModuleFactory("ModuleKZR", &ModuleKZR::create);
+    KZREngineSetup::setModuleFactory("MathModule", []() -> IModule* { return new MathModule(); });
+    KZREngineSetup::setModuleFactory("io::ModuleIO", []() -> IModule* { return new io::ModuleIO(); });
+    KZREngineSetup::setModuleFactory("io::FileModule", []() -> IModule* { return new io::FileModule(); });
+}
+
+} // namespace kelo::ruv

@@ -1,0 +1,66 @@
+#pragma once
+// The game interface through which the engine drives the running game (the global
+// `game`, the class manager's singleton "Game"). The engine creates the game by class id;
+// on the dedicated server that is the game server. Only the operations that the engine
+// shell calls are declared so far; the game server adds the rest of its interface.
+#include <string>
+
+#include "Core/Base.h"
+#include "Game/TargetChannel.h"
+
+namespace kelo::ruv {
+
+class DemoRecorder;
+namespace world {
+class IPlayer;
+}
+
+constexpr unsigned int IID_IGame = 120000;
+constexpr unsigned int IID_IGameServer = 120001;
+constexpr unsigned int IID_IGameClient = 120002;
+constexpr unsigned int CID_Game = 121001;
+constexpr unsigned int CID_GameServer = 121002;
+constexpr unsigned int CID_GameClient = 121003;
+constexpr unsigned int CID_ClientGameLogic = 121006;
+constexpr unsigned int CID_ServerGameLogic = 121007;
+
+class IGame : public IBase {
+public:
+    virtual bool init() = 0;
+    virtual void shutdown() = 0;
+    virtual bool unload() = 0;
+    // Runs the given number of fixed simulation ticks; false ends the game.
+    virtual bool update(int ticks, float tickLength) = 0;
+    virtual void radioMessage(TargetChannel channel, const std::string& message, world::IPlayer* player,
+                              unsigned int id, bool a, bool b) = 0;
+    virtual void recordDemo(DemoRecorder* recorder) = 0;
+    virtual void stopRecording() = 0;
+    virtual bool isPlayingDemo() = 0;
+    virtual void setSimulationRate(int rate) = 0;
+    virtual int getSimulationRate() = 0;
+    // True when a level load was aborted; the engine then shuts the game down.
+    virtual bool getAbortLoadLevel() const = 0;
+};
+
+// The server side of the game.
+class IGameServer : public IBase {
+public:
+    virtual bool startServer(const std::string& address, int port, int flags) = 0;
+    virtual void sayAll(const std::string& text) = 0;
+    virtual void sayTeam(int team, const std::string& text) = 0;
+};
+
+// The client side of a game (demo playback controls); no class of this program offers it.
+class IGameClient : public IBase {
+public:
+    virtual void restartDemo() = 0;
+    virtual void togglePlayerDemo(bool on) = 0;
+    virtual void toggleCameraDemo() = 0;
+    virtual void toggleDemoPauseOrPlay() = 0;
+};
+
+// The running game (null while no game exists). Filled by the class manager when the
+// engine registers the singleton "Game".
+extern IGame* game;
+
+} // namespace kelo::ruv

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "Core/Debug.h"
+#include "Game/Main/KZRLog.h"
+#include "Game/Utility/Vars.h"
+#include "IO/File/FileManager.h"
+#include "IO/File/UnixFileSystem.h"
+
+using namespace kelo::ruv;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A file manager over the disk in a scratch working directory.
+class LogFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kzrlog-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        m_oldCwd = cwd;
+        ASSERT_EQ(chdir(m_dir.c_str()), 0);
+        m_fm = new io::FileManager();
+        io::fileManager = m_fm;
+        auto* fs = new io::UnixFileSystem();
+        m_fm->setBaseSystem(fs);
+        fs->release();
+    }
+    void TearDown() override {
+        io::fileManager = nullptr;
+        m_fm->release();
+        ASSERT_EQ(chdir(m_oldCwd.c_str()), 0);
+        std::filesystem::remove_all(m_dir);
+    }
+    std::string m_dir;
+    std::string m_oldCwd;
+    io::FileManager* m_fm = nullptr;
+};
+
+} // namespace
+
+TEST(KZRLogReport, ReportsCarryVersionModuleLineAndOptionalParts) {
+    EXPECT_EQ(KZRLog::buildReport("Main", 755, "", "t", "a/Main/b"),
+              "Debug assertion failed!\n\nVersion: 1.0.2446.12 Build date:implement unix date here\n"
+              "Module: Main\nFile: a/Main/b\nLine: 755\n\nText: t\n\nCurrent confile:\n");
+    EXPECT_EQ(KZRLog::buildReport("M", 1, "x > 0", "", "p"),
+              "Debug assertion failed!\n\nVersion: 1.0.2446.12 Build date:implement unix date here\n"
+              "Module: M\nFile: p\nLine: 1\n\nExpression: x > 0\n\nCurrent confile:\n");
+    EXPECT_EQ(KZRLog::buildDxReport("M", 2, "0x8876\nlost device", "t", "p"),
+              "Debug assertion failed!\n\nModule: M\nFile: p\nLine: 2\n\nText: t\nHres: 0x8876\n"
+              "ErrorString: lost device\n\n");
+}
+
+TEST(KZRLogDeath, ErrorPrintsTheReportAndEndsWithCode1) {
+    EXPECT_EXIT(
+        {
+            KZRLog log;
+            log.initDebugCallback();
+            KZR_ERROR << "boom";
+        },
+        testing::ExitedWithCode(1), "FATAL ERROR: Debug assertion failed!.*Module: Main.*Text: boom");
+}
+
+TEST(KZRLogDeath, IgnoringAssertsLeavesTheEndToTheDebugObject) {
+    EXPECT_DEATH(
+        {
+            Vars::set("hack-ignore-asserts", "1");
+            KZRLog log;
+            log.initDebugCallback();
+            KZR_ERROR << "quiet";
+        },
+        "^$");
+}
+
+TEST(KZRLogDeath, DisabledCallbackDropsInfoButNotErrors) {
+    EXPECT_EXIT(
+        {
+            KZRLog log;
+            log.initDebugCallback();
+            log.setDebugCallbackDisabled(true);
+            KZR_INFO << "dropped";
+            KZR_LOG << "dropped too";
+            KZR_ERROR << "still fatal";
+        },
+        testing::ExitedWithCode(1), "Text: still fatal");
+}
+
+TEST_F(LogFiles, LinesGoToTheDebugLogAndLogTextToThePureLog) {
+    {
+        KZRLog log;
+        ASSERT_TRUE(log.initLogFiles(""));
+        ASSERT_TRUE(log.isDebugLogOpen());
+        ASSERT_TRUE(log.isPureLogOpen());
+        log.initDebugCallback();
+        KZR_LOG << "abc";
+        KZR_INFO << "hello";
+        // From another thread the line still reaches the file.
+        std::thread([] { KZR_INFO << "from a thread"; }).join();
+        log.flushWrite();
+    }
+    EXPECT_EQ(readFile("logs/kzr.log"), "abc\n");
+    const std::string debug = readFile("logs/kzr_debug.log");
+    EXPECT_NE(debug.find("Game/Main/LogTest.cpp("), std::string::npos) << debug;
+    EXPECT_NE(debug.find("): Info: Main: hello"), std::string::npos) << debug;
+    EXPECT_NE(debug.find("Info: Main: from a thread"), std::string::npos) << debug;
+    EXPECT_EQ(debug.find("abc"), std::string::npos);
+}
+
+TEST_F(LogFiles, RenameMovesBothLogsAndAppendsThere) {
+    // An older log of the target name is replaced.
+    std::filesystem::create_directories("logs");
+    std::ofstream("logs/kzr_server.log") << "old\n";
+    {
+        KZRLog log;
+        log.initLogFiles("");
+        log.initDebugCallback();
+        KZR_LOG << "before";
+        log.renameAndReOpenPureLog("", "server");
+        EXPECT_EQ(log.getPureLogName(), "kzr_server");
+        EXPECT_EQ(log.getDebugLogName(), "kzr_debug_server");
+        KZR_LOG << "after";
+        log.flushWrite();
+    }
+    EXPECT_FALSE(std::filesystem::exists("logs/kzr.log"));
+    EXPECT_FALSE(std::filesystem::exists("logs/kzr_debug.log"));
+    EXPECT_EQ(readFile("logs/kzr_server.log"), "before\nafter\n");
+    EXPECT_TRUE(std::filesystem::exists("logs/kzr_debug_server.log"));
+}

@@ -1,0 +1,95 @@
+// The real kzr program: command line, start-up scripts, main loop and exit codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "support/KzrProcess.h"
+
+using namespace kzrtest;
+
+namespace {
+
+// Generous: the program runs under the sanitizers on a loaded machine.
+constexpr double Timeout = 30.0;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(Startup, HelpPrintsUsageAndEndsWithCode42) {
+    TempDir dir;
+    for (const char* option : {"+help", "+?"}) {
+        const ProcessResult r = runKzr({option}, dir.path(), Timeout);
+        ASSERT_TRUE(r.exited) << option;
+        EXPECT_EQ(r.exitCode, 42);
+        EXPECT_EQ(r.out.rfind("Usage: KZR.exe <options>\n\nAvailable options are:\n +dedicated  -  ", 0), 0u) << r.out;
+        EXPECT_TRUE(contains(r.out, "\nAdvanced options:\n +hostServer\n +checkForAvailablePatch\n +checkForPatch\n +ai\n"));
+        EXPECT_EQ(r.err, "fatal error: argument parsing failed\n");
+    }
+}
+
+TEST(Startup, QuitInInitConEndsWithCode0AndWritesNothingBack) {
+    TempDir dir;
+    dir.write("init.con", "rem start-up script of the test\ngame.lockFps > lock.txt\nquit\n");
+    const ProcessResult r = runKzr({"+port", "16700"}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The frame-rate lock is 60 once the engine has started.
+    EXPECT_EQ(dir.read("lock.txt"), "60");
+    // A normal end does not run the engine's shutdown.
+    EXPECT_FALSE(dir.exists("settings/usersettings.con"));
+    EXPECT_FALSE(dir.exists("logs/zqcommandhistory.con"));
+    // The log files an operator reads.
+    EXPECT_TRUE(dir.exists("logs/kzr_debug.log"));
+    EXPECT_TRUE(dir.exists("logs/kzr.log"));
+}
+
+TEST(Startup, ServerArchivesRunsBeforeInit) {
+    TempDir dir;
+    dir.write("serverarchives.con", "game.lockFps 11\n");
+    dir.write("init.con", "game.lockFps > before.txt\ngame.lockFps 33\ngame.lockFps > init.txt\nquit\n");
+    const ProcessResult r = runKzr({}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("before.txt"), "11");
+    EXPECT_EQ(dir.read("init.txt"), "33");
+}
+
+TEST(Startup, ScriptsAreFoundInTheModDirectory) {
+    TempDir dir;
+    dir.write("mymod/init.con", "game.lockFps 44\ngame.lockFps > found.txt\nquit\n");
+    const ProcessResult r = runKzr({"+modPath", "mymod"}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("found.txt"), "44");
+}
+
+TEST(Startup, BadScriptsAndOptionsDoNotStopTheStart) {
+    TempDir dir;
+    dir.write("serverarchives.con", "no.suchCommand 1\n\"unclosed\nif 1\n");
+    dir.write("settings/usersettings.con", std::string(3000, 'x') + "\nSettingsManager.intSet\n");
+    dir.write("init.con",
+              "while 1\nno.such 1 2 3\ngame.lockFps abc\ngame.lockFps -5\ngame.lockFps > lock.txt\n"
+              "run missing.con\nquit\n");
+    const ProcessResult r = runKzr({"+Port", "80", "+modPath", "\"unclosed", "+loadLevel", std::string(4000, 'l'),
+                                    "+port", "notanumber", "+maxPlayers", "-3"},
+                                   dir.path(), Timeout);
+    ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : "");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("lock.txt"), "60");
+}
+
+TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
+    TempDir dir;
+    Process p;
+    ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701"}, dir.path()));
+    // No script asks it to quit: it keeps running its main loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(p.running());
+    const ProcessResult r = p.stop(SIGKILL);
+    EXPECT_TRUE(r.signaled);
+    // The game server is not part of this build: the start reports it in the pure log.
+    EXPECT_TRUE(contains(dir.read("logs/kzr.log"), "game server"));
+}
