@@ -2,6 +2,9 @@
 
 #include "Core/System.h"
 #include "IO/BufferedStream.h"
+#include "IO/Console/Console.h"
+#include "IO/Console/ConsoleBinding.h"
+#include "IO/Console/ConsoleObjects.h"
 #include "IO/File/FileChangeManager.h"
 #include "IO/File/FileManager.h"
 #include "IO/File/NullCacheManager.h"
@@ -15,6 +18,7 @@
 #include "IO/Input/NullInputDeviceManager.h"
 #include "IO/Localization/ExcelLexicon.h"
 #include "IO/MemStream.h"
+#include "IO/SettingsManagerCommands.h"
 
 namespace kelo::ruv::io {
 
@@ -77,14 +81,21 @@ void ModuleIO::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
     singletons.push_back({"ControlMapManager", slotOf(controlMapManager), IID_IControlMapManager,
                           CID_ControlMapManager, SF_CreateOnInit});
     singletons.push_back({"Lexicon", slotOf(lexicon), IID_ILexicon, CID_ExcelLexicon, SF_CreateNow});
+    singletons.push_back({"MainConsole", slotOf(mainConsole), 0, 0, SF_ExistingObject});
+    singletons.push_back({"ActiveMethodConsole", slotOf(activeMethodConsole), 0, 0, SF_ExistingObject});
 }
 
 bool ModuleIO::init() {
+    settingsManagerCommandTable().registerObjects();
     registerInputCommands();
+    if (mainConsoleObjects) mainConsoleObjects->registerTypeConversion("std::string", "string");
     if (g_system) g_system->resetExactTime();
     return true;
 }
 
-void ModuleIO::close() { unregisterInputCommands(); }
+void ModuleIO::close() {
+    unregisterInputCommands();
+    settingsManagerCommandTable().unregisterObjects();
+}
 
 } // namespace kelo::ruv::io
