@@ -11,6 +11,7 @@
 #include "Game/EngineModules.h"
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
+#include "Game/Utility/Vars.h"
 
 using namespace kelo::ruv;
 
@@ -49,6 +50,15 @@ void BM_IdleMainLoopPass(benchmark::State& state) {
 }
 // CPU time per pass is the cost; the wall time per pass is the 1/30 s frame.
 BENCHMARK(BM_IdleMainLoopPass)->Iterations(150)->Unit(benchmark::kMillisecond);
+
+// The same pass without its sleep: the work alone.
+void BM_IdleMainLoopWork(benchmark::State& state) {
+    KZREngine* e = engine();
+    Vars::set("server-sleep-overhead-time", "0.5");
+    for (auto _ : state) benchmark::DoNotOptimize(e->mainLoop());
+    Vars::set("server-sleep-overhead-time", "0.005");
+}
+BENCHMARK(BM_IdleMainLoopWork)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreeHundredPasses(benchmark::State& state) {
     KZREngine* e = engine();

@@ -1,5 +1,7 @@
 #include "Game/Main/KZREngine.h"
 
+#include <cerrno>
+#include <ctime>
 #include <unistd.h>
 
 #include "Core/ClassManager.h"
@@ -227,18 +229,28 @@ bool KZREngine::mainLoop() {
 }
 
 void KZREngine::sleepRestOfFrame(double frameStart) {
-    // A negative overhead from a script would keep the loop below sleeping for ever.
+    constexpr double FrameLength = 0.03333333333333333;
+    // A negative overhead from a script must not lengthen the sleep.
     double overhead = *sleepOverhead;
     if (!(overhead > 0.0)) overhead = 0.0;
-    double remaining = 0.03333333333333333 - (g_system->getWallClockTime() - frameStart) - overhead;
-    if (!(remaining > 0.0)) return;
-    const double sleepStart = g_system->getWallClockTime();
-    while (remaining > 0.0) {
-        g_system->sleep(static_cast<int>(remaining * 1000.0));
-        const double elapsed = g_system->getWallClockTime() - sleepStart;
-        if (elapsed < 0.0) break;
-        remaining = remaining - elapsed - overhead;
+    // The overhead is the allowance for a coarse system timer: a pass whose work leaves
+    // less than that of its frame does not sleep, and an overhead longer than the frame
+    // switches sleeping off. Sleeping is precise here, so a pass that sleeps sleeps once,
+    // to the end of its 1/30 s: the loop keeps its 30 Hz at the cost of one system call.
+    const double used = g_system->getWallClockTime() - frameStart;
+    if (!(FrameLength - used - overhead > 0.0)) return;
+    // The wake-up comes a little late; the sleep is shortened by the lateness learnt from
+    // the passes before, so that the passes keep their rate on average.
+    const double rest = FrameLength - used - m_wakeLatency;
+    if (rest > 0.0) {
+        timespec ts{0, static_cast<long>(rest * 1e9)};
+        timespec left{};
+        while (nanosleep(&ts, &left) != 0 && errno == EINTR) ts = left;
     }
+    const double late = (g_system->getWallClockTime() - frameStart) - FrameLength;
+    m_wakeLatency += 0.1 * late;
+    if (m_wakeLatency < 0.0) m_wakeLatency = 0.0;
+    if (m_wakeLatency > 0.002) m_wakeLatency = 0.002;
 }
 
 float KZREngine::getAverageFPS() const {

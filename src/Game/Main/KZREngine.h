@@ -144,6 +144,7 @@ private:
     int m_livenessCounter = 0;
     std::atomic<int> m_gameStatus{-1};
     double m_previousWallClock = 0.0;
+    double m_wakeLatency = 0.0; // seconds a sleep is seen to end late, learnt per pass
     std::string m_playerName;
     std::string m_serverSettingsFile;
     std::string m_mapListFile;
