@@ -65,15 +65,24 @@ inline std::uint32_t getBits(const unsigned char* buf, std::uint32_t bufSize, st
 
 // Up to four source bytes (as many as k bits cover) as a little-endian value.
 inline std::uint32_t loadChunk(const unsigned char* src, unsigned int k) {
-    const unsigned int nbytes = (k + 7) >> 3;
-    std::uint32_t v = 0;
-    for (unsigned int i = 0; i < nbytes; ++i) v |= static_cast<std::uint32_t>(src[i]) << (8 * i);
-    return v;
+    switch ((k + 7) >> 3) {
+    case 1: return src[0];
+    case 2: return src[0] | (static_cast<std::uint32_t>(src[1]) << 8);
+    case 3: return src[0] | (static_cast<std::uint32_t>(src[1]) << 8) | (static_cast<std::uint32_t>(src[2]) << 16);
+    default:
+        return src[0] | (static_cast<std::uint32_t>(src[1]) << 8) | (static_cast<std::uint32_t>(src[2]) << 16) |
+               (static_cast<std::uint32_t>(src[3]) << 24);
+    }
 }
 
+// Stores the bytes that k bits cover (the last one with its upper bits zero).
 inline void storeChunk(unsigned char* dst, std::uint32_t v, unsigned int k) {
-    const unsigned int nbytes = (k + 7) >> 3;
-    for (unsigned int i = 0; i < nbytes; ++i) dst[i] = static_cast<unsigned char>(v >> (8 * i));
+    switch ((k + 7) >> 3) {
+    case 4: dst[3] = static_cast<unsigned char>(v >> 24); [[fallthrough]];
+    case 3: dst[2] = static_cast<unsigned char>(v >> 16); [[fallthrough]];
+    case 2: dst[1] = static_cast<unsigned char>(v >> 8); [[fallthrough]];
+    default: dst[0] = static_cast<unsigned char>(v);
+    }
 }
 
 } // namespace
@@ -102,6 +111,7 @@ void BitStream::init(unsigned char* data, unsigned int size) {
     m_buffer = data;
     m_bufferSize = data ? size : 0;
     m_writeLimit = 0;
+    updateWriteEnd();
     clear();
 }
 
@@ -115,6 +125,7 @@ bool BitStream::setData(const unsigned char* src, unsigned int size) {
     if (!m_buffer || size > m_bufferSize) return false;
     clear();
     m_writeLimit = 0;
+    updateWriteEnd();
     if (size) std::memcpy(m_buffer, src, size);
     setBitSize(size * 8);
     return true;
@@ -150,6 +161,7 @@ void BitStream::resetCompressionVector() {
 
 bool BitStream::writeBits(const void* src, unsigned int n) {
     if (n == 0 || m_error) return false;
+    if (n <= 32) return writeUInt(loadChunk(static_cast<const unsigned char*>(src), n), n);
     const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + n;
     if (end > static_cast<std::uint64_t>(m_bufferSize) * 8 || (m_writeLimit != 0 && end > m_writeLimit)) {
         setError(BSE_WriteOverflow);
@@ -176,6 +188,12 @@ bool BitStream::writeBits(const void* src, unsigned int n) {
 
 bool BitStream::readBits(void* dst, unsigned int n) {
     if (n == 0) return false;
+    if (n <= 32) {
+        std::uint32_t v;
+        if (!readUInt(v, n)) return false;
+        storeChunk(static_cast<unsigned char*>(dst), v, n);
+        return true;
+    }
     const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
     if (end > m_bitSize) {
         setError(BSE_ReadOverflow);
@@ -220,7 +238,7 @@ bool BitStream::skipBits(unsigned int n) {
     return true;
 }
 
-bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
+bool BitStream::writeUIntSlow(std::uint32_t value, unsigned int bits) {
     if (bits == 0 || bits > 32 || m_error) return false;
     const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + bits;
     if (end > static_cast<std::uint64_t>(m_bufferSize) * 8 || (m_writeLimit != 0 && end > m_writeLimit)) {
@@ -233,7 +251,7 @@ bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
     return true;
 }
 
-bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
+bool BitStream::readUIntSlow(std::uint32_t& value, unsigned int bits) {
     if (bits == 0 || bits > 32) return false;
     const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + bits;
     if (end > m_bitSize) {

@@ -8,6 +8,7 @@
 // the call returns false; later writes do nothing, later reads that fit still succeed.
 // A stream has no lock and no virtual functions; one thread uses it at a time.
 #include <cstdint>
+#include <cstring>
 
 namespace kelo::ruv {
 
@@ -56,11 +57,12 @@ public:
     bool readBits(void* dst, unsigned int n);
     bool skipBits(unsigned int n);
 
-    // Convenience forms over writeBits/readBits for values of up to 32 bits.
-    bool writeUInt(std::uint32_t value, unsigned int bits);
+    // Convenience forms over writeBits/readBits for values of up to 32 bits, with an
+    // inline fast path (every field of every packet passes here).
+    inline bool writeUInt(std::uint32_t value, unsigned int bits);
     // Reads `bits` bits into value (upper bits zero, no sign extension); value is left
     // unchanged on failure.
-    bool readUInt(std::uint32_t& value, unsigned int bits);
+    inline bool readUInt(std::uint32_t& value, unsigned int bits);
     bool writeBool(bool value);
     // Only a 1 bit reads as true; false on a failed read.
     bool readBool(bool& value);
@@ -118,7 +120,10 @@ public:
     // Bits still readable from the read cursor.
     unsigned int getBitsLeft() const { return m_bitSize > m_readPos ? m_bitSize - m_readPos : 0; }
     unsigned int getWriteLimit() const { return m_writeLimit; }
-    void setWriteLimit(unsigned int bits) { m_writeLimit = bits; }
+    void setWriteLimit(unsigned int bits) {
+        m_writeLimit = bits;
+        updateWriteEnd();
+    }
     std::int32_t getMode() const { return m_mode; }
     void setMode(std::int32_t mode) { m_mode = mode; }
     bool getError() const { return m_error; }
@@ -133,6 +138,29 @@ public:
 
 private:
     void setError(std::int32_t code) { m_error = true; m_errorCode = code; }
+    void updateWriteEnd() {
+        const std::uint64_t cap = static_cast<std::uint64_t>(m_bufferSize) * 8;
+        m_writeEnd = (m_writeLimit != 0 && m_writeLimit < cap) ? m_writeLimit : cap;
+    }
+    // Word access of the fast paths: a typed 64-bit load and store (byte-aligned), so the
+    // compiler may keep the cursors in registers across consecutive fields instead of
+    // reloading them after every store to the buffer.
+    typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
+    static std::uint64_t load64(const unsigned char* p) {
+        std::uint64_t v = *reinterpret_cast<const UnalignedWord*>(p);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        v = __builtin_bswap64(v);
+#endif
+        return v;
+    }
+    static void store64(unsigned char* p, std::uint64_t v) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        v = __builtin_bswap64(v);
+#endif
+        *reinterpret_cast<UnalignedWord*>(p) = v;
+    }
+    bool writeUIntSlow(std::uint32_t value, unsigned int bits);
+    bool readUIntSlow(std::uint32_t& value, unsigned int bits);
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
     bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table);
@@ -155,7 +183,41 @@ private:
     bool m_savedWrite = false;
     float m_compressionVector[3] = {0.0f, 0.0f, 0.0f};
     bool m_hasCompressionVector = false;
+    std::uint64_t m_writeEnd = 0; // the smaller of the buffer's bits and the write limit
 };
+
+inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
+    // Read-modify-write of the aligned 64-bit word(s) that hold the field: every other bit
+    // stays, and consecutive writes to one word forward from store to load.
+    const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + bits;
+    const std::uint32_t byte = (m_writePos >> 6) << 3;
+    if (bits - 1u >= 32u || m_error || end > m_writeEnd || static_cast<std::uint64_t>(byte) + 16 > m_bufferSize)
+        return writeUIntSlow(value, bits);
+    const unsigned int off = m_writePos & 63;
+    const std::uint64_t v = static_cast<std::uint64_t>(value) & ((std::uint64_t(1) << bits) - 1);
+    unsigned char* p = m_buffer + byte;
+    const std::uint64_t mask0 = ((std::uint64_t(1) << bits) - 1) << off;
+    store64(p, (load64(p) & ~mask0) | (v << off));
+    if (off + bits > 64) {
+        const unsigned int rest = off + bits - 64;
+        const std::uint64_t mask1 = (std::uint64_t(1) << rest) - 1;
+        store64(p + 8, (load64(p + 8) & ~mask1) | (v >> (64 - off)));
+    }
+    m_writePos = static_cast<std::uint32_t>(end);
+    if (m_bitSize < m_writePos) m_bitSize = m_writePos;
+    return true;
+}
+
+inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
+    const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + bits;
+    const std::uint32_t byte = m_readPos >> 3;
+    if (bits - 1u >= 32u || end > m_bitSize || static_cast<std::uint64_t>(byte) + 8 > m_bufferSize)
+        return readUIntSlow(value, bits);
+    value = static_cast<std::uint32_t>((load64(m_buffer + byte) >> (m_readPos & 7)) &
+                                       ((std::uint64_t(1) << bits) - 1));
+    m_readPos = static_cast<std::uint32_t>(end);
+    return true;
+}
 
 } // namespace io
 } // namespace kelo::ruv

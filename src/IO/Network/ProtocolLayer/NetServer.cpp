@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "Core/Debug.h"
@@ -208,10 +209,17 @@ bool NetServer::shouldStop() {
 bool NetServer::runReceiveStep() {
     std::vector<ISocket*> sockets{m_socket};
     m_socketManager->sleep(sockets, m_receiveWait.load());
+    // A main-thread call waiting for the mutex goes first.
+    for (int spins = 0; m_mainWaiting.load() > 0 && spins < 10000; ++spins) std::this_thread::yield();
     MutexLock lock(m_serverMutex);
     upkeepPassLocked(getTime());
     datagramPassLocked();
     return !m_quit.load();
+}
+
+std::uint64_t NetServer::getDatagramsRead() {
+    MutexLock lock(m_serverMutex);
+    return m_datagramsRead;
 }
 
 ISocket::Address NetServer::getListenAddress() {
@@ -459,7 +467,7 @@ std::int32_t NetServer::takeRecordLocked(int* id, unsigned char** payload, unsig
 }
 
 std::int32_t NetServer::receive(int* id, BitStream* stream) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     if (!m_handover) return PRNoPacket;
     unsigned char* payload = nullptr;
     unsigned int len = 0;
@@ -475,7 +483,7 @@ std::int32_t NetServer::receive(int* id, BitStream* stream) {
 }
 
 std::int32_t NetServer::receive(int* id, unsigned char* dst, unsigned int* len) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     unsigned char* payload = nullptr;
     unsigned int n = 0;
     const std::int32_t r = takeRecordLocked(id, &payload, &n);
@@ -485,21 +493,21 @@ std::int32_t NetServer::receive(int* id, unsigned char* dst, unsigned int* len) 
 }
 
 std::int32_t NetServer::bufferPacket(int id, const unsigned char* data, unsigned int len, unsigned int unused) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     SWConnection* c = lookUpLocked(id);
     if (!c) return PRInvalidParam;
     return c->addPacketToSendBuffer(data, len, unused);
 }
 
 std::int32_t NetServer::bufferPacket(int id, BitStream* stream, unsigned int unused) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     SWConnection* c = lookUpLocked(id);
     if (!c) return PRInvalidParam;
     return c->addPacketToSendBuffer(stream->getBuffer(), stream->getByteSize(), unused);
 }
 
 std::int32_t NetServer::send(int id) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     SWConnection* c = lookUpLocked(id);
     if (!c) return PRFailed;
     c->send(m_socket);
@@ -508,20 +516,20 @@ std::int32_t NetServer::send(int id) {
 
 std::int32_t NetServer::send() {
     if (!m_running.load()) return PRFailed;
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     for (unsigned int id = 0; id < kMaxConnections; ++id)
         if (m_table[id]) m_table[id]->send(m_socket);
     return PROk;
 }
 
 bool NetServer::getPacketDeliveryStatus(int id, bool& delivered) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     SWConnection* c = lookUpLocked(id);
     return c && c->getPacketDeliveryStatus(delivered);
 }
 
 std::int32_t NetServer::closeConnection(int id, unsigned int reason, const std::string& text) {
-    MutexLock lock(m_serverMutex);
+    MainThreadLock lock(*this);
     return closeConnectionLocked(id, reason, text);
 }
 
@@ -678,7 +686,9 @@ bool NetServer::datagramPassLocked() {
             handleDatagramLocked(batch[i].data, batch[i].length, batch[i].from, now);
         }
         handled += static_cast<unsigned int>(n);
+        m_datagramsRead += static_cast<std::uint64_t>(n);
         if (n < static_cast<int>(kBatch)) return false;
+        if (m_mainWaiting.load() > 0) return true; // let the main thread in
     }
     return true;
 }

@@ -116,9 +116,29 @@ public:
     bool shouldStop();
     // The local address of the listening socket (for tests and tools).
     ISocket::Address getListenAddress();
+    // Datagrams read from the socket since init (statistics).
+    std::uint64_t getDatagramsRead();
 
 private:
     ~NetServer() override;
+
+    // Takes the server mutex for a main-thread operation. The receive thread lets a waiting
+    // main thread in before it takes the mutex for its next pass, so under a flood the main
+    // thread waits for at most one pass.
+    class MainThreadLock {
+    public:
+        explicit MainThreadLock(NetServer& s) : m_server(s) {
+            ++m_server.m_mainWaiting;
+            m_server.m_serverMutex.lock();
+            --m_server.m_mainWaiting;
+        }
+        ~MainThreadLock() { m_server.m_serverMutex.unlock(); }
+        MainThreadLock(const MainThreadLock&) = delete;
+        MainThreadLock& operator=(const MainThreadLock&) = delete;
+
+    private:
+        NetServer& m_server;
+    };
 
     void freeResources();
     void upkeepPassLocked(std::uint32_t now);
@@ -192,6 +212,8 @@ private:
     std::atomic<bool> m_stop{false};
 
     INetBanList* m_banList = nullptr;
+    std::atomic<int> m_mainWaiting{0};
+    std::uint64_t m_datagramsRead = 0;
     unsigned int m_pingInterval = kDefaultPingInterval;
     std::atomic<float> m_receiveWait{kDefaultReceiveWait};
     int m_reconnectWindowLength = kDefaultReconnectWindow;
