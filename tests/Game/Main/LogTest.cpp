@@ -5,10 +5,12 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Core/Debug.h"
 #include "Game/Main/KZRLog.h"
 #include "Game/Utility/Vars.h"
+#include "IO/Console/Console.h"
 #include "IO/File/FileManager.h"
 #include "IO/File/UnixFileSystem.h"
 
@@ -139,4 +141,29 @@ TEST_F(LogFiles, RenameMovesBothLogsAndAppendsThere) {
     EXPECT_FALSE(std::filesystem::exists("logs/kzr_debug.log"));
     EXPECT_EQ(readFile("logs/kzr_server.log"), "before\nafter\n");
     EXPECT_TRUE(std::filesystem::exists("logs/kzr_debug_server.log"));
+}
+
+TEST(KZRLogConsole, InfoAndWarningAppearOnTheConsoleOtherThreadsAtTheNextPass) {
+    KZRLog log;
+    log.initDebugCallback();
+    auto lastLines = [] {
+        std::vector<std::string> lines;
+        io::mainConsole->getLines(6, lines);
+        std::string all;
+        for (const std::string& l : lines) all += l + "|";
+        return all;
+    };
+    KZR_INFO << "shown on the console";
+    // Warnings end the process after delivery; the callback's own output is shown here.
+    KZRLog::debugCallback(DT_Warning, "Physics", "f.cpp", 3, "", "careful", "a/Physics/f.cpp", &log);
+    KZR_LOG << "log text stays off the console";
+    std::string all = lastLines();
+    EXPECT_NE(all.find("shown on the console|"), std::string::npos) << all;
+    EXPECT_NE(all.find("Warning[Physics] : careful|"), std::string::npos) << all;
+    EXPECT_EQ(all.find("log text"), std::string::npos) << all;
+
+    std::thread([] { KZR_INFO << "from the network thread"; }).join();
+    EXPECT_EQ(lastLines().find("from the network thread"), std::string::npos);
+    log.flushPendingConsoleOutput();
+    EXPECT_NE(lastLines().find("from the network thread|"), std::string::npos);
 }
