@@ -121,7 +121,9 @@ std::int32_t NetServer::init(const std::string& address, unsigned int port, bool
     m_running = true;
     if (settings) {
         const bool def = false;
-        m_debug = settings->boolGet("GSDebugNetwork", def);
+        const bool debug = settings->boolGet("GSDebugNetwork", def);
+        MutexLock lock(m_serverMutex);
+        m_debug = debug;
     }
     return PROk;
 }
