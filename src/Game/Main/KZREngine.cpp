@@ -302,6 +302,7 @@ void KZREngine::shutdownGame(bool) {
     game->shutdown();
     if (classManager) classManager->unregisterSingleton("Game");
     game = nullptr;
+    m_serverGameLogic = false;
     m_gameStatus.store(-1, std::memory_order_relaxed);
     if (classManager) {
         for (const char* name : {"Terrain", "HeightMap"})
@@ -341,7 +342,7 @@ void KZREngine::shutdownDemo() {
 }
 
 void KZREngine::recordDemo(const std::string& name) {
-    if (game && m_gameStatus.load(std::memory_order_relaxed) != -1) {
+    if (game && m_serverGameLogic) {
         m_demo->recordDemo(game, name, m_console);
         if (!m_demo->hasRecorder() && io::mainConsole)
             io::mainConsole->output("Failed to record demo. Maybe the demo '" + name + "' already exists.");
@@ -351,7 +352,7 @@ void KZREngine::recordDemo(const std::string& name) {
 }
 
 void KZREngine::stopRecording() {
-    if (game && m_gameStatus.load(std::memory_order_relaxed) != -1) m_demo->stop(game);
+    if (game && m_serverGameLogic) m_demo->stop(game);
 }
 
 bool KZREngine::loadAI() {

@@ -143,6 +143,7 @@ private:
     bool m_watchdogStop = false;
     int m_livenessCounter = 0;
     std::atomic<int> m_gameStatus{-1};
+    bool m_serverGameLogic = false; // the server's game logic runs the game
     double m_previousWallClock = 0.0;
     double m_wakeLatency = 0.0; // seconds a sleep is seen to end late, learnt per pass
     std::string m_playerName;
