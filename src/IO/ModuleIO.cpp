@@ -15,6 +15,7 @@
 #include "IO/Input/ControlMapManager.h"
 #include "IO/Input/IInputManager.h"
 #include "IO/Input/InputCommands.h"
+#include "IO/Input/InputConstants.h"
 #include "IO/Input/NullInputDeviceManager.h"
 #include "IO/Localization/ExcelLexicon.h"
 #include "IO/MemStream.h"
@@ -90,6 +91,7 @@ bool ModuleIO::init() {
     registerInputCommands();
     if (mainConsoleObjects) mainConsoleObjects->registerTypeConversion("std::string", "string");
     if (g_system) g_system->resetExactTime();
+    registerIoConstants();
     return true;
 }
 
