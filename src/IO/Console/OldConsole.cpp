@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Core/IEventManager.h"
+#include "IO/Console/ConsoleCompiler.h"
 #include "IO/Console/ConsoleManager.h"
 #include "IO/Console/ConsoleObject.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -100,6 +101,7 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
             continue;
         }
         if (line.empty()) continue;
+        if (mConsoleCompiler) mConsoleCompiler->addLine(std::string(line));
 
         const std::string_view first = firstWord(line);
         const unsigned int access = scriptMode ? mIncludeAccess : ((mAccessLevel & fullAccess) ? totalAccess : endUserAccess);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleTestSupport.h"
+#include "IO/Console/ConsoleCompiler.h"
 #include "IO/Console/ConsoleObject.h"
 
 using namespace kelo::ruv;
@@ -230,6 +231,29 @@ TEST_F(Scripts, IncludedLinesKeepTheAccessOfTheLineThatIncluded) {
 TEST_F(Scripts, ScriptArgumentsOfIncludeReplaceTheCallers) {
     dir->write("part.inc", "var v_defined = here\nv_result = v_arg1\n");
     EXPECT_EQ(runText("include part p\necho v_result : v_defined : v_arg1 -> v_result\n", "outer"), "p:here:p");
+}
+
+TEST_F(Scripts, CompilerRecordsAndReplaysLines) {
+    {
+        io::ConsoleCompiler compiler("compiled.bin", true);
+        ASSERT_TRUE(compiler.isOpen());
+        console->setConsoleCompiler(&compiler);
+        console->setUseRelativePaths(true);
+        dir->write("dir/part.con", "sv.speed 4\n");
+        std::string result;
+        console->executeLine("sv.serverName compiled\nrem skipped\nrun dir/part\n", result);
+        console->setConsoleCompiler(nullptr);
+    }
+    recorder = consoletest::Recorder();
+    io::ConsoleCompiler replay("compiled.bin", false);
+    replay.executeCompiled();
+    EXPECT_EQ(recorder.serverName, "compiled");
+    EXPECT_EQ(recorder.speed, 4.0f);
+    // A damaged record ends the replay.
+    dir->write("damaged.bin", std::string("E\xff\xff\xff\x7fsv.serverName x\n", 20));
+    io::ConsoleCompiler damaged("damaged.bin", false);
+    damaged.executeCompiled();
+    EXPECT_EQ(recorder.serverName, "compiled");
 }
 
 } // namespace
