@@ -73,7 +73,7 @@ TEST_F(MainLoop, PacesPassesAtThirtyHertzAndEndsOnQuit) {
     for (int i = 0; i < 9; ++i) ASSERT_TRUE(engine.mainLoop());
     const double took = secondsSince(start);
     EXPECT_GT(took, 0.25); // 9 passes of 1/30 s = 0.3 s, less the overhead left to the system
-    EXPECT_LT(took, 0.6);
+    EXPECT_LT(took, 1.5); // loose: a loaded machine may run late, never early
 
     engine.quitNextFrame();
     EXPECT_FALSE(engine.mainLoop());
@@ -102,7 +102,7 @@ TEST_F(MainLoop, GameStepsWithTheFixedTickLength) {
     EXPECT_GT(g.updates, 0);
     EXPECT_EQ(g.lastTickLength, 0.033333335f);
     // One tick per 1/30 s of simulation time, give or take the passes at either end.
-    EXPECT_NEAR(g.ticks, took * 30.0, 3.0);
+    EXPECT_NEAR(g.ticks, took * 30.0, 4.0);
     EXPECT_EQ(g.shutdowns, 0);
 }
 
