@@ -72,7 +72,7 @@ TEST_F(MainLoop, PacesPassesAtThirtyHertzAndEndsOnQuit) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 9; ++i) ASSERT_TRUE(engine.mainLoop());
     const double took = secondsSince(start);
-    EXPECT_GT(took, 0.25); // 9 passes of 1/30 s = 0.3 s, less the overhead left to the system
+    EXPECT_GT(took, 0.25); // 9 passes of 1/30 s = 0.3 s
     EXPECT_LT(took, 1.5); // loose: a loaded machine may run late, never early
 
     engine.quitNextFrame();
