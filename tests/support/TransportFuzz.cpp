@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "IO/BitStream.h"
-#include "IO/Network/NetworkLayer/Socket/ISocketManager.h"
+#include "IO/Network/NetworkLayer/Socket/SocketManager.h"
 #include "IO/Network/NetworkLayer/Socket/UDPSocket.h"
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
@@ -19,9 +19,11 @@ namespace {
 constexpr std::uint32_t kVersion = 269061644;
 
 io::NetServer* fuzzServer() {
+    // The server lives for the whole process, so it has a socket manager of its own rather
+    // than the process-wide one, which tests create and destroy.
     static io::NetServer* server = [] {
-        io::setSocketManager();
         io::NetServer* s = new io::NetServer();
+        s->setSocketManager(new io::SocketManager()); // kept to the end of the process
         s->setVersion(kVersion);
         s->setReceiveWaitTime(0.01f);
         if (s->init("127.0.0.1", 0, true) != io::PROk) {
