@@ -27,7 +27,7 @@ public:
     ConsoleBinding(const ConsoleDecl& decl, bool dynamicName);
 
 protected:
-    bool isObjectActive() const override { return !mDecl->active || mDecl->active(); }
+    bool isObjectActive() const override { return !mDecl->target || mDecl->target() != nullptr; }
     void* executeObjectMethod() override;
     std::string getReturnValueAsString() const override;
     bool setArgFromString(int index, const std::string& text) override;
@@ -72,6 +72,8 @@ void* ConsoleBinding::executeObjectMethod() {
     void* args[ConsoleMaxArgs];
     for (int i = 0; i < mNoArgs; ++i) args[i] = mArgs[i];
     call.m_args = args;
+    call.m_target = mDecl->target ? mDecl->target() : nullptr;
+    call.m_data = mDecl->data;
     call.m_types = mDecl->args;
     call.m_count = mNoArgs;
     call.m_result = mDecl->resultType;

@@ -116,6 +116,10 @@ class ConsoleBinding;
 class ConsoleCall {
 public:
     int count() const { return m_count; }
+    // The object the command works on and the data of its declaration (for the code that
+    // the declarations share).
+    void* target() const { return m_target; }
+    const void* data() const { return m_data; }
     // Argument i (from 0) as the type it was declared with.
     template <class T>
     const T& arg(int i) const {
@@ -150,6 +154,8 @@ private:
     void checkResult(const void* storage) const;
 
     void* const* m_args = nullptr;
+    void* m_target = nullptr;
+    const void* m_data = nullptr;
     const ConsoleType* const* m_types = nullptr;
     int m_count = 0;
     const ConsoleType* m_result = nullptr;
@@ -171,8 +177,9 @@ struct ConsoleDecl {
     };
 
     const char* name = nullptr;            // function name; a group's object name
-    ConsoleThunk call = nullptr;
-    bool (*active)() = nullptr;            // whether the target exists now; null: always
+    ConsoleThunk call = nullptr;           // the code, shared by commands of one signature
+    const void* data = nullptr;            // what this command's code calls
+    void* (*target)() = nullptr;           // the object now (null: inactive); none: always active
     const ConsoleType* resultType = nullptr; // null: "void"
     const ConsoleType* const* args = nullptr; // maxArgs entries
     const ConsoleType* codeResult = nullptr;  // the types the code works with, before renaming
@@ -246,6 +253,10 @@ inline constexpr const ConsoleType* typeList[sizeof...(T) + 1] = {T..., nullptr}
 
 namespace detail {
 
+// A command's code is shared by every command of the same signature: the pointers that make
+// one command differ (its getter and setter, method, data member or own function) are data
+// of its declaration, and its object comes from the target function of its declaration.
+
 template <class T>
 using Value = std::remove_cv_t<std::remove_reference_t<T>>;
 
@@ -276,6 +287,20 @@ constexpr const ConsoleType* resultTypeOf() {
 template <class... A>
 inline constexpr const ConsoleType* argTypes[sizeof...(A) + 1] = {typeOf<A>()..., nullptr};
 
+// Calls F on obj (a member function) or alone (a free function) with the call's arguments,
+// missing trailing ones value-initialised, and keeps a result.
+template <class Obj, class F, class R, class... A, std::size_t... I>
+void invoke(ConsoleCall& c, Obj* obj, F f, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+        if constexpr (std::is_member_function_pointer_v<F>) (obj->*f)(c.argOr<Value<A>>(static_cast<int>(I))...);
+        else f(c.argOr<Value<A>>(static_cast<int>(I))...);
+    } else {
+        using K = typename ResultOf<R>::type;
+        if constexpr (std::is_member_function_pointer_v<F>) c.ret(K((obj->*f)(c.argOr<Value<A>>(static_cast<int>(I))...)));
+        else c.ret(K(f(c.argOr<Value<A>>(static_cast<int>(I))...)));
+    }
+}
+
 // Function signatures: member functions of a target class, or free functions.
 template <class F>
 struct Fn;
@@ -285,10 +310,9 @@ struct Fn<R (C::*)(A...)> {
     using Class = C;
     static constexpr int arity = sizeof...(A);
     static constexpr const ConsoleType* const* args = argTypes<A...>;
-    template <auto F, class Obj, std::size_t... I>
-    static void call(ConsoleCall& c, Obj* obj, std::index_sequence<I...>) {
-        if constexpr (std::is_void_v<R>) (obj->*F)(c.argOr<Value<A>>(static_cast<int>(I))...);
-        else c.ret((obj->*F)(c.argOr<Value<A>>(static_cast<int>(I))...));
+    template <class Obj, class F>
+    static void call(ConsoleCall& c, Obj* obj, F f) {
+        invoke<Obj, F, R, A...>(c, obj, f, std::index_sequence_for<A...>());
     }
 };
 template <class R, class C, class... A>
@@ -296,17 +320,16 @@ struct Fn<R (C::*)(A...) const> : Fn<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct Fn<R (C::*)(A...) noexcept> : Fn<R (C::*)(A...)> {};
 template <class R, class C, class... A>
-struct Fn<R (C::*)(A...) const noexcept> : Fn<R (C::*)(A...) const> {};
+struct Fn<R (C::*)(A...) const noexcept> : Fn<R (C::*)(A...)> {};
 template <class R, class... A>
 struct Fn<R (*)(A...)> {
     using Ret = R;
     using Class = void;
     static constexpr int arity = sizeof...(A);
     static constexpr const ConsoleType* const* args = argTypes<A...>;
-    template <auto F, class Obj, std::size_t... I>
-    static void call(ConsoleCall& c, Obj*, std::index_sequence<I...>) {
-        if constexpr (std::is_void_v<R>) F(c.argOr<Value<A>>(static_cast<int>(I))...);
-        else c.ret(F(c.argOr<Value<A>>(static_cast<int>(I))...));
+    template <class Obj, class F>
+    static void call(ConsoleCall& c, Obj* obj, F f) {
+        invoke<Obj, F, R, A...>(c, obj, f, std::index_sequence_for<A...>());
     }
 };
 template <class R, class... A>
@@ -321,77 +344,87 @@ struct Field<V C::*> {
     using Class = C;
 };
 
+// The pointers of one command, kept in static storage.
+template <auto P>
+inline constexpr decltype(P) stored = P;
+template <class G, class S>
+struct GetSet {
+    G get;
+    S set;
+};
+template <auto Get, auto Set>
+inline constexpr GetSet<decltype(Get), decltype(Set)> storedGetSet{Get, Set};
+
 template <auto TargetFn>
 constexpr bool noTarget = std::is_null_pointer_v<decltype(TargetFn)>;
 
+// The object of a Target's commands, as an untyped pointer (null: inactive).
 template <auto TargetFn>
-bool isActive() {
-    return TargetFn() != nullptr;
+void* targetOf() {
+    return static_cast<void*>(TargetFn());
 }
 
+template <auto TargetFn, bool = noTarget<TargetFn>>
+struct ObjectType {
+    using type = void;
+};
 template <auto TargetFn>
-auto* targetOf() {
-    if constexpr (noTarget<TargetFn>) return static_cast<void*>(nullptr);
-    else return TargetFn();
-}
+struct ObjectType<TargetFn, false> {
+    using type = std::remove_pointer_t<decltype(TargetFn())>;
+};
 
 template <auto TargetFn>
-constexpr bool (*activeOf())() {
+constexpr void* (*targetFnOf())() {
     if constexpr (noTarget<TargetFn>) return nullptr;
-    else return &isActive<TargetFn>;
+    else return &targetOf<TargetFn>;
 }
 
-template <auto TargetFn, auto F>
-void methodThunk(ConsoleCall& c) {
-    using S = Fn<decltype(F)>;
-    S::template call<F>(c, targetOf<TargetFn>(), std::make_index_sequence<S::arity>());
+template <class Obj>
+Obj* objectOf(const ConsoleCall& c) {
+    return static_cast<Obj*>(c.target());
 }
 
-template <auto TargetFn, auto Get, auto Set>
-void propThunk(ConsoleCall& c) {
-    auto* obj = targetOf<TargetFn>();
+template <class Obj, class G, class S>
+void propCall(ConsoleCall& c) {
+    const auto& fns = *static_cast<const GetSet<G, S>*>(c.data());
+    Obj* obj = objectOf<Obj>(c);
     if (c.count() == 0) {
-        Fn<decltype(Get)>::template call<Get>(c, obj, std::index_sequence<>());
+        Fn<G>::call(c, obj, fns.get);
     } else {
-        using V = typename ResultOf<typename Fn<decltype(Get)>::Ret>::type;
-        using SetFn = Fn<decltype(Set)>;
-        if constexpr (std::is_member_function_pointer_v<decltype(Set)>) (obj->*Set)(c.arg<V>(0));
-        else Set(c.arg<V>(0));
-        (void)sizeof(SetFn);
+        using V = typename ResultOf<typename Fn<G>::Ret>::type;
+        if constexpr (std::is_member_function_pointer_v<S>) (obj->*fns.set)(c.arg<V>(0));
+        else fns.set(c.arg<V>(0));
     }
 }
 
-template <auto TargetFn, auto Get>
-void getterThunk(ConsoleCall& c) {
-    Fn<decltype(Get)>::template call<Get>(c, targetOf<TargetFn>(), std::index_sequence<>());
+template <class Obj, class F>
+void methodCall(ConsoleCall& c) {
+    Fn<F>::call(c, objectOf<Obj>(c), *static_cast<const F*>(c.data()));
 }
 
-template <auto TargetFn, auto Set>
-void setterThunk(ConsoleCall& c) {
-    using S = Fn<decltype(Set)>;
-    S::template call<Set>(c, targetOf<TargetFn>(), std::make_index_sequence<1>());
+template <class Obj, class M>
+void fieldCall(ConsoleCall& c) {
+    using V = typename Field<M>::Value;
+    const M member = *static_cast<const M*>(c.data());
+    Obj* obj = objectOf<Obj>(c);
+    if (c.count() == 0) c.ret(static_cast<const V&>(obj->*member));
+    else obj->*member = c.arg<V>(0);
 }
 
-template <auto TargetFn, auto Member>
-void fieldThunk(ConsoleCall& c) {
-    auto* obj = targetOf<TargetFn>();
-    using V = typename Field<decltype(Member)>::Value;
-    if (c.count() == 0) c.ret(static_cast<const V&>(obj->*Member));
-    else obj->*Member = c.arg<V>(0);
+template <class Obj, class Code>
+void customCall(ConsoleCall& c) {
+    const Code code = *static_cast<const Code*>(c.data());
+    if constexpr (std::is_void_v<Obj>) code(c);
+    else code(c, *objectOf<Obj>(c));
 }
 
-template <auto TargetFn, auto Code>
-void customThunk(ConsoleCall& c) {
-    if constexpr (noTarget<TargetFn>) Code(c);
-    else Code(c, *TargetFn());
-}
-
-constexpr ConsoleDecl command(const char* name, ConsoleThunk call, bool (*active)(), int kind, int minArgs,
-                              int maxArgs, const ConsoleType* result, const ConsoleType* const* args) {
+constexpr ConsoleDecl command(const char* name, ConsoleThunk call, const void* data, void* (*target)(), int kind,
+                              int minArgs, int maxArgs, const ConsoleType* result, const ConsoleType* const* args) {
     ConsoleDecl d;
     d.name = name;
     d.call = call;
-    d.active = active;
+    d.data = data;
+    d.target = target;
     d.kind = static_cast<signed char>(kind);
     d.minArgs = static_cast<unsigned char>(minArgs);
     d.maxArgs = static_cast<unsigned char>(maxArgs);
@@ -405,9 +438,7 @@ constexpr ConsoleDecl command(const char* name, ConsoleThunk call, bool (*active
 template <class Obj, class F>
 constexpr void checkTarget() {
     using C = typename Fn<F>::Class;
-    if constexpr (std::is_void_v<C>) {
-        // free function: nothing to check
-    } else {
+    if constexpr (!std::is_void_v<C>) {
         static_assert(!std::is_void_v<Obj>, "member functions need a Target that gives their object");
         static_assert(std::is_base_of_v<C, Obj>, "the member function does not belong to the target's class");
     }
@@ -420,8 +451,8 @@ constexpr void checkTarget() {
 // its commands call free functions and are always active.
 template <auto TargetFn>
 struct Target {
-    using Obj = std::remove_pointer_t<decltype(detail::targetOf<TargetFn>())>;
-    static constexpr bool (*active)() = detail::activeOf<TargetFn>();
+    using Obj = typename detail::ObjectType<TargetFn>::type;
+    static constexpr void* (*target)() = detail::targetFnOf<TargetFn>();
 
     // Read with no argument, write with one (kind 1). Get: V() const, Set: void(V).
     template <auto Get, auto Set>
@@ -431,8 +462,8 @@ struct Target {
         using R = typename detail::Fn<decltype(Get)>::Ret;
         static_assert(detail::Fn<decltype(Get)>::arity == 0 && detail::Fn<decltype(Set)>::arity == 1,
                       "a property has a getter without and a setter with one argument");
-        constexpr const ConsoleType* t = detail::resultTypeOf<R>();
-        return detail::command(name, &detail::propThunk<TargetFn, Get, Set>, active, COTSetGet, 0, 1, t,
+        return detail::command(name, &detail::propCall<Obj, decltype(Get), decltype(Set)>,
+                               &detail::storedGetSet<Get, Set>, target, COTSetGet, 0, 1, detail::resultTypeOf<R>(),
                                detail::argTypes<typename detail::ResultOf<R>::type>);
     }
     // A data member read and written directly (kind 1).
@@ -441,25 +472,27 @@ struct Target {
         static_assert(std::is_member_object_pointer_v<decltype(Member)>, "prop<&T::member> takes a data member");
         using F = detail::Field<decltype(Member)>;
         static_assert(std::is_base_of_v<typename F::Class, Obj>, "the member does not belong to the target's class");
-        return detail::command(name, &detail::fieldThunk<TargetFn, Member>, active, COTSetGet, 0, 1,
-                               detail::typeOf<typename F::Value>(), detail::argTypes<typename F::Value>);
+        return detail::command(name, &detail::fieldCall<Obj, decltype(Member)>, &detail::stored<Member>, target,
+                               COTSetGet, 0, 1, detail::typeOf<typename F::Value>(),
+                               detail::argTypes<typename F::Value>);
     }
     // Read-only property (kind 2).
     template <auto Get>
     static constexpr ConsoleDecl getter(const char* name) {
         detail::checkTarget<Obj, decltype(Get)>();
-        using R = typename detail::Fn<decltype(Get)>::Ret;
-        static_assert(detail::Fn<decltype(Get)>::arity == 0, "a getter takes no argument");
-        return detail::command(name, &detail::getterThunk<TargetFn, Get>, active, COTGet, 0, 0,
-                               detail::resultTypeOf<R>(), detail::argTypes<>);
+        using S = detail::Fn<decltype(Get)>;
+        static_assert(S::arity == 0, "a getter takes no argument");
+        return detail::command(name, &detail::methodCall<Obj, decltype(Get)>, &detail::stored<Get>, target, COTGet,
+                               0, 0, detail::resultTypeOf<typename S::Ret>(), detail::argTypes<>);
     }
     // Write-only property (kind 3).
     template <auto Set>
     static constexpr ConsoleDecl setter(const char* name) {
         detail::checkTarget<Obj, decltype(Set)>();
-        static_assert(detail::Fn<decltype(Set)>::arity == 1, "a setter takes one argument");
-        return detail::command(name, &detail::setterThunk<TargetFn, Set>, active, COTSet, 1, 1, nullptr,
-                               detail::Fn<decltype(Set)>::args);
+        using S = detail::Fn<decltype(Set)>;
+        static_assert(S::arity == 1, "a setter takes one argument");
+        return detail::command(name, &detail::methodCall<Obj, decltype(Set)>, &detail::stored<Set>, target, COTSet,
+                               1, 1, nullptr, S::args);
     }
     // A method (kind 0) with the arguments of F; minArgs below its arity lets the last
     // arguments be left out (they are passed value-initialised).
@@ -468,9 +501,9 @@ struct Target {
         detail::checkTarget<Obj, decltype(F)>();
         using S = detail::Fn<decltype(F)>;
         static_assert(S::arity <= ConsoleMaxArgs, "at most ten arguments");
-        return detail::command(name, &detail::methodThunk<TargetFn, F>, active, COTMethod,
-                               minArgs < 0 ? S::arity : minArgs, S::arity,
-                               detail::resultTypeOf<typename S::Ret>(), S::args);
+        return detail::command(name, &detail::methodCall<Obj, decltype(F)>, &detail::stored<F>, target, COTMethod,
+                               minArgs < 0 ? S::arity : minArgs, S::arity, detail::resultTypeOf<typename S::Ret>(),
+                               S::args);
     }
     // Own code: void Code(ConsoleCall&, Obj&) (Global: void Code(ConsoleCall&)), declared
     // with its result type R (void for none) and argument types A; kind and the fewest
@@ -478,10 +511,9 @@ struct Target {
     template <auto Code, class R, class... A>
     static constexpr ConsoleDecl custom(const char* name, int minArgs = -1, int kind = COTMethod) {
         static_assert(sizeof...(A) <= ConsoleMaxArgs, "at most ten arguments");
-        return detail::command(name, &detail::customThunk<TargetFn, Code>, active, kind,
+        return detail::command(name, &detail::customCall<Obj, decltype(Code)>, &detail::stored<Code>, target, kind,
                                minArgs < 0 ? static_cast<int>(sizeof...(A)) : minArgs,
-                               static_cast<int>(sizeof...(A)), detail::resultTypeOf<R>(),
-                               detail::argTypes<A...>);
+                               static_cast<int>(sizeof...(A)), detail::resultTypeOf<R>(), detail::argTypes<A...>);
     }
 };
 

@@ -30,22 +30,17 @@ ConsoleObjects* createMainRegistry() { return new (registryStorage) ConsoleObjec
 
 ConsoleObjects* mainConsoleObjects = createMainRegistry();
 
+// Keys are lower-cased before they are hashed or compared (stored keys and look-up keys alike).
 std::size_t ConsoleObjects::KeyHash::operator()(std::string_view key) const noexcept {
-    // FNV-1a over the lower-cased characters.
-    std::size_t h = 1469598103934665603ull;
+    std::size_t h = 1469598103934665603ull; // FNV-1a
     for (char c : key) {
-        h ^= static_cast<unsigned char>(lowerAscii(c));
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return h;
 }
 
-bool ConsoleObjects::KeyEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
+bool ConsoleObjects::KeyEqual::operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
 
 ConsoleObjects::ConsoleObjects() : mTypeConversions(3011) {}
 
@@ -86,7 +81,7 @@ ConsoleObject* ConsoleObjects::findActive(std::string_view key) const {
     return nullptr;
 }
 
-ConsoleObject* ConsoleObjects::findInMultiMap(const std::string& key) const { return findActive(key); }
+ConsoleObject* ConsoleObjects::findInMultiMap(const std::string& key) const { return findKey(key, {}, -1, -1); }
 
 ConsoleObject* ConsoleObjects::findKey(std::string_view objectName, std::string_view functionName, int kindA,
                                        int kindB) const {
@@ -95,8 +90,9 @@ ConsoleObject* ConsoleObjects::findKey(std::string_view objectName, std::string_
     const std::size_t length = objectName.size() + functionName.size();
     ConsoleObject* found;
     if (length <= sizeof buffer) {
-        std::copy(objectName.begin(), objectName.end(), buffer);
-        std::copy(functionName.begin(), functionName.end(), buffer + objectName.size());
+        char* out = buffer;
+        for (char c : objectName) *out++ = lowerAscii(c);
+        for (char c : functionName) *out++ = lowerAscii(c);
         found = findActive(std::string_view(buffer, length));
     } else {
         found = findActive(makeKey(objectName, functionName));

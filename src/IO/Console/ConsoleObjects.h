@@ -47,7 +47,7 @@ public:
     std::string typeAsString(const std::string& typeName) const;
 
 private:
-    // Keys are stored lower-cased; look-ups hash and compare without regard to ASCII case.
+    // Keys are lower-cased (ASCII) when stored and when looked up.
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const noexcept;
