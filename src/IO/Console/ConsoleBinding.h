@@ -5,7 +5,9 @@
 // into bindings (ConsoleObject) once, at static initialisation, and registered by the
 // subsystem's module. Arguments are parsed and results formatted by a small set of type
 // converters (ConsoleType) chosen from the C++ types of the target's functions; nothing is
-// parsed by hand per command.
+// parsed by hand per command. A declaration is constant data (its function pointers and
+// types); the code that calls a target is shared by all commands of one signature, so a
+// command adds no code of its own to the build.
 //
 //   #include "IO/Console/ConsoleBinding.h"
 //
@@ -34,7 +36,9 @@
 // of the commands after them; `.dynamicNames()` (or `.dynamicName()` on one command) puts the
 // commands on the name with its first letter lower-cased ("objectTemplate"). Custom code is
 // `void f(ConsoleCall&, T&)` for a Target and `void f(ConsoleCall&)` for cmd::Global; it reads
-// its arguments with `c.arg<T>(i)` and gives its result with `c.ret(value)`.
+// its arguments with `c.arg<T>(i)` and gives its result with `c.ret(value)`. Properties take
+// `.range(lo, hi)` (the first argument is clamped before the call) and `.delta("step")`. A
+// text that does not parse as its argument's type runs nothing and is reported as an Info.
 //
 // Value types: int, U32 (unsigned), float, bool, std::string, Vec2, Vec3, Vec4 are built in. An
 // enumeration or other value type declares its converter once, next to the type (at global
