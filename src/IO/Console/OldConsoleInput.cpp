@@ -39,10 +39,10 @@ int OldConsole::updateAsciiKey(char key) {
     switch (key) {
     case KeyEnter: {
         const std::string line = mInputLine + "\n";
-        mInputLine.clear();
         atEndUserAccess(*this, [&] {
             std::string result;
             executeLine(line, result, true, true, true, false, false);
+            mInputLine.clear();
         });
         break;
     }
