@@ -97,7 +97,7 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
             const std::string command(line.substr(5));
             if (eventManager)
                 eventManager->postEvent(EC_Network, RemoteConsoleCommandEvent, const_cast<char*>(command.c_str()), 0.0f);
-            result += '\n';
+            if (&result != &ignoredString_) result += '\n';
             continue;
         }
         if (line.empty()) continue;
@@ -131,8 +131,10 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
         }
         mRedirectFile.clear();
         if (scriptMode) ++mLineNumber;
-        result += lineResult;
+        // Results nobody wants are dropped, so the shared default does not grow forever.
+        if (&result != &ignoredString_) result += lineResult;
     }
+    if (&result == &ignoredString_) ignoredString_.clear();
 }
 
 int OldConsole::handleCommand(const std::string& line, std::string& result, unsigned int access) {

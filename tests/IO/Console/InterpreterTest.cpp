@@ -147,6 +147,9 @@ TEST_F(Interpreter, LinesOfAText) {
     EXPECT_NE(result.find("too long"), std::string::npos);
     console->executeLine("sv.serverName " + std::string(1008, 'y') + "\n", result);
     EXPECT_EQ(recorder.serverName.size(), 1008u);
+    // Results sent to the shared default are dropped.
+    for (int i = 0; i < 3; ++i) console->executeLine("sv.serverName\nrcon x\n", io::Console::ignoredString_);
+    EXPECT_EQ(io::Console::ignoredString_, "");
     // Ranges and unparsable numbers.
     handled("sv.maxPlayers 100");
     EXPECT_EQ(recorder.maxPlayers, 64);
