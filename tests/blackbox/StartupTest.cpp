@@ -46,15 +46,32 @@ TEST(Startup, QuitInInitConEndsWithCode0AndWritesNothingBack) {
     EXPECT_TRUE(dir.exists("logs/kzr.log"));
 }
 
-TEST(Startup, ServerArchivesRunsBeforeInit) {
+TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
     TempDir dir;
-    dir.write("serverarchives.con", "game.lockFps 11\n");
-    dir.write("init.con", "game.lockFps > before.txt\ngame.lockFps 33\ngame.lockFps > init.txt\nquit\n");
+    dir.write("serverarchives.con", "game.lockFps 11\nSettingsManager.stringSet GSPlayerName archives\n");
+    // The user settings file comes after the archives script and sets user variables only.
+    dir.write("settings/usersettings.con",
+              "rem\ngame.lockFps 22\nSettingsManager.stringSet GSPlayerName fromfile\n"
+              "SettingsManager.intSet GSViewDistance 5\n");
+    dir.write("init.con",
+              "game.lockFps > after-user-settings.txt\nSettingsManager.stringGet GSPlayerName > name.txt\n"
+              "SettingsManager.intGet GSViewDistance > view.txt\ngame.lockFps 33\ngame.lockFps > init.txt\nquit\n");
     const ProcessResult r = runKzr({}, dir.path(), Timeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(dir.read("before.txt"), "11");
+    EXPECT_EQ(dir.read("after-user-settings.txt"), "22");
+    EXPECT_EQ(dir.read("name.txt"), "fromfile");
+    EXPECT_EQ(dir.read("view.txt"), "-1"); // a plain key, not a user variable
     EXPECT_EQ(dir.read("init.txt"), "33");
+}
+
+TEST(Startup, CommandLineReachesTheSettings) {
+    TempDir dir;
+    dir.write("init.con", "SettingsManager.boolGet GSFullScreen > fullscreen.txt\nquit\n");
+    const ProcessResult r = runKzr({"+fullscreen", "0", "+port", "16702"}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("fullscreen.txt"), "0"); // the default is 1; the command line wins
 }
 
 TEST(Startup, ScriptsAreFoundInTheModDirectory) {

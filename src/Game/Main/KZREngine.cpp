@@ -22,10 +22,7 @@
 #include "IO/Console/Console.h"
 #include "IO/File/IFileChangeManager.h"
 #include "IO/File/IFileSystem.h"
-#if __has_include("IO/SettingsManager.h")
 #include "IO/SettingsManager.h"
-#define KZR_HAVE_SETTINGS_MANAGER 1
-#endif
 
 namespace kelo::ruv {
 
@@ -153,9 +150,7 @@ bool KZREngine::initEngine() {
     if (io::fileManager) io::fileManager->permitMountArchives(false);
 
     if (!initLocalization()) return false;
-#ifdef KZR_HAVE_SETTINGS_MANAGER
     if (io::settingsManager) io::settingsManager->load("Settings/Usersettings.con");
-#endif
 
     // The status screen is not part of this build: the server runs without one.
 
@@ -373,9 +368,7 @@ bool KZREngine::shutdown() {
         KZR_ERROR << "Failed to unregister Demo as event handler for ECHud.";
     }
     if (io::mainConsole) io::mainConsole->saveCommandHistory("Logs/ZqCommandHistory.con");
-#ifdef KZR_HAVE_SETTINGS_MANAGER
     if (io::settingsManager) io::settingsManager->save("Settings/Usersettings.con", io::VariableSet(0));
-#endif
     if (eventManager) {
         for (EventCategory c : EngineCategories) eventManager->unregisterEventHandler(c, this);
         eventManager->unregisterEventHandler(EC_GameLogic, this);

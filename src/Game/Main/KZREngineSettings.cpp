@@ -3,10 +3,7 @@
 #include "Game/Main/KZREngine.h"
 #include "Game/Utility/SimpleParser.h"
 #include "Game/Utility/Vars.h"
-#if __has_include("IO/SettingsManager.h")
 #include "IO/SettingsManager.h"
-#define KZR_HAVE_SETTINGS_MANAGER 1
-#endif
 
 namespace kelo::ruv {
 
@@ -16,9 +13,7 @@ namespace {
 // when the repository has no value of its type yet.
 template <class T, class Exists, class Set>
 void userVar(const char* name, bool saved, const T& def, Exists exists, Set set) {
-#ifdef KZR_HAVE_SETTINGS_MANAGER
     if (!io::settingsManager || !io::settingsManager->registerUserVar(name, saved, io::VariableSet(0))) return;
-#endif
     if (!(settings->*exists)(name)) (settings->*set)(name, def);
 }
 

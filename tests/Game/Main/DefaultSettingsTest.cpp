@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "Core/ISettingsRepostitory.h"
+#include "Game/Main/KZREngine.h"
+#include "IO/File/FileManager.h"
+#include "IO/File/UnixFileSystem.h"
+#include "IO/SettingsManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace kelo::ruv;
+
+// The defaults are written once per process: a second registration of a user variable is a
+// fault of the program.
+TEST(DefaultSettings, EveryKeyHoldsItsDefaultAndUserVariablesAreRegistered) {
+    KZREngine engine(nullptr);
+    ISettingsRepostitory::createSingleton();
+    // A value already present for a user variable is kept; plain keys are overwritten.
+    settings->stringSet("GSPlayerName", "Earlier");
+    settings->stringSet("GSModDirectory", "elsewhere");
+    engine.initDefaultSettings();
+
+    EXPECT_FALSE(settings->boolGet("GSMenu", true));
+    EXPECT_EQ(settings->stringGet("GSModDirectory", ""), "mods/kzr");
+    EXPECT_EQ(settings->stringGet("GSLevelDirectory", ""), "Levels/");
+    EXPECT_EQ(settings->U32Get("GSPerfLogAtPlayerCount", 0), 30u);
+    EXPECT_TRUE(settings->boolGet("GSUseObjectCache", false));
+    EXPECT_EQ(settings->U32Get("GSInterpolationTime", 0), 100u);
+    EXPECT_EQ(settings->U32Get("GSExtrapolationTime", 0), 1200u);
+    EXPECT_EQ(settings->floatGet("GSDefaultLatencyCompensation", 0.0f), 0.1f);
+    EXPECT_FALSE(settings->boolGet("GSUseLatencyCompensation", true));
+    EXPECT_TRUE(settings->boolGet("GSUseClientSidePrediction", false));
+    EXPECT_FALSE(settings->boolGet("GSDebugBitStream", true));
+    EXPECT_EQ(settings->stringGet("GSPlayerName", ""), "Earlier");
+    EXPECT_EQ(settings->intGet("GSViewDistance", 0), 850);
+    EXPECT_TRUE(settings->boolGet("GSLoadObfuscated", false));
+    EXPECT_TRUE(settings->boolGet("GSFullScreen", false));
+    EXPECT_FALSE(settings->boolGet("GSExtrapolateFrame", true));
+    EXPECT_FALSE(settings->boolGet("GSShowNetGraph", true));
+
+    for (const char* user : {"GSPerfLogAtPlayerCount", "GSUseObjectCache", "GSInterpolationTime",
+                             "GSExtrapolationTime", "GSDefaultLatencyCompensation", "GSUseLatencyCompensation",
+                             "GSUseClientSidePrediction", "GSDebugBitStream", "GSPlayerName", "GSFullScreen",
+                             "GSExtrapolateFrame", "GSShowNetGraph"})
+        EXPECT_TRUE(io::settingsManager->isUserVar(user)) << user;
+    for (const char* plain : {"GSMenu", "GSModDirectory", "GSLevelDirectory", "GSViewDistance", "GSLoadObfuscated"})
+        EXPECT_FALSE(io::settingsManager->isUserVar(plain)) << plain;
+}
+
+// Written into the user settings file: the saved user variables only.
+TEST(DefaultSettings, SavedUserVariablesAreTheOnesWrittenBack) {
+    if (!io::settingsManager->isUserVar("GSPlayerName")) GTEST_SKIP() << "runs after the defaults test";
+    char tmpl[] = "/tmp/kzrdefaults-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(tmpl), 0);
+    auto* fm = new io::FileManager();
+    io::fileManager = fm;
+    auto* fs = new io::UnixFileSystem();
+    fm->setBaseSystem(fs);
+    fs->release();
+
+    ASSERT_TRUE(io::settingsManager->save("Settings/Usersettings.con", io::VariableSet(0)));
+    std::ifstream f("settings/usersettings.con");
+    std::ostringstream text;
+    text << f.rdbuf();
+    const std::string saved = text.str();
+
+    io::fileManager = nullptr;
+    fm->release();
+    ASSERT_EQ(chdir(cwd), 0);
+    std::filesystem::remove_all(tmpl);
+
+    EXPECT_EQ(saved.rfind("rem\nrem Settingsfile automatically saved by kzr\nrem\n", 0), 0u) << saved;
+    for (const char* key : {"GSPlayerName", "GSPerfLogAtPlayerCount", "GSUseObjectCache", "GSInterpolationTime",
+                            "GSExtrapolationTime", "GSDefaultLatencyCompensation", "GSExtrapolateFrame",
+                            "GSShowNetGraph"})
+        EXPECT_NE(saved.find(std::string(" ") + key + " "), std::string::npos) << key;
+    for (const char* key : {"GSUseLatencyCompensation", "GSUseClientSidePrediction", "GSDebugBitStream",
+                            "GSFullScreen", "GSModDirectory", "GSViewDistance"})
+        EXPECT_EQ(saved.find(std::string(" ") + key + " "), std::string::npos) << key;
+}
