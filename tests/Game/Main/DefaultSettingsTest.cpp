@@ -13,15 +13,24 @@
 
 using namespace kelo::ruv;
 
+namespace {
 // The defaults are written once per process: a second registration of a user variable is a
 // fault of the program.
-TEST(DefaultSettings, EveryKeyHoldsItsDefaultAndUserVariablesAreRegistered) {
-    KZREngine engine(nullptr);
+void writeDefaultsOnce(KZREngine& engine) {
+    static bool written = false;
+    if (written) return;
+    written = true;
     ISettingsRepostitory::createSingleton();
     // A value already present for a user variable is kept; plain keys are overwritten.
     settings->stringSet("GSPlayerName", "Earlier");
     settings->stringSet("GSModDirectory", "elsewhere");
     engine.initDefaultSettings();
+}
+} // namespace
+
+TEST(DefaultSettings, EveryKeyHoldsItsDefaultAndUserVariablesAreRegistered) {
+    KZREngine engine(nullptr);
+    writeDefaultsOnce(engine);
 
     EXPECT_FALSE(settings->boolGet("GSMenu", true));
     EXPECT_EQ(settings->stringGet("GSModDirectory", ""), "mods/kzr");
@@ -52,7 +61,8 @@ TEST(DefaultSettings, EveryKeyHoldsItsDefaultAndUserVariablesAreRegistered) {
 
 // Written into the user settings file: the saved user variables only.
 TEST(DefaultSettings, SavedUserVariablesAreTheOnesWrittenBack) {
-    if (!io::settingsManager->isUserVar("GSPlayerName")) GTEST_SKIP() << "runs after the defaults test";
+    KZREngine engine(nullptr);
+    writeDefaultsOnce(engine);
     char tmpl[] = "/tmp/kzrdefaults-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     char cwd[4096];
