@@ -1,6 +1,7 @@
 // The real kzr program: command line, start-up scripts, main loop and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -109,4 +110,34 @@ TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     EXPECT_TRUE(r.signaled);
     // The game server is not part of this build: the start reports it in the pure log.
     EXPECT_TRUE(contains(dir.read("logs/kzr.log"), "game server"));
+}
+
+TEST(Startup, EngineCommandsAndTheirActivity) {
+    TempDir dir;
+    dir.write("init.con",
+              "Game.allowToggleFullscreen > toggle-before.txt\n"
+              "game.allowToggleFullscreen 1\n"
+              "GAME.ALLOWTOGGLEFULLSCREEN > toggle-after.txt\n"
+              "game.lockFps 0\n"
+              "game.lockFps > lock.txt\n"
+              "Vars.set server-sleep-overhead-time 0.004\n"
+              // Without a game these are inactive and write nothing.
+              "game.simulationRate > rate.txt\n"
+              "game.toggleFullscreen > fullscreen.txt\n"
+              "demo.restartDemo > restart.txt\n"
+              // Hosting reaches the missing game server and reports it; the server goes on.
+              "kzrEngine.hostServer \"\" > host-empty.txt\n"
+              "kzrEngine.hostServer somelevel > host.txt\n"
+              "quit\n");
+    const ProcessResult r = runKzr({"+port", "16703"}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("toggle-before.txt"), "0");
+    EXPECT_EQ(dir.read("toggle-after.txt"), "1");
+    EXPECT_EQ(dir.read("lock.txt"), "60");
+    for (const char* f : {"rate.txt", "fullscreen.txt", "restart.txt"}) EXPECT_FALSE(dir.exists(f)) << f;
+    EXPECT_EQ(dir.read("host.txt"), "");
+    const std::string log = dir.read("logs/kzr.log");
+    // Once from hostServer, once from the start-up's own game start.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
