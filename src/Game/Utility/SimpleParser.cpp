@@ -1,5 +1,6 @@
 #include "Game/Utility/SimpleParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -17,7 +18,7 @@ void SimpleParser::remove(int id) {
     m_help.erase(id);
 }
 
-bool SimpleParser::getKey(const std::string& text, int* id, std::string* value) const {
+bool SimpleParser::getKey(std::string_view text, int* id, std::string* value) const {
     for (const auto& [optionId, name] : m_names) {
         const std::size_t n = name.size();
         if (text.size() < n + 1 || text.compare(0, n, name) != 0 || text[n] != ' ') continue;
@@ -25,12 +26,12 @@ bool SimpleParser::getKey(const std::string& text, int* id, std::string* value) 
         std::string v;
         if (start < text.size() && text[start] == '"') {
             std::size_t close = text.find('"', start + 1);
-            if (close == std::string::npos) return false; // unclosed quote: not recognised
-            v = text.substr(start + 1, close - start - 1);
+            if (close == std::string_view::npos) return false; // unclosed quote: not recognised
+            v = std::string(text.substr(start + 1, std::min(close - start - 1, MaxValueLength)));
         } else {
             std::size_t end = start;
             while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-            v = text.substr(start, end - start);
+            v = std::string(text.substr(start, std::min(end - start, MaxValueLength)));
         }
         if (v.size() > MaxValueLength) v.resize(MaxValueLength);
         *id = optionId;
@@ -48,7 +49,8 @@ bool SimpleParser::parseString(const std::string& line, Result& out) const {
         found = true;
         int id = 0;
         std::string value;
-        if (getKey(copy.substr(p + 1), &id, &value)) out.emplace_front(id, std::move(value));
+        // A view, not a copy: a line of many plus signs stays linear.
+        if (getKey(std::string_view(copy).substr(p + 1), &id, &value)) out.emplace_front(id, std::move(value));
     }
     return found;
 }

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kelo::ruv {
@@ -22,7 +23,7 @@ public:
     void remove(int id);
 
     // Recognises one option at the start of text (the text after a prefix character).
-    bool getKey(const std::string& text, int* id, std::string* value) const;
+    bool getKey(std::string_view text, int* id, std::string* value) const;
     // Fills out with the recognised options, last on the line first; true when the line
     // holds at least one prefix character.
     bool parseString(const std::string& line, Result& out) const;

@@ -76,3 +76,17 @@ TEST(SimpleParser, IntegerPrefix) {
     EXPECT_EQ(parseIntPrefix("999999999999999999999"), 2147483647);
     EXPECT_EQ(parseIntPrefix("-999999999999999999999"), -2147483647 - 1);
 }
+
+TEST(SimpleParser, HostileLinesStayLinear) {
+    const SimpleParser p = makeParser();
+    SimpleParser::Result r;
+    // Linear work: these finish at once, where copying the rest of the line per plus sign
+    // would take minutes.
+    EXPECT_TRUE(p.parseString(std::string(400000, '+'), r));
+    EXPECT_TRUE(r.empty());
+    std::string line;
+    for (int i = 0; i < 20000; ++i) line += "+port " + std::to_string(i) + " ";
+    EXPECT_TRUE(p.parseString(line, r));
+    ASSERT_EQ(r.size(), 20000u);
+    EXPECT_EQ(r.back().second, "0");
+}
