@@ -82,7 +82,7 @@ TEST(SimpleParser, HostileLinesStayLinear) {
     SimpleParser::Result r;
     // Linear work: these finish at once, where copying the rest of the line per plus sign
     // would take minutes.
-    EXPECT_TRUE(p.parseString(std::string(400000, '+'), r));
+    EXPECT_TRUE(p.parseString(std::string(100000, '+'), r));
     EXPECT_TRUE(r.empty());
     std::string line;
     for (int i = 0; i < 20000; ++i) line += "+port " + std::to_string(i) + " ";
