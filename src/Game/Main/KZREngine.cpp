@@ -12,6 +12,7 @@
 #include "Core/System.h"
 #include "Game/DemoRecorder/Demo.h"
 #include "Game/IGame.h"
+#include "Game/KZR.h"
 #include "Game/Main/CheckServerAliveThread.h"
 #include "Game/Main/KZRConsole.h"
 #include "Game/Main/KZREngineSetup.h"
@@ -399,9 +400,8 @@ bool KZREngine::shutdownEngine() {
 void KZREngine::handleEvent(EventCategory category, unsigned int eventId, EventNode*, void* data) {
     if (category == EC_Core) {
         if (eventId == CoreActivateApp && data) m_applicationActive = *static_cast<bool*>(data);
-        else if (eventId == CorePeakWinMessages) {
-            // The root object's window-message hook: the server has no window.
-        }
+        else if (eventId == CorePeakWinMessages && m_root)
+            m_root->handleInGameWinMessages(); // the server has no window: nothing to do
     } else if (category == EC_GameLogic && eventId == GameLogicGameStatus && data) {
         m_gameStatus.store(*static_cast<const std::int32_t*>(data), std::memory_order_relaxed);
     }
