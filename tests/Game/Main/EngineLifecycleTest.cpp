@@ -49,5 +49,7 @@ int runLifecycle() {
 } // namespace
 
 TEST(EngineLifecycle, StartsRunsAndShutsDownInOrder) {
+    // A fresh process: other tests of this program may have written the defaults already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(runLifecycle()), testing::ExitedWithCode(0), "");
 }
