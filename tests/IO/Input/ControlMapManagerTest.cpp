@@ -1,49 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "Core/ClassManager.h"
 #include "FakeInputDevices.h"
 #include "IO/Input/ControlMap.h"
 #include "IO/Input/ControlMapManager.h"
+#include "support/ClassRegistry.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
 
 namespace {
 
-// A class manager that offers the control map class, installed as the process's registry.
-class ControlMapClasses : public IClassServer {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return (iid == IID_IBase || iid == IID_IClassServer) ? this : nullptr;
-    }
-    void getClassList(std::vector<ClassRegInfo>& c) override {
-        c.push_back({CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create});
-    }
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-};
-
 class ControlMapManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = classManager;
-        registry = new ClassManager;
-        server = new ControlMapClasses;
-        registry->registerServer(server);
-        classManager = registry;
         manager = static_cast<ControlMapManager*>(
             static_cast<IControlMapManager*>(ControlMapManager::create(IID_IControlMapManager, nullptr)));
     }
-    void TearDown() override {
-        manager->release();
-        registry->unregisterServer(server);
-        server->release();
-        registry->release();
-        classManager = previous;
-    }
-    IClassManager* previous = nullptr;
-    ClassManager* registry = nullptr;
-    ControlMapClasses* server = nullptr;
+    void TearDown() override { manager->release(); }
+    // The control map class offered by the process's registry.
+    kzrtest::ScopedClassRegistry registry{{{CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create}}};
     ControlMapManager* manager = nullptr;
 };
 
@@ -81,7 +56,7 @@ TEST_F(ControlMapManagerTest, CreateWithoutTheControlMapClassClearsTheActiveMap)
     classManager = nullptr;
     EXPECT_EQ(manager->create("beta"), nullptr);
     EXPECT_EQ(manager->getActive(), nullptr);
-    classManager = registry;
+    classManager = registry.manager();
 }
 
 TEST_F(ControlMapManagerTest, DeleteAndSetActive) {

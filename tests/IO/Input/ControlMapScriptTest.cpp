@@ -5,39 +5,22 @@
 #include <memory>
 #include <sstream>
 
-#include "Core/ClassManager.h"
 #include "IO/Console/ConsoleObject.h"
 #include "IO/Console/OldConsole.h"
 #include "IO/Input/ControlMap.h"
 #include "IO/Input/ControlMapManager.h"
 #include "IO/Input/InputCommands.h"
 #include "IO/Input/InputConstants.h"
+#include "support/ClassRegistry.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
 
 namespace {
 
-class MapClasses : public IClassServer {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return (iid == IID_IBase || iid == IID_IClassServer) ? this : nullptr;
-    }
-    void getClassList(std::vector<ClassRegInfo>& c) override {
-        c.push_back({CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create});
-    }
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-};
-
 class ControlMapScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedClassManager = classManager;
-        registry = new ClassManager;
-        server = new MapClasses;
-        registry->registerServer(server);
-        classManager = registry;
         savedManager = controlMapManager;
         manager = new ControlMapManager;
         controlMapManager = manager;
@@ -56,10 +39,6 @@ protected:
         console.reset();
         controlMapManager = savedManager;
         manager->release();
-        registry->unregisterServer(server);
-        server->release();
-        registry->release();
-        classManager = savedClassManager;
     }
     // Runs the lines as a script does and returns their results.
     std::string script(const std::string& text) {
@@ -79,9 +58,7 @@ protected:
         controlMapManager = manager;
     }
 
-    IClassManager* savedClassManager = nullptr;
-    ClassManager* registry = nullptr;
-    MapClasses* server = nullptr;
+    kzrtest::ScopedClassRegistry registry{{{CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create}}};
     IControlMapManager* savedManager = nullptr;
     ControlMapManager* manager = nullptr;
     std::unique_ptr<OldConsole> console;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Core/ClassManager.h"
 #include "FakeInputDevices.h"
 #include "IO/Console/ConsoleObject.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -10,33 +9,17 @@
 #include "IO/Input/ControlMapManager.h"
 #include "IO/Input/InputCommands.h"
 #include "IO/Input/NullInputDeviceManager.h"
+#include "support/ClassRegistry.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
 
 namespace {
 
-class ControlMapClassServer : public IClassServer {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return (iid == IID_IBase || iid == IID_IClassServer) ? this : nullptr;
-    }
-    void getClassList(std::vector<ClassRegInfo>& c) override {
-        c.push_back({CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create});
-    }
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-};
-
 // The input commands registered, with a control map manager and a device manager in place.
 class InputCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousClassManager = classManager;
-        registry = new ClassManager;
-        server = new ControlMapClassServer;
-        registry->registerServer(server);
-        classManager = registry;
         manager = new ControlMapManager;
         previousManager = controlMapManager;
         controlMapManager = manager;
@@ -46,10 +29,6 @@ protected:
         unregisterInputCommands();
         controlMapManager = previousManager;
         manager->release();
-        registry->unregisterServer(server);
-        server->release();
-        registry->release();
-        classManager = previousClassManager;
     }
 
     // Runs "object.function args..." as the interpreter would: "" when no active command.
@@ -62,9 +41,7 @@ protected:
     }
     ControlMap* active() { return static_cast<ControlMap*>(manager->getActive()); }
 
-    IClassManager* previousClassManager = nullptr;
-    ClassManager* registry = nullptr;
-    ControlMapClassServer* server = nullptr;
+    kzrtest::ScopedClassRegistry registry{{{CID_ControlMap, "kelo.ruv.io.ControlMap.Standard", &ControlMap::create}}};
     ControlMapManager* manager = nullptr;
     IControlMapManager* previousManager = nullptr;
 };
