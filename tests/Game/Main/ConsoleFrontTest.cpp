@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Game/Main/KZRConsole.h"
 #include "IO/Console/Console.h"
 #include "IO/Console/ConsoleBinding.h"
-#include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 
@@ -40,36 +37,16 @@ constexpr ConsoleDecl probeCommands[] = {
 class ConsoleFront : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kzrconsole-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        m_oldCwd = cwd;
-        ASSERT_EQ(chdir(m_dir.c_str()), 0);
-        m_fm = new io::FileManager();
-        io::fileManager = m_fm;
-        auto* fs = new io::UnixFileSystem();
-        m_fm->setBaseSystem(fs);
-        fs->release();
         table().registerObjects();
         hits.clear();
         secondActive = false;
     }
-    void TearDown() override {
-        table().unregisterObjects();
-        io::fileManager = nullptr;
-        m_fm->release();
-        ASSERT_EQ(chdir(m_oldCwd.c_str()), 0);
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { table().unregisterObjects(); }
     static ConsoleTable& table() {
         static ConsoleTable t(probeCommands);
         return t;
     }
-    std::string m_dir;
-    std::string m_oldCwd;
-    io::FileManager* m_fm = nullptr;
+    kzrtest::ScratchFileManager m_files;
 };
 
 } // namespace

@@ -2,14 +2,8 @@
 
 #include "Core/ISettingsRepostitory.h"
 #include "Game/Main/KZREngine.h"
-#include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
 #include "IO/SettingsManager.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 
@@ -63,27 +57,12 @@ TEST(DefaultSettings, EveryKeyHoldsItsDefaultAndUserVariablesAreRegistered) {
 TEST(DefaultSettings, SavedUserVariablesAreTheOnesWrittenBack) {
     KZREngine engine(nullptr);
     writeDefaultsOnce(engine);
-    char tmpl[] = "/tmp/kzrdefaults-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(tmpl), 0);
-    auto* fm = new io::FileManager();
-    io::fileManager = fm;
-    auto* fs = new io::UnixFileSystem();
-    fm->setBaseSystem(fs);
-    fs->release();
-
-    ASSERT_TRUE(io::settingsManager->save("Settings/Usersettings.con", io::VariableSet(0)));
-    std::ifstream f("settings/usersettings.con");
-    std::ostringstream text;
-    text << f.rdbuf();
-    const std::string saved = text.str();
-
-    io::fileManager = nullptr;
-    fm->release();
-    ASSERT_EQ(chdir(cwd), 0);
-    std::filesystem::remove_all(tmpl);
+    std::string saved;
+    {
+        kzrtest::ScratchFileManager files;
+        ASSERT_TRUE(io::settingsManager->save("Settings/Usersettings.con", io::VariableSet(0)));
+        saved = kzrtest::readDiskFile("settings/usersettings.con");
+    }
 
     EXPECT_EQ(saved.rfind("rem\nrem Settingsfile automatically saved by kzr\nrem\n", 0), 0u) << saved;
     for (const char* key : {"GSPlayerName", "GSPerfLogAtPlayerCount", "GSUseObjectCache", "GSInterpolationTime",

@@ -2,55 +2,25 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Core/Debug.h"
 #include "Game/Main/KZRLog.h"
 #include "Game/Utility/Vars.h"
 #include "IO/Console/Console.h"
-#include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using kzrtest::readDiskFile;
 
 // A file manager over the disk in a scratch working directory.
 class LogFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kzrlog-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        m_oldCwd = cwd;
-        ASSERT_EQ(chdir(m_dir.c_str()), 0);
-        m_fm = new io::FileManager();
-        io::fileManager = m_fm;
-        auto* fs = new io::UnixFileSystem();
-        m_fm->setBaseSystem(fs);
-        fs->release();
-    }
-    void TearDown() override {
-        io::fileManager = nullptr;
-        m_fm->release();
-        ASSERT_EQ(chdir(m_oldCwd.c_str()), 0);
-        std::filesystem::remove_all(m_dir);
-    }
-    std::string m_dir;
-    std::string m_oldCwd;
-    io::FileManager* m_fm = nullptr;
+    kzrtest::ScratchFileManager m_files;
 };
 
 } // namespace
@@ -114,8 +84,8 @@ TEST_F(LogFiles, LinesGoToTheDebugLogAndLogTextToThePureLog) {
         std::thread([] { KZR_INFO << "from a thread"; }).join();
         log.flushWrite();
     }
-    EXPECT_EQ(readFile("logs/kzr.log"), "abc\n");
-    const std::string debug = readFile("logs/kzr_debug.log");
+    EXPECT_EQ(readDiskFile("logs/kzr.log"), "abc\n");
+    const std::string debug = readDiskFile("logs/kzr_debug.log");
     EXPECT_NE(debug.find("Game/Main/LogTest.cpp("), std::string::npos) << debug;
     EXPECT_NE(debug.find("): Info: Main: hello"), std::string::npos) << debug;
     EXPECT_NE(debug.find("Info: Main: from a thread"), std::string::npos) << debug;
@@ -139,7 +109,7 @@ TEST_F(LogFiles, RenameMovesBothLogsAndAppendsThere) {
     }
     EXPECT_FALSE(std::filesystem::exists("logs/kzr.log"));
     EXPECT_FALSE(std::filesystem::exists("logs/kzr_debug.log"));
-    EXPECT_EQ(readFile("logs/kzr_server.log"), "before\nafter\n");
+    EXPECT_EQ(readDiskFile("logs/kzr_server.log"), "before\nafter\n");
     EXPECT_TRUE(std::filesystem::exists("logs/kzr_debug_server.log"));
 }
 

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +11,7 @@
 #include "IO/File/FileChangeManager.h"
 #include "IO/File/FileManager.h"
 #include "IO/File/UnixFileSystem.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
@@ -73,12 +71,6 @@ public:
 class FileChangeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
-        char templ[] = "/tmp/kzr_fcm_XXXXXX";
-        dir = mkdtemp(templ);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         mkdir("data", 0755);
         std::ofstream("data/a.con") << "rem a\n";
         std::ofstream("data/b.con") << "rem b\n";
@@ -98,8 +90,6 @@ protected:
         fileManager = previousFileManager;
         clock->release();
         g_system = previousSystem;
-        ASSERT_EQ(chdir(oldDir.c_str()), 0);
-        std::system(("rm -rf " + dir).c_str());
     }
     void advance(double seconds) { clock->advanceExactTime(static_cast<unsigned int>(seconds * 1e6)); }
     WatchingFileSystem* useWatchingFileSystem() {
@@ -109,7 +99,7 @@ protected:
         return fs;
     }
 
-    std::string oldDir, dir;
+    kzrtest::ScratchDir scratch;
     IFileManager* previousFileManager = nullptr;
     System* previousSystem = nullptr;
     FileManager* files = nullptr;

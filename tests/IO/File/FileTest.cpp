@@ -3,7 +3,6 @@
 #include "FileTestSupport.h"
 #include "IO/File/File.h"
 #include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
 #include "IO/MemStream.h"
 #include "Math/Vector.h"
 
@@ -15,20 +14,9 @@ namespace {
 // Typed files opened by name through a file manager over a scratch directory.
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FileManager* fm = new FileManager();
-        UnixFileSystem* fs = new UnixFileSystem();
-        fm->setBaseSystem(fs);
-        fs->release();
-        fileManager = fm;
-    }
-    void TearDown() override {
-        fileManager->release();
-        fileManager = nullptr;
-    }
     std::string bytes(const std::string& name) { return readDiskFile(name); }
 
-    ScratchDir dir;
+    ScratchFileManager files;
 };
 
 // A stream that accepts only a few bytes in all.

@@ -1,11 +1,10 @@
 #pragma once
-// Shared fixtures of the file tests: a scratch working directory, files on disk, zip
-// archives made on the spot with minizip's writer, and a recorder of Debug messages.
-#include <dirent.h>
+// Shared fixtures of the file tests: files on disk, zip archives made on the spot with
+// minizip's writer, and a recorder of Debug messages (the scratch working directory is in
+// support/ScratchFiles.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,45 +16,9 @@
 #include <minizip/zip.h>
 
 #include "Core/Debug.h"
+#include "support/ScratchFiles.h"
 
 namespace kzrtest {
-
-inline void removeTree(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* d = opendir(path.c_str())) {
-            while (dirent* e = readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") removeTree(path + "/" + n);
-            }
-            closedir(d);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-// A fresh directory that is the working directory while the object lives.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) m_old = cwd;
-        char templ[] = "/tmp/kzr_io_XXXXXX";
-        m_path = mkdtemp(templ);
-        if (chdir(m_path.c_str()) != 0) std::abort();
-    }
-    ~ScratchDir() {
-        if (chdir(m_old.c_str()) != 0) std::abort();
-        removeTree(m_path);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_old, m_path;
-};
 
 inline void makeDirs(const std::string& path) {
     for (std::size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1))
@@ -67,13 +30,6 @@ inline void writeDiskFile(const std::string& path, const std::string& content) {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) makeDirs(path.substr(0, slash));
     std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string readDiskFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 inline bool diskFileExists(const std::string& path) {

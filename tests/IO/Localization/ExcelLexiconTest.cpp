@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
 #include "IO/Localization/ExcelLexicon.h"
 #include "../Input/InputLogCapture.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
@@ -35,34 +30,16 @@ std::wstring record(const std::wstring& key, const std::wstring& text) {
 class ExcelLexiconTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
-        char templ[] = "/tmp/kzr_lex_XXXXXX";
-        dir = mkdtemp(templ);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        previous = fileManager;
-        files = new FileManager;
-        auto* fs = new UnixFileSystem;
-        files->setBaseSystem(fs);
-        fs->release();
-        fileManager = files;
         table = static_cast<ExcelLexicon*>(static_cast<ILexicon*>(ExcelLexicon::create(IID_ILexicon, nullptr)));
     }
     void TearDown() override {
         table->release();
-        fileManager = previous;
-        files->release();
-        ASSERT_EQ(chdir(oldDir.c_str()), 0);
-        std::system(("rm -rf " + dir).c_str());
     }
     void writeFile(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
 
-    std::string oldDir, dir;
-    IFileManager* previous = nullptr;
-    FileManager* files = nullptr;
+    kzrtest::ScratchFileManager files;
     ExcelLexicon* table = nullptr;
 };
 
