@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "File/FileTestSupport.h"
 #include "IO/MemStream.h"
 #include "IO/ZStream.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
+using namespace kzrtest;
 
 namespace {
 std::string someBytes(std::size_t n, unsigned seed) {
@@ -45,12 +47,6 @@ ZStream* reader(const std::string& bytes) {
     return z;
 }
 
-std::string readAll(ZStream* z, unsigned piece) {
-    std::string out;
-    std::vector<char> buf(piece);
-    while (unsigned n = z->read(buf.data(), piece)) out.append(buf.data(), n);
-    return out;
-}
 } // namespace
 
 TEST(ZStream, RoundTripAtLevelThree) {

@@ -14,13 +14,6 @@ using namespace kzrtest;
 
 namespace {
 
-std::string readAll(IStream* s) {
-    std::string out;
-    char buf[512];
-    while (unsigned int n = s->read(buf, sizeof buf)) out.append(buf, n);
-    return out;
-}
-
 // A file manager set up as the engine does: POSIX base, zip handler, mod directory.
 class FileManagerTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include <minizip/zip.h>
 
 #include "Core/Debug.h"
+#include "IO/Stream.h"
 #include "support/ScratchFiles.h"
 
 namespace kzrtest {
@@ -30,6 +31,14 @@ inline void writeDiskFile(const std::string& path, const std::string& content) {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) makeDirs(path.substr(0, slash));
     std::ofstream(path, std::ios::binary) << content;
+}
+
+// What is left to read in a stream, read in pieces of the given size.
+inline std::string readAll(kelo::ruv::io::IStream* s, unsigned int piece = 512) {
+    std::string out;
+    std::vector<char> buf(piece);
+    while (unsigned int n = s->read(buf.data(), piece)) out.append(buf.data(), n);
+    return out;
 }
 
 inline bool diskFileExists(const std::string& path) {

@@ -13,13 +13,6 @@ using namespace kelo::ruv::io;
 using namespace kzrtest;
 
 namespace {
-std::string readAll(IStream* s) {
-    std::string out;
-    char buf[256];
-    while (unsigned int n = s->read(buf, sizeof buf)) out.append(buf, n);
-    return out;
-}
-
 class UnixFileSystemTest : public ::testing::Test {
 protected:
     ScratchDir dir;

@@ -25,13 +25,6 @@ protected:
     ZipArchiveHandler* handler = new ZipArchiveHandler();
 };
 
-std::string readAll(IStream* s, unsigned int piece) {
-    std::string out;
-    std::vector<char> buf(piece);
-    while (unsigned int n = s->read(buf.data(), piece)) out.append(buf.data(), n);
-    return out;
-}
-
 // Corrupts a byte of the first entry's compressed data (after its local header).
 void corruptFirstEntryData(const std::string& path) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
