@@ -7,8 +7,6 @@
 #include "File/FileTestSupport.h"
 #include "IO/Checksum.h"
 #include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
-#include "IO/File/ZipArchive.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
@@ -26,18 +24,7 @@ std::string md5Hex(const std::string& data) {
 
 class ChecksumTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        makeDirs("mods/kzr");
-        FileManager* fm = new FileManager();
-        UnixFileSystem* fs = new UnixFileSystem();
-        fm->setBaseSystem(fs);
-        fs->release();
-        ZipArchiveHandler* zip = new ZipArchiveHandler();
-        fm->addArchiveHandler(zip);
-        zip->release();
-        fm->addPath("mods/kzr");
-        fileManager = fm;
-    }
+    void SetUp() override { fileManager = newModFileManager(); }
     void TearDown() override {
         fileManager->release();
         fileManager = nullptr;

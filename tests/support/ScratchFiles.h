@@ -40,6 +40,16 @@ inline std::string readDiskFile(const std::string& path) {
     return ss.str();
 }
 
+// A new file manager over the disk (the POSIX file system as its base); the one reference
+// is the caller's.
+inline kelo::ruv::io::FileManager* newDiskFileManager() {
+    auto* files = new kelo::ruv::io::FileManager();
+    auto* fs = new kelo::ruv::io::UnixFileSystem();
+    files->setBaseSystem(fs);
+    fs->release();
+    return files;
+}
+
 // A fresh directory that is the working directory while the object lives.
 class ScratchDir {
 public:
@@ -62,14 +72,11 @@ private:
     std::string m_old, m_path;
 };
 
-// A scratch directory with a file manager over it (the POSIX file system as base) installed
-// as io::fileManager; the file manager in place before comes back after.
+// A scratch directory with a file manager over the disk installed as io::fileManager; the
+// file manager in place before comes back after.
 class ScratchFileManager {
 public:
-    ScratchFileManager() : m_previous(kelo::ruv::io::fileManager), m_files(new kelo::ruv::io::FileManager()) {
-        auto* fs = new kelo::ruv::io::UnixFileSystem();
-        m_files->setBaseSystem(fs);
-        fs->release();
+    ScratchFileManager() : m_previous(kelo::ruv::io::fileManager), m_files(newDiskFileManager()) {
         kelo::ruv::io::fileManager = m_files;
     }
     ~ScratchFileManager() {

@@ -3,8 +3,7 @@
 #include <unistd.h>
 
 #include "IO/Console/ConsoleBinding.h"
-#include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 
@@ -75,11 +74,7 @@ void ConsoleFixture::SetUp() {
     dir = std::make_unique<kzrtest::TempDir>();
     ASSERT_EQ(chdir(dir->path().c_str()), 0);
 
-    io::FileManager* fm = new io::FileManager();
-    io::UnixFileSystem* fs = new io::UnixFileSystem();
-    fm->setBaseSystem(fs);
-    fs->release();
-    io::fileManager = fm;
+    io::fileManager = kzrtest::newDiskFileManager();
 
     console = std::make_unique<io::OldConsole>();
     m_savedMain = io::mainConsole;

@@ -5,8 +5,6 @@
 #include "Core/LoadStat.h"
 #include "FileTestSupport.h"
 #include "IO/File/FileManager.h"
-#include "IO/File/UnixFileSystem.h"
-#include "IO/File/ZipArchive.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::io;
@@ -18,15 +16,7 @@ namespace {
 class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeDirs("mods/kzr");
-        fm = new FileManager();
-        UnixFileSystem* fs = new UnixFileSystem();
-        fm->setBaseSystem(fs);
-        fs->release();
-        ZipArchiveHandler* zip = new ZipArchiveHandler();
-        fm->addArchiveHandler(zip);
-        zip->release();
-        fm->addPath("mods/kzr");
+        fm = newModFileManager();
         loadStat = &stats;
     }
     void TearDown() override {
@@ -261,10 +251,7 @@ TEST(FileManagerOperatorPaths, ModDirectoryKeepsItsCapitals) {
     ScratchDir dir;
     writeDiskFile("Mods/KZR/Settings/a.con", "wrong case below the mod directory");
     writeDiskFile("Mods/KZR/settings/a.con", "ok");
-    FileManager* fm = new FileManager();
-    UnixFileSystem* fs = new UnixFileSystem();
-    fm->setBaseSystem(fs);
-    fs->release();
+    FileManager* fm = newDiskFileManager();
     fm->addPath("Mods/KZR");
     IStream* s = fm->open("Settings/A.con", FM_Open, FA_Read, 0);
     ASSERT_NE(s, nullptr);

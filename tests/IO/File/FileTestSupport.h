@@ -16,6 +16,7 @@
 #include <minizip/zip.h>
 
 #include "Core/Debug.h"
+#include "IO/File/ZipArchive.h"
 #include "IO/Stream.h"
 #include "support/ScratchFiles.h"
 
@@ -25,6 +26,18 @@ inline void makeDirs(const std::string& path) {
     for (std::size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1))
         mkdir(path.substr(0, i).c_str(), 0755);
     mkdir(path.c_str(), 0755);
+}
+
+// A file manager set up as the engine does: the disk as base, the zip handler, and the mod
+// directory "mods/kzr" (made in the working directory) on its path. One reference, the caller's.
+inline kelo::ruv::io::FileManager* newModFileManager() {
+    makeDirs("mods/kzr");
+    kelo::ruv::io::FileManager* files = newDiskFileManager();
+    auto* zip = new kelo::ruv::io::ZipArchiveHandler();
+    files->addArchiveHandler(zip);
+    zip->release();
+    files->addPath("mods/kzr");
+    return files;
 }
 
 inline void writeDiskFile(const std::string& path, const std::string& content) {
