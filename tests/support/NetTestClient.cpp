@@ -131,35 +131,38 @@ void NetTestClient::handleAuto(const Reply& r) {
     }
 }
 
-bool NetTestClient::waitFor(unsigned int type, Reply& out, int timeoutMs) {
-    const std::uint64_t end = nowMs() + static_cast<std::uint64_t>(timeoutMs);
+bool NetTestClient::nextReply(std::uint64_t endMs, Reply& out) {
     for (;;) {
         const std::uint64_t now = nowMs();
-        if (now >= end) return false;
+        if (now >= endMs) return false;
         std::vector<std::uint8_t> d;
-        if (!receiveRaw(d, static_cast<int>(end - now))) return false;
+        if (!receiveRaw(d, static_cast<int>(endMs - now))) return false;
         Reply r;
         if (!parse(d, r)) continue;
         log.push_back(r);
+        out = r;
+        return true;
+    }
+}
+
+bool NetTestClient::waitFor(unsigned int type, Reply& out, int timeoutMs) {
+    const std::uint64_t end = nowMs() + static_cast<std::uint64_t>(timeoutMs);
+    Reply r;
+    while (nextReply(end, r)) {
         handleAuto(r);
         if (r.type == type) {
             out = r;
             return true;
         }
     }
+    return false;
 }
 
 std::vector<NetTestClient::Reply> NetTestClient::collect(int ms) {
     std::vector<Reply> got;
     const std::uint64_t end = nowMs() + static_cast<std::uint64_t>(ms);
-    for (;;) {
-        const std::uint64_t now = nowMs();
-        if (now >= end) break;
-        std::vector<std::uint8_t> d;
-        if (!receiveRaw(d, static_cast<int>(end - now))) break;
-        Reply r;
-        if (!parse(d, r)) continue;
-        log.push_back(r);
+    Reply r;
+    while (nextReply(end, r)) {
         handleAuto(r);
         got.push_back(r);
     }
@@ -245,19 +248,13 @@ bool NetTestClient::request(const std::string& password, std::uint32_t version, 
                             int timeoutMs) {
     sendRaw(connectRequest(kProtocol, version, password, code));
     const std::uint64_t end = nowMs() + static_cast<std::uint64_t>(timeoutMs);
-    for (;;) {
-        const std::uint64_t now = nowMs();
-        if (now >= end) return false;
-        std::vector<std::uint8_t> d;
-        if (!receiveRaw(d, static_cast<int>(end - now))) return false;
-        Reply r;
-        if (!parse(d, r)) continue;
-        log.push_back(r);
+    Reply r;
+    while (nextReply(end, r))
         if (r.type == ConnectAccept || r.type == ConnectDenied) {
             reply = r;
             return true;
         }
-    }
+    return false;
 }
 
 int NetTestClient::connect(const std::string& password, std::uint32_t version, const std::string& code,

@@ -141,6 +141,9 @@ public:
 
 private:
     void handleAuto(const Reply& r);
+    // The next packet that parses (added to the log), or false at the deadline (nowMs() clock)
+    // or when receiving fails.
+    bool nextReply(std::uint64_t endMs, Reply& out);
 
     int m_fd = -1;
     unsigned short m_localPort = 0;
