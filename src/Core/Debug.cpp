@@ -110,8 +110,7 @@ std::string formatAssertionReport(const std::string& module, int line, const std
     return s;
 }
 
-namespace {
-void writeAll(int fd, const std::string& s) {
+void writeAllToFd(int fd, const std::string& s) {
     const char* p = s.data();
     std::size_t left = s.size();
     while (left > 0) {
@@ -121,6 +120,8 @@ void writeAll(int fd, const std::string& s) {
         left -= static_cast<std::size_t>(n);
     }
 }
+
+namespace {
 bool isValidType(int type) { return type >= 0 && type < DebugTypeCount; }
 } // namespace
 
@@ -132,7 +133,7 @@ void internal_debugCallback(DebugType type, const std::string& module, const std
     if (type == DT_Info || type == DT_Log) return;
     std::string out = formatDebugLine(type, module, line, expression, message, path);
     if (type == DT_Assert || type == DT_Error) out += formatAssertionReport(module, line, expression, message, path);
-    writeAll(2, out);
+    writeAllToFd(2, out);
     if (type == DT_Assert || type == DT_Error) std::abort();
 }
 

@@ -91,6 +91,10 @@ std::string formatDebugLine(DebugType type, const std::string& module, int line,
 std::string formatAssertionReport(const std::string& module, int line, const std::string& expression,
                                   const std::string& message, const std::string& path);
 
+// Writes all of the text to a file descriptor, unbuffered (short writes continue; an error
+// ends the attempt): how reports reach the error stream on the way out of the process.
+void writeAllToFd(int fd, const std::string& text);
+
 void setDebugCallback(DebugType type, DebugCallback callback, void* data);
 void turnOnAllDebug(int type);
 void turnOffAllDebug(int type);

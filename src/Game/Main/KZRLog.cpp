@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "Game/Utility/BuildNrUtil.h"
 #include "Game/Utility/Vars.h"
@@ -18,17 +17,6 @@ namespace {
 int* hackIgnoreAsserts = Vars::getInt("hack-ignore-asserts", 0);
 
 constexpr DebugType CallbackTypes[] = {DT_Debug, DT_Warning, DT_Assert, DT_DxAssert, DT_Info, DT_Error, DT_Log};
-
-void writeAllToFd(int fd, const std::string& s) {
-    const char* p = s.data();
-    std::size_t left = s.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
 
 void writeStream(io::IStream* stream, const std::string& text) {
     if (stream && !text.empty()) stream->write(text.data(), static_cast<unsigned int>(text.size()));
