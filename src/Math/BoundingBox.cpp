@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Math/Frustum.h"
+#include "Math/Intersection.h"
 
 namespace kelo::ruv {
 
@@ -54,17 +55,7 @@ int LocalBoundingBox::getMajorAxis() {
 }
 
 bool LocalBoundingBox::intersectSphere(const Vec3& c, float r) const {
-    float d = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        if (c[i] < min[i]) {
-            const float s = c[i] - min[i];
-            d += s * s;
-        } else if (c[i] > max[i]) {
-            const float s = c[i] - max[i];
-            d += s * s;
-        }
-    }
-    return d <= r * r;
+    return sphereIntersectsAABB(c, r, min, max);
 }
 
 bool LocalBoundingBox::isInside(const Vec3& p, float r, const Vec3& origin, const Mat4& M) const {
