@@ -52,14 +52,7 @@ void UDPSocket::close() {
 }
 
 bool UDPSocket::send(const unsigned char* data, int len) {
-    const Address& to = m_broadcast ? m_broadcastAddress : m_peer;
-    sockaddr_in sa;
-    toSockaddr(to, sa);
-    ++m_sent;
-    if (m_fd < 0 || len < 0 ||
-        ::sendto(m_fd, data, static_cast<size_t>(len), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa) < 0)
-        showError();
-    return true;
+    return UDPSocket::sendTo(data, len, m_broadcast ? m_broadcastAddress : m_peer);
 }
 
 bool UDPSocket::sendTo(const unsigned char* data, int len, const Address& to) {
