@@ -9,16 +9,15 @@
 
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleNumbers.h"
+#include "IO/Console/ConsoleText.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv {
 
 namespace {
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 const char* skipBlanks(const char* p, const char* end) {
-    while (p < end && isBlank(*p)) ++p;
+    while (p < end && io::isConsoleSpace(*p)) ++p;
     return p;
 }
 
