@@ -65,7 +65,7 @@ void BM_BitStreamReadMixedFields(benchmark::State& state) {
     for (auto _ : state) {
         bs.startReading();
         for (std::size_t i = 0; i < f.values.size(); ++i) {
-            std::uint32_t v;
+            std::uint32_t v = 0;
             bs.readUInt(v, f.widths[i]);
             sum += v;
         }

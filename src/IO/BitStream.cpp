@@ -110,6 +110,7 @@ void BitStream::init(unsigned char* data, unsigned int size) {
     }
     m_buffer = data;
     m_bufferSize = data ? size : 0;
+    m_cacheBit = kNoCache;
     m_writeLimit = 0;
     updateWriteEnd();
     clear();
@@ -123,7 +124,7 @@ bool BitStream::setBuffer(unsigned char* data, unsigned int size) {
 
 bool BitStream::setData(const unsigned char* src, unsigned int size) {
     if (!m_buffer || size > m_bufferSize) return false;
-    clear();
+    clear(); // drops the word cache before the bytes change
     m_writeLimit = 0;
     updateWriteEnd();
     if (size) std::memcpy(m_buffer, src, size);
@@ -140,11 +141,13 @@ void BitStream::setBitSize(unsigned int bits) {
 }
 
 void BitStream::clear() {
+    m_cacheBit = kNoCache;
     m_readPos = 0;
     m_writePos = 0;
     m_bitSize = 0;
     m_error = false;
     m_errorCode = BSE_None;
+    updateFastEnd();
     m_mode = 0;
     m_rollback = false;
     m_rollbackPosition = BSPosition();
@@ -167,6 +170,7 @@ bool BitStream::writeBits(const void* src, unsigned int n) {
         setError(BSE_WriteOverflow);
         return false;
     }
+    m_cacheBit = kNoCache; // the bytes below change without the cache
     const unsigned char* s = static_cast<const unsigned char*>(src);
     std::uint32_t pos = m_writePos;
     if ((pos & 7) == 0 && (n & 7) == 0) {
@@ -235,31 +239,6 @@ bool BitStream::skipBits(unsigned int n) {
     }
     m_writePos = static_cast<std::uint32_t>(end);
     if (m_bitSize < m_writePos) m_bitSize = m_writePos;
-    return true;
-}
-
-bool BitStream::writeUIntSlow(std::uint32_t value, unsigned int bits) {
-    if (bits == 0 || bits > 32 || m_error) return false;
-    const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + bits;
-    if (end > static_cast<std::uint64_t>(m_bufferSize) * 8 || (m_writeLimit != 0 && end > m_writeLimit)) {
-        setError(BSE_WriteOverflow);
-        return false;
-    }
-    putBits(m_buffer, m_bufferSize, m_writePos, value, bits);
-    m_writePos = static_cast<std::uint32_t>(end);
-    if (m_bitSize < m_writePos) m_bitSize = m_writePos;
-    return true;
-}
-
-bool BitStream::readUIntSlow(std::uint32_t& value, unsigned int bits) {
-    if (bits == 0 || bits > 32) return false;
-    const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + bits;
-    if (end > m_bitSize) {
-        setError(BSE_ReadOverflow);
-        return false;
-    }
-    value = getBits(m_buffer, m_bufferSize, m_readPos, bits);
-    m_readPos = static_cast<std::uint32_t>(end);
     return true;
 }
 

@@ -7,8 +7,15 @@
 // past the valid bits or an out-of-range ranged value sets the error flag and a code and
 // the call returns false; later writes do nothing, later reads that fit still succeed.
 // A stream has no lock and no virtual functions; one thread uses it at a time.
+//
+// The buffer always holds every bit written (writes go through to it at once), but the
+// write fast path also keeps the bytes around the write cursor in the stream (see "Word
+// cache" below). Whoever changes the buffer's bytes other than through the stream while
+// the stream writes it takes the pointer from getBuffer() after the change, or re-points
+// the stream (init, setBuffer, setData, clear) before its next write.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace kelo::ruv {
 
@@ -16,6 +23,18 @@ struct Vec3;
 struct Quat;
 
 namespace io {
+
+namespace detail {
+// Masks of the low 0..32 bits.
+struct BitStreamFieldMasks {
+    std::uint32_t m[33];
+    constexpr BitStreamFieldMasks() : m() {
+        for (unsigned int i = 0; i < 32; ++i) m[i] = (1u << i) - 1;
+        m[32] = 0xFFFFFFFFu;
+    }
+};
+inline constexpr BitStreamFieldMasks kBitStreamFieldMasks{};
+} // namespace detail
 
 // A saved cursor: the bit position and the mode it belongs to (1 read, else write).
 struct BSPosition {
@@ -107,8 +126,11 @@ public:
     bool writeCompressedVector2(const Vec3& v, const Vec3& ref, float precision);
     Vec3 readCompressedVector2(const Vec3& ref, float precision);
 
-    // Accessors.
-    unsigned char* getBuffer() const { return m_buffer; }
+    // Accessors. getBuffer() also drops the word cache: the caller may change the bytes.
+    unsigned char* getBuffer() const {
+        m_cacheBit = kNoCache;
+        return m_buffer;
+    }
     unsigned int getBufferSize() const { return m_bufferSize; }
     unsigned int getBitSize() const { return m_bitSize; }
     // Valid bits rounded up to whole bytes.
@@ -128,7 +150,11 @@ public:
     void setMode(std::int32_t mode) { m_mode = mode; }
     bool getError() const { return m_error; }
     std::int32_t getErrorCode() const { return m_errorCode; }
-    void clearError() { m_error = false; m_errorCode = BSE_None; }
+    void clearError() {
+        m_error = false;
+        m_errorCode = BSE_None;
+        updateFastEnd();
+    }
     // Both cursors to 0 and read mode: how a receiver starts on a payload.
     void startReading() { m_readPos = 0; m_writePos = 0; m_mode = BSM_Read; }
 
@@ -137,15 +163,73 @@ public:
     static const std::uint32_t m_compressionVectorBitTable2[8];
 
 private:
-    void setError(std::int32_t code) { m_error = true; m_errorCode = code; }
+    // Word cache.
+    //
+    // A run of writes changes the same few bytes over and over. Reading them back from the
+    // buffer after each store would chain every field to the previous one through a
+    // store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes at byte
+    // m_cacheBit / 8 of the buffer (a 4-byte boundary; the write cursor lies in their first
+    // 32 bits) in m_cacheWord, merges each field there, and stores the merged 8 bytes to the
+    // buffer at once. When the cursor passes the first 32 bits, the window moves on by 4
+    // bytes, taking its new upper half from the buffer, from bytes that no recent store
+    // wrote.
+    //
+    // Invariant: when m_cacheBit != kNoCache, m_cacheBit / 8 + 8 <= m_bufferSize and the 8
+    // bytes of m_buffer at m_cacheBit / 8 equal m_cacheWord (little-endian). It holds
+    // because writeUInt is the only code that reads the cache, it stores every change to
+    // the cached bytes through to the buffer, and everything else that may change those
+    // bytes or the buffer drops the cache first:
+    //  - init (and so setBuffer), clear (and so setData) and the writeBits path for more
+    //    than 32 bits, the stream's own writes that bypass the fast path;
+    //  - writeUInt itself near the end of the buffer (putNearEnd);
+    //  - getBuffer(), for the caller who changes the bytes itself (see the file comment).
+    //    The transport re-points its streams with init() before every packet it builds or
+    //    rewrites, so the payload it copies in after a header never meets a stale cache.
+    // Moving a cursor needs nothing: a write elsewhere misses the cache by its position
+    // and reloads the window from the buffer.
+    //
+    // Types: the buffer is accessed through 64-bit words of type std::uint64_t (buffers of
+    // 8 bytes or more) or through Octet (smaller buffers), never through a type that a
+    // member has (m_cacheWord is unsigned long long, m_writeEnd 32-bit). The compiler then
+    // knows that a store to the buffer leaves every member alone, and after inlining keeps
+    // the cursor and the cache in registers across a run of writes. The helpers that the
+    // fast paths may call are defined in this header, touch only the buffer, through those
+    // types, and never the stream; so the compiler sees that they leave the members alone
+    // too.
+    //
+    // m_fastEnd folds every condition of the fast path into one comparison: a write that
+    // ends at or before it comes from a stream without error, stays within the buffer and
+    // the write limit, has the 16 bytes from its 4-byte boundary inside the buffer, and
+    // starts below kFastLimit (no cursor there is within 32 bits above kNoCache).
+    static constexpr std::uint32_t kNoCache = 0xC0000000u;
+    static constexpr std::uint32_t kFastLimit = 0x40000000u;
+
+    typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
+    typedef unsigned long long CacheWord;
+    static_assert(sizeof(CacheWord) == 8 && !std::is_same_v<CacheWord, std::uint64_t>,
+                  "the word cache needs a 64-bit type other than the buffer's word type");
+    enum class Octet : unsigned char {};
+
+    void setError(std::int32_t code) {
+        m_error = true;
+        m_errorCode = code;
+        updateFastEnd();
+    }
     void updateWriteEnd() {
         const std::uint64_t cap = static_cast<std::uint64_t>(m_bufferSize) * 8;
-        m_writeEnd = (m_writeLimit != 0 && m_writeLimit < cap) ? m_writeLimit : cap;
+        const std::uint64_t end = (m_writeLimit != 0 && m_writeLimit < cap) ? m_writeLimit : cap;
+        // Cursors are 32-bit: no bit past 2^32 - 1 is reachable in any case.
+        m_writeEnd = end > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(end);
+        updateFastEnd();
     }
-    // Word access of the fast paths: a typed 64-bit load and store (byte-aligned), so the
-    // compiler may keep the cursors in registers across consecutive fields instead of
-    // reloading them after every store to the buffer.
-    typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
+    void updateFastEnd() {
+        const std::uint32_t room = m_bufferSize >= 16 ? m_bufferSize - 16 : 0;
+        std::uint64_t fast = static_cast<std::uint64_t>(room) * 8;
+        if (fast > m_writeEnd) fast = m_writeEnd;
+        if (fast > kFastLimit) fast = kFastLimit;
+        m_fastEnd = m_error ? 0 : static_cast<std::uint32_t>(fast);
+    }
+
     static std::uint64_t load64(const unsigned char* p) {
         std::uint64_t v = *reinterpret_cast<const UnalignedWord*>(p);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -159,8 +243,59 @@ private:
 #endif
         *reinterpret_cast<UnalignedWord*>(p) = v;
     }
-    bool writeUIntSlow(std::uint32_t value, unsigned int bits);
-    bool readUIntSlow(std::uint32_t& value, unsigned int bits);
+    // The low `bits` bits set, for 0 to 32 bits.
+    static std::uint64_t fieldMask(unsigned int bits) { return detail::kBitStreamFieldMasks.m[bits]; }
+    // step &= 32; then moved when step is 32, else stay. Without a branch: whether a field
+    // reaches past the window's first half is as random as the field widths.
+    static std::uint64_t stepWindow(std::uint32_t& step, std::uint64_t moved, std::uint64_t stay) {
+#if defined(__x86_64__)
+        __asm__("andl $32, %[s]\n\tcmovne %[m], %[w]" : [s] "+r"(step), [w] "+r"(stay) : [m] "r"(moved) : "cc");
+        return stay;
+#else
+        step &= 32;
+        const std::uint64_t m = 0 - static_cast<std::uint64_t>(step >> 5);
+        return (moved & m) | (stay & ~m);
+#endif
+    }
+
+    // Bits [pos, pos + bits) of a buffer of `size` bytes (the field within it) replaced by
+    // v (already masked); nothing else changes. Out of line: the rare path of writeUInt.
+    __attribute__((noinline)) static void putNearEnd(unsigned char* buf, std::uint32_t size, std::uint32_t pos,
+                                                     std::uint64_t v, unsigned int bits) {
+        if (size >= 8) {
+            // The 8 bytes from the field's first byte, or the last 8 when those would not
+            // fit; either holds the whole field (at most 7 + 32 bits).
+            const std::uint32_t first = pos >> 3;
+            const std::uint32_t at = first < size - 8 ? first : size - 8;
+            const unsigned int off = pos - at * 8;
+            unsigned char* p = buf + at;
+            store64(p, (load64(p) & ~(fieldMask(bits) << off)) | (v << off));
+            return;
+        }
+        Octet* o = reinterpret_cast<Octet*>(buf);
+        const std::uint32_t first = pos >> 3, last = (pos + bits - 1) >> 3;
+        std::uint64_t w = 0;
+        for (std::uint32_t i = first; i <= last; ++i)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(o[i])) << (8 * (i - first));
+        w = (w & ~(fieldMask(bits) << (pos & 7))) | (v << (pos & 7));
+        for (std::uint32_t i = first; i <= last; ++i) o[i] = static_cast<Octet>(w >> (8 * (i - first)));
+    }
+    // The `bits` bits at pos of a buffer of `size` bytes, for a field within the buffer that
+    // the 8 bytes from its first byte do not hold (they would pass the end).
+    __attribute__((noinline)) static std::uint32_t getNearEnd(const unsigned char* buf, std::uint32_t size,
+                                                              std::uint32_t pos, unsigned int bits) {
+        if (size >= 8) {
+            const std::uint32_t at = size - 8;
+            return static_cast<std::uint32_t>((load64(buf + at) >> (pos - at * 8)) & fieldMask(bits));
+        }
+        const Octet* o = reinterpret_cast<const Octet*>(buf);
+        const std::uint32_t first = pos >> 3, last = (pos + bits - 1) >> 3;
+        std::uint64_t w = 0;
+        for (std::uint32_t i = first; i <= last; ++i)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(o[i])) << (8 * (i - first));
+        return static_cast<std::uint32_t>((w >> (pos & 7)) & fieldMask(bits));
+    }
+
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
     bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table);
@@ -183,25 +318,48 @@ private:
     bool m_savedWrite = false;
     float m_compressionVector[3] = {0.0f, 0.0f, 0.0f};
     bool m_hasCompressionVector = false;
-    std::uint64_t m_writeEnd = 0; // the smaller of the buffer's bits and the write limit
+    std::uint32_t m_writeEnd = 0; // the smaller of the buffer's bits and the write limit
+    std::uint32_t m_fastEnd = 0;  // see "Word cache"
+    mutable std::uint32_t m_cacheBit = kNoCache;
+    CacheWord m_cacheWord = 0;
 };
 
 inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
-    // Read-modify-write of the aligned 64-bit word(s) that hold the field: every other bit
-    // stays, and consecutive writes to one word forward from store to load.
-    const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + bits;
-    const std::uint32_t byte = (m_writePos >> 6) << 3;
-    if (bits - 1u >= 32u || m_error || end > m_writeEnd || static_cast<std::uint64_t>(byte) + 16 > m_bufferSize)
-        return writeUIntSlow(value, bits);
-    const unsigned int off = m_writePos & 63;
-    const std::uint64_t v = static_cast<std::uint64_t>(value) & ((std::uint64_t(1) << bits) - 1);
-    unsigned char* p = m_buffer + byte;
-    const std::uint64_t mask0 = ((std::uint64_t(1) << bits) - 1) << off;
-    store64(p, (load64(p) & ~mask0) | (v << off));
-    if (off + bits > 64) {
-        const unsigned int rest = off + bits - 64;
-        const std::uint64_t mask1 = (std::uint64_t(1) << rest) - 1;
-        store64(p + 8, (load64(p + 8) & ~mask1) | (v >> (64 - off)));
+    // The cursor and the cache are read before the first branch, so that after an inlined
+    // call their values are known on every path and the next call takes them from
+    // registers instead of reloading what was just stored.
+    const std::uint32_t pos = m_writePos;
+    const std::uint32_t cacheBit = m_cacheBit;
+    const std::uint64_t cached = m_cacheWord;
+    const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
+    if (__builtin_expect(bits - 1u >= 32u || end > m_fastEnd, 0)) {
+        // A bad width, a stream in error, a write past the end or the limit, or a field
+        // near the end of the buffer.
+        if (bits - 1u >= 32u || m_error) return false;
+        if (end > m_writeEnd) {
+            setError(BSE_WriteOverflow);
+            return false;
+        }
+        m_cacheBit = kNoCache;
+        putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
+    } else {
+        // The field starts in the first 32 bits of the 8 bytes at the 4-byte boundary
+        // below the cursor and, at most 32 bits long, ends within them.
+        std::uint32_t base = cacheBit;
+        std::uint64_t w = cached;
+        if (__builtin_expect(pos - cacheBit >= 32u, 0)) { // not the cached window
+            base = pos & ~31u;
+            w = load64(m_buffer + (base >> 3));
+        }
+        unsigned char* p = m_buffer + (base >> 3);
+        const unsigned int off = pos - base;
+        const std::uint64_t merged =
+            w ^ ((w ^ (static_cast<std::uint64_t>(value) << off)) & (fieldMask(bits) << off));
+        store64(p, merged);
+        const std::uint64_t moved = (merged >> 32) | (load64(p + 8) << 32);
+        std::uint32_t step = off + bits; // 32 after stepWindow when the window moves, else 0
+        m_cacheWord = stepWindow(step, moved, merged);
+        m_cacheBit = base + step;
     }
     m_writePos = static_cast<std::uint32_t>(end);
     if (m_bitSize < m_writePos) m_bitSize = m_writePos;
@@ -209,13 +367,24 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
 }
 
 inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
-    const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + bits;
-    const std::uint32_t byte = m_readPos >> 3;
-    if (bits - 1u >= 32u || end > m_bitSize || static_cast<std::uint64_t>(byte) + 8 > m_bufferSize)
-        return readUIntSlow(value, bits);
-    value = static_cast<std::uint32_t>((load64(m_buffer + byte) >> (m_readPos & 7)) &
-                                       ((std::uint64_t(1) << bits) - 1));
+    const std::uint32_t pos = m_readPos;
+    const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
+    const std::uint32_t first = pos >> 3;
+    std::uint32_t v;
+    if (__builtin_expect(bits - 1u < 32u && end <= m_bitSize && first + 8ull <= m_bufferSize, 1)) {
+        // The 8 bytes from the field's first byte hold it (at most 7 + 32 bits).
+        v = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
+    } else {
+        if (bits - 1u >= 32u) return false;
+        if (end > m_bitSize) {
+            setError(BSE_ReadOverflow);
+            return false;
+        }
+        // Within the bit size, which never exceeds the buffer: the field is in the buffer.
+        v = getNearEnd(m_buffer, m_bufferSize, pos, bits);
+    }
     m_readPos = static_cast<std::uint32_t>(end);
+    value = v;
     return true;
 }
 
