@@ -59,6 +59,18 @@ void dropModule(IModule* m) {
     if (classManager) classManager->unregisterServer(m);
 }
 
+// Initialises the modules in order; one whose init fails is dropped from the list.
+void initOrDrop(std::vector<IModule*>& modules) {
+    for (auto it = modules.begin(); it != modules.end();) {
+        if ((*it)->init()) {
+            ++it;
+            continue;
+        }
+        dropModule(*it);
+        it = modules.erase(it);
+    }
+}
+
 } // namespace
 
 const std::vector<std::string>& KZREngineSetup::coreModuleNames() { return state().names; }
@@ -102,14 +114,7 @@ bool KZREngineSetup::initModules() {
         classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
         classManager->initSingletons();
     }
-    for (auto it = s.modules.begin(); it != s.modules.end();) {
-        if ((*it)->init()) {
-            ++it;
-            continue;
-        }
-        dropModule(*it);
-        it = s.modules.erase(it);
-    }
+    initOrDrop(s.modules);
     // The spawn, material and score managers are chosen here by class id once the
     // game-rule modules are part of the program.
     return true;
@@ -119,14 +124,7 @@ bool KZREngineSetup::initLateModules() {
     SetupState& s = state();
     if (classManager)
         for (IModule* m : s.lateModules) classManager->registerServer(m);
-    for (auto it = s.lateModules.begin(); it != s.lateModules.end();) {
-        if ((*it)->init()) {
-            ++it;
-            continue;
-        }
-        dropModule(*it);
-        it = s.lateModules.erase(it);
-    }
+    initOrDrop(s.lateModules);
     return true;
 }
 
