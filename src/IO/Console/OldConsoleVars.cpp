@@ -6,6 +6,21 @@
 
 namespace kelo::ruv::io {
 
+namespace {
+// The value of the name on the innermost level (from `depth` down) whose variables, or
+// constants, hold it; null when none does.
+template <class Levels>
+auto findOnLevels(Levels& levels, int depth, const std::string& name, bool constants)
+    -> decltype(&levels[0].mVariables.begin()->second) {
+    for (int d = depth; d >= 0; --d) {
+        auto& names = constants ? levels[d].mConstants : levels[d].mVariables;
+        auto it = names.find(name);
+        if (it != names.end()) return &it->second;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool OldConsole::addVariable(const std::string& name, const std::string& value) {
     auto [it, added] = mCurrentLevel->mVariables.try_emplace(name, value);
     if (!added) it->second = value;
@@ -17,36 +32,21 @@ bool OldConsole::addConstant(const std::string& name, const std::string& value) 
 }
 
 bool OldConsole::setVariable(const std::string& name, const std::string& value) {
-    for (int d = mDepth; d >= 0; --d) {
-        auto it = mLevels[d].mVariables.find(name);
-        if (it != mLevels[d].mVariables.end()) {
-            it->second = value;
-            return true;
-        }
-    }
-    return false;
+    std::string* found = findOnLevels(mLevels, mDepth, name, false);
+    if (found) *found = value;
+    return found != nullptr;
 }
 
 bool OldConsole::exchangeVariable(const std::string& name, std::string& value) const {
-    for (int d = mDepth; d >= 0; --d) {
-        auto it = mLevels[d].mVariables.find(name);
-        if (it != mLevels[d].mVariables.end()) {
-            value = it->second;
-            return true;
-        }
-    }
-    return false;
+    const std::string* found = findOnLevels(mLevels, mDepth, name, false);
+    if (found) value = *found;
+    return found != nullptr;
 }
 
 bool OldConsole::exchangeConstant(const std::string& name, std::string& value) const {
-    for (int d = mDepth; d >= 0; --d) {
-        auto it = mLevels[d].mConstants.find(name);
-        if (it != mLevels[d].mConstants.end()) {
-            value = it->second;
-            return true;
-        }
-    }
-    return false;
+    const std::string* found = findOnLevels(mLevels, mDepth, name, true);
+    if (found) value = *found;
+    return found != nullptr;
 }
 
 bool OldConsole::exchangeVarsAndConsts(const std::string& text, std::string& value, std::string& error) const {
