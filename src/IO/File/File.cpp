@@ -31,6 +31,16 @@ bool readLE(IStream* s, U& v) {
     return true;
 }
 
+// Reads a little-endian U into a value of the caller's type (integers keep their bits: two's
+// complement for the signed ones; bool is "not zero"); v is untouched on failure.
+template <class U, class T>
+bool readAs(IStream* s, T& v) {
+    U u;
+    if (!readLE(s, u)) return false;
+    v = static_cast<T>(u);
+    return true;
+}
+
 template <class U>
 bool writeLE(IStream* s, U v) {
     unsigned char b[sizeof(U)];
@@ -108,42 +118,12 @@ unsigned int File::getSize() {
     return s ? s->getSize() : 0;
 }
 
-bool File::read(unsigned int& v) {
-    std::uint32_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = u;
-    return true;
-}
-bool File::read(int& v) {
-    std::uint32_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = static_cast<std::int32_t>(u);
-    return true;
-}
-bool File::read(unsigned short& v) {
-    std::uint16_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = u;
-    return true;
-}
-bool File::read(short& v) {
-    std::uint16_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = static_cast<std::int16_t>(u);
-    return true;
-}
-bool File::read(unsigned char& v) {
-    std::uint8_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = u;
-    return true;
-}
-bool File::read(char& v) {
-    std::uint8_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = static_cast<char>(u);
-    return true;
-}
+bool File::read(unsigned int& v) { return readAs<std::uint32_t>(m_stream, v); }
+bool File::read(int& v) { return readAs<std::uint32_t>(m_stream, v); }
+bool File::read(unsigned short& v) { return readAs<std::uint16_t>(m_stream, v); }
+bool File::read(short& v) { return readAs<std::uint16_t>(m_stream, v); }
+bool File::read(unsigned char& v) { return readAs<std::uint8_t>(m_stream, v); }
+bool File::read(char& v) { return readAs<std::uint8_t>(m_stream, v); }
 bool File::read(float& v) {
     std::uint32_t u;
     if (!readLE(m_stream, u)) return false;
@@ -156,12 +136,7 @@ bool File::read(double& v) {
     v = bitsDouble(u);
     return true;
 }
-bool File::read(bool& v) {
-    std::uint8_t u;
-    if (!readLE(m_stream, u)) return false;
-    v = u != 0;
-    return true;
-}
+bool File::read(bool& v) { return readAs<std::uint8_t>(m_stream, v); }
 
 bool File::write(unsigned int v) { return writeLE<std::uint32_t>(m_stream, v); }
 bool File::write(int v) { return writeLE<std::uint32_t>(m_stream, static_cast<std::uint32_t>(v)); }
