@@ -1,11 +1,11 @@
 #include "Core/DebugCounterManager.h"
 
 #include <cctype>
-#include <climits>
 #include <cmath>
 
 #include "Core/Debug.h"
 #include "Core/StringUtil.h"
+#include "Math/MathBase.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv {
@@ -19,14 +19,6 @@ int DebugCounterManager::m_lastPhysicsUpdate = 0;
 
 namespace {
 constexpr unsigned int kDrawEvent = 5;
-
-// Truncated toward zero, kept inside int (NaN counts as 0).
-int toInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483520.0f) return INT_MAX;
-    if (v <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(v);
-}
 } // namespace
 
 DebugCounterManager::DebugCounterManager() {
@@ -63,8 +55,8 @@ void DebugCounterManager::reset() {
 }
 
 void DebugCounterManager::setColor(const Vec3& color) {
-    const long long packed = static_cast<long long>(toInt(color.x)) * 65536 + static_cast<long long>(toInt(color.y)) * 256 +
-                             toInt(color.z);
+    const long long packed = static_cast<long long>(truncateToInt(color.x)) * 65536 +
+                             static_cast<long long>(truncateToInt(color.y)) * 256 + truncateToInt(color.z);
     m_color = static_cast<int>(static_cast<unsigned int>(packed)); // out-of-range colours wrap
 }
 

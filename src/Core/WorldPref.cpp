@@ -1,7 +1,6 @@
 #include "Core/WorldPref.h"
 
-#include <cmath>
-#include <climits>
+#include "Math/MathBase.h"
 
 namespace kelo::ruv {
 
@@ -14,24 +13,14 @@ double WorldPref::s_frameTime = 0.0;
 unsigned int WorldPref::s_tickCount = 0;
 const double WorldPref::s_tickTime = 1.0 / 30.0;
 
-namespace {
-// Truncated toward zero; values outside int (and NaN) are kept in range.
-int toIntSize(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483520.0f) return INT_MAX;
-    if (v <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(v);
-}
-} // namespace
-
 void WorldPref::setWorldMapSizeX(float size) {
     s_worldMapSizeX = size;
-    s_worldMapIntSizeX = toIntSize(size);
+    s_worldMapIntSizeX = truncateToInt(size);
 }
 
 void WorldPref::setWorldMapSizeZ(float size) {
     s_worldMapSizeZ = size;
-    s_worldMapIntSizeZ = toIntSize(size);
+    s_worldMapIntSizeZ = truncateToInt(size);
 }
 
 void WorldPref::advanceTime(double frameTime) {
