@@ -33,6 +33,20 @@ bool BitReader::get(std::uint64_t& value, unsigned int n) {
     return true;
 }
 
+namespace {
+// The header of data and ping packets: id, type, the acknowledged and the own sequence
+// number, the acknowledgement mask.
+Bits extendedHeader(unsigned int id, unsigned int type, unsigned int ack, unsigned int sequence, std::uint32_t mask) {
+    Bits b;
+    b.put(id, 8);
+    b.put(type, 4);
+    b.put(ack, 6);
+    b.put(sequence, 6);
+    b.put(mask, 32);
+    return b;
+}
+} // namespace
+
 std::uint64_t NetTestClient::nowMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -204,12 +218,7 @@ std::vector<std::uint8_t> NetTestClient::disconnect(unsigned int id, std::uint32
 
 std::vector<std::uint8_t> NetTestClient::pingRequest(unsigned int id, unsigned int ack, unsigned int sequence,
                                                      std::uint32_t mask, bool hasSent, std::uint32_t clock) {
-    Bits b;
-    b.put(id, 8);
-    b.put(PingRequest, 4);
-    b.put(ack, 6);
-    b.put(sequence, 6);
-    b.put(mask, 32);
+    Bits b = extendedHeader(id, PingRequest, ack, sequence, mask);
     b.put(hasSent ? 1 : 0, 1);
     b.put(clock, 32);
     return b.bytes;
@@ -218,12 +227,7 @@ std::vector<std::uint8_t> NetTestClient::pingRequest(unsigned int id, unsigned i
 std::vector<std::uint8_t> NetTestClient::pingResponse(unsigned int id, unsigned int ack, unsigned int sequence,
                                                       std::uint32_t mask, bool hasSent, std::uint32_t echoed,
                                                       std::uint32_t clock) {
-    Bits b;
-    b.put(id, 8);
-    b.put(PingResponse, 4);
-    b.put(ack, 6);
-    b.put(sequence, 6);
-    b.put(mask, 32);
+    Bits b = extendedHeader(id, PingResponse, ack, sequence, mask);
     b.put(hasSent ? 1 : 0, 1);
     b.put(echoed, 32);
     b.put(clock, 32);
@@ -233,12 +237,7 @@ std::vector<std::uint8_t> NetTestClient::pingResponse(unsigned int id, unsigned 
 std::vector<std::uint8_t> NetTestClient::data(unsigned int id, unsigned int ack, unsigned int sequence,
                                               std::uint32_t mask, const std::vector<std::uint8_t>& payload,
                                               int lengthField) {
-    Bits b;
-    b.put(id, 8);
-    b.put(Data, 4);
-    b.put(ack, 6);
-    b.put(sequence, 6);
-    b.put(mask, 32);
+    Bits b = extendedHeader(id, Data, ack, sequence, mask);
     b.put(lengthField < 0 ? payload.size() : static_cast<std::size_t>(lengthField), 16);
     b.putBytes(payload.data(), payload.size());
     return b.bytes;
