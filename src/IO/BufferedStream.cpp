@@ -12,10 +12,6 @@ BufferedStream::~BufferedStream() { setStream(nullptr); }
 
 IBase* BufferedStream::create(unsigned int iid, IBase* outer) { return createInstanceOf<BufferedStream>(iid, outer); }
 
-void BufferedStream::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* BufferedStream::queryInterface(unsigned int iid) {
     switch (iid) {
     case IID_IBase:

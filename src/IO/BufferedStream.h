@@ -6,6 +6,7 @@
 namespace kelo::ruv::io {
 
 class BufferedStream : public IBufferedStream, public INonlinearStream, public IAsyncStream {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     BufferedStream();
     ~BufferedStream() override;
@@ -14,9 +15,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     unsigned int read(void* buffer, unsigned int count) override;
@@ -56,7 +54,6 @@ public:
 private:
     void dropReadAhead() { m_read.fill = m_read.cursor = 0; }
 
-    int m_refCount = 1;
     IStream* m_stream = nullptr;
     INonlinearStream* m_nonlinear = nullptr;
     IAsyncStream* m_async = nullptr;

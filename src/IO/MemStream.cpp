@@ -13,10 +13,6 @@ MemStream::~MemStream() { delete[] m_buffer; }
 
 IBase* MemStream::create(unsigned int iid, IBase* outer) { return createInstanceOf<MemStream>(iid, outer); }
 
-void MemStream::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* MemStream::queryInterface(unsigned int iid) {
     switch (iid) {
     case IID_IBase:

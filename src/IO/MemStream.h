@@ -6,6 +6,7 @@
 namespace kelo::ruv::io {
 
 class MemStream : public IMemStream, public IAsyncStream {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     MemStream();
     ~MemStream() override;
@@ -14,9 +15,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     unsigned int read(void* buffer, unsigned int count) override;
@@ -48,7 +46,6 @@ public:
     void setMaxSize(unsigned int capacity);
 
 private:
-    int m_refCount = 1;
     unsigned char* m_buffer = nullptr;
     unsigned int m_size = 0;
     unsigned int m_capacity = 0;

@@ -198,10 +198,6 @@ ZStream::~ZStream() {
     if (m_inner) m_inner->release();
 }
 
-void ZStream::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* ZStream::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IStream) return this;
     return nullptr;

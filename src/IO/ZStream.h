@@ -9,6 +9,7 @@ class ZReader;
 class ZWriter;
 
 class ZStream : public IStream {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     enum ZStreamMode : int {
         ZSMWrite = 0, // compress what is written
@@ -20,9 +21,6 @@ public:
     ZStream(const ZStream&) = delete;
     ZStream& operator=(const ZStream&) = delete;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     unsigned int read(void* buffer, unsigned int count) override;
@@ -36,7 +34,6 @@ public:
     void flushWrite() override {}
 
 private:
-    int m_refCount = 1;
     ZStreamMode m_mode;
     IStream* m_inner;
     ZReader* m_reader = nullptr;

@@ -94,10 +94,6 @@ FileManager::~FileManager() {
 
 IBase* FileManager::create(unsigned int iid, IBase* outer) { return createInstanceOf<FileManager>(iid, outer); }
 
-void FileManager::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* FileManager::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IFileSystem || iid == IID_IFileManager) return this;
     return nullptr;

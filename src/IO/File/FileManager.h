@@ -13,6 +13,7 @@
 namespace kelo::ruv::io {
 
 class FileManager : public IFileManager {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     FileManager();
     ~FileManager() override;
@@ -21,9 +22,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     // IFileSystem
@@ -90,7 +88,6 @@ private:
     bool mapWriteTarget(const std::string& name, std::string& out);
     void publishSearchPaths();
 
-    int m_refCount = 1;
     std::map<std::string, ArchiveList, NoCaseStringCompare> m_archives;
     IFileSystem* m_base = nullptr;
     std::vector<IArchiveHandler*> m_handlers;

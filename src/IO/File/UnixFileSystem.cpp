@@ -63,10 +63,6 @@ UnixFileStream::~UnixFileStream() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void UnixFileStream::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* UnixFileStream::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IStream || iid == IID_INonlinearStream) return this;
     return nullptr;
@@ -165,10 +161,6 @@ UnixFileSystem::UnixFileSystem() = default;
 UnixFileSystem::~UnixFileSystem() = default;
 
 IBase* UnixFileSystem::create(unsigned int iid, IBase* outer) { return createInstanceOf<UnixFileSystem>(iid, outer); }
-
-void UnixFileSystem::release() {
-    if (--m_refCount == 0) delete this;
-}
 
 IBase* UnixFileSystem::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IFileSystem) return this;

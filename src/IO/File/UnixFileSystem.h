@@ -13,15 +13,13 @@ namespace kelo::ruv::io {
 class UnixFileSystem;
 
 class UnixFileStream : public INonlinearStream {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     explicit UnixFileStream(UnixFileSystem* fileSystem);
     ~UnixFileStream() override;
     UnixFileStream(const UnixFileStream&) = delete;
     UnixFileStream& operator=(const UnixFileStream&) = delete;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     // Opens a name already brought into disk form by the file system.
@@ -40,22 +38,19 @@ public:
     unsigned int getSize() override;
 
 private:
-    int m_refCount = 1;
     int m_fd = -1;
     FileAccess m_access = FA_Read;
     UnixFileSystem* m_fileSystem;
 };
 
 class UnixFileSystem : public IFileSystem {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     UnixFileSystem();
     ~UnixFileSystem() override;
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     IStream* open(const std::string& name, FileMode mode, FileAccess access, unsigned int flags) override;
@@ -85,7 +80,6 @@ public:
     std::string toDiskPath(const std::string& name) const;
 
 private:
-    int m_refCount = 1;
     std::list<std::string> m_verbatim;
 };
 

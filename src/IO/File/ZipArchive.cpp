@@ -170,10 +170,6 @@ ZipArchive::~ZipArchive() {
     m_handler->release();
 }
 
-void ZipArchive::release() {
-    if (--m_refCount == 0) delete this;
-}
-
 IBase* ZipArchive::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IFileSystem || iid == IID_IArchive) return this;
     return nullptr;
@@ -374,10 +370,6 @@ ZipReadStream::ZipReadStream(ZipArchive* archive, const ZipArchive::Entry* entry
 ZipReadStream::~ZipReadStream() {
     m_archive->giveBackHandle(m_handle);
     m_archive->release();
-}
-
-void ZipReadStream::release() {
-    if (--m_refCount == 0) delete this;
 }
 
 IBase* ZipReadStream::queryInterface(unsigned int iid) {

@@ -24,6 +24,7 @@ public:
 };
 
 class ZipArchive : public IArchive {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     // Entries up to this size are decompressed at once into a memory stream.
     static constexpr unsigned int MaxMemoryEntrySize = 65535;
@@ -44,9 +45,6 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     // Opening of the archive file itself, by the handler.
@@ -87,7 +85,6 @@ private:
     // Decompresses the whole entry into dst; true when exactly its size arrived intact.
     bool readWhole(const Entry& entry, void* dst);
 
-    int m_refCount = 1;
     ZipArchiveHandler* m_handler;
     std::string m_filename;
     std::string m_mountPath;
@@ -97,15 +94,13 @@ private:
 };
 
 class ZipReadStream : public INonlinearStream {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     ZipReadStream(ZipArchive* archive, const ZipArchive::Entry* entry);
     ~ZipReadStream() override;
     ZipReadStream(const ZipReadStream&) = delete;
     ZipReadStream& operator=(const ZipReadStream&) = delete;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
-    void release() override;
     IBase* queryInterface(unsigned int iid) override;
 
     unsigned int read(void* buffer, unsigned int count) override;
@@ -124,7 +119,6 @@ public:
 private:
     bool rewind();
 
-    int m_refCount = 1;
     ZipArchive* m_archive;
     const ZipArchive::Entry* m_entry;
     ZipArchive::FileHandle* m_handle = nullptr;
