@@ -4,12 +4,13 @@
 #include <new>
 
 #include "IO/Console/ConsoleObject.h"
+#include "IO/Console/ConsoleText.h"
 
 namespace kelo::ruv {
 
 namespace {
 
-inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+using io::lowerAscii;
 
 // The key of a binding: object name directly followed by function name, lower-cased.
 std::string makeKey(std::string_view objectName, std::string_view functionName) {
