@@ -298,8 +298,9 @@ private:
 
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
-    bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table);
-    Vec3 readCompressedVectorWith(const Vec3& ref, float precision, const std::uint32_t* table);
+    bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table,
+                                   unsigned int classBits, unsigned int topClass);
+    Vec3 readCompressedVectorBody(std::uint32_t cls, const Vec3& ref, float precision, const std::uint32_t* table);
 
     unsigned char* m_buffer = nullptr;
     std::uint32_t m_bufferSize = 0;

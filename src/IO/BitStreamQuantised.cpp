@@ -145,19 +145,23 @@ Quat BitStream::readUnitQuaternion3Comp(int bits) {
     return Quat(x, y, z, w);
 }
 
-bool BitStream::writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision,
-                                          const std::uint32_t* table) {
+// A compressed vector is a class number of classBits bits, then either three raw floats
+// (class 0) or, per component, a sign bit and table[class] - 1 magnitude bits counting
+// steps of the precision from the reference. The class is the highest one (up to
+// topClass) whose magnitude range still holds the distance.
+bool BitStream::writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table,
+                                          unsigned int classBits, unsigned int topClass) {
     const float inv = 1.0f / precision;
     const Vec3 d = v - ref;
     const float s = length(d) * inv;
     unsigned int cls = 0;
-    for (unsigned int c = 3; c >= 1; --c) {
+    for (unsigned int c = topClass; c >= 1; --c) {
         if (s < static_cast<float>(1u << (table[c] - 1))) {
             cls = c;
             break;
         }
     }
-    writeUInt(cls, 2);
+    writeUInt(cls, classBits);
     if (cls == 0) {
         writeFloat(v.x);
         writeFloat(v.y);
@@ -175,9 +179,9 @@ bool BitStream::writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float 
     return !m_error;
 }
 
-Vec3 BitStream::readCompressedVectorWith(const Vec3& ref, float precision, const std::uint32_t* table) {
-    std::uint32_t cls = 0;
-    readUInt(cls, 2);
+// The body of a compressed vector whose class number has been read.
+Vec3 BitStream::readCompressedVectorBody(std::uint32_t cls, const Vec3& ref, float precision,
+                                         const std::uint32_t* table) {
     if (cls == 0) {
         float x = 0, y = 0, z = 0;
         readFloat(x);
@@ -199,74 +203,36 @@ Vec3 BitStream::readCompressedVectorWith(const Vec3& ref, float precision, const
 }
 
 bool BitStream::writeCompressedVector(const Vec3& v, const Vec3& ref, float precision) {
-    return writeCompressedVectorWith(v, ref, precision, m_compressionVectorBitTable);
+    return writeCompressedVectorWith(v, ref, precision, m_compressionVectorBitTable, 2, 3);
 }
 
 Vec3 BitStream::readCompressedVector(const Vec3& ref, float precision) {
-    return readCompressedVectorWith(ref, precision, m_compressionVectorBitTable);
+    std::uint32_t cls = 0;
+    readUInt(cls, 2);
+    return readCompressedVectorBody(cls, ref, precision, m_compressionVectorBitTable);
 }
 
 bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& ref, float precision) {
-    return writeCompressedVectorWith(v, ref, precision, m_highCompressionVectorBitTable);
+    return writeCompressedVectorWith(v, ref, precision, m_highCompressionVectorBitTable, 2, 3);
 }
 
 Vec3 BitStream::readHighCompressedVector(const Vec3& ref, float precision) {
-    return readCompressedVectorWith(ref, precision, m_highCompressionVectorBitTable);
+    std::uint32_t cls = 0;
+    readUInt(cls, 2);
+    return readCompressedVectorBody(cls, ref, precision, m_highCompressionVectorBitTable);
 }
 
+// The second form spends three class bits; class 7 stands for "at the reference".
 bool BitStream::writeCompressedVector2(const Vec3& v, const Vec3& ref, float precision) {
-    const Vec3 d = v - ref;
-    const float len = length(d);
-    if (len < kEpsilon) return writeUInt(7, 3);
-    const float inv = 1.0f / precision;
-    const float s = len * inv;
-    unsigned int cls = 0;
-    for (unsigned int c = 6; c >= 1; --c) {
-        if (s < static_cast<float>(1u << (m_compressionVectorBitTable2[c] - 1))) {
-            cls = c;
-            break;
-        }
-    }
-    writeUInt(cls, 3);
-    if (cls == 0) {
-        writeFloat(v.x);
-        writeFloat(v.y);
-        return writeFloat(v.z) && !m_error;
-    }
-    const unsigned int magnitudeBits = m_compressionVectorBitTable2[cls] - 1;
-    const std::int64_t largest = (std::int64_t(1) << magnitudeBits) - 1;
-    for (int i = 0; i < 3; ++i) {
-        const std::int64_t c = static_cast<std::int64_t>(std::trunc(inv * d[i]));
-        std::int64_t m = c < 0 ? -c : c;
-        if (m > largest) m = largest;
-        writeBool(c < 0);
-        writeUInt(static_cast<std::uint32_t>(m), magnitudeBits);
-    }
-    return !m_error;
+    if (length(v - ref) < kEpsilon) return writeUInt(7, 3);
+    return writeCompressedVectorWith(v, ref, precision, m_compressionVectorBitTable2, 3, 6);
 }
 
 Vec3 BitStream::readCompressedVector2(const Vec3& ref, float precision) {
     std::uint32_t cls = 0;
     readUInt(cls, 3);
     if (cls == 7) return ref;
-    if (cls == 0) {
-        float x = 0, y = 0, z = 0;
-        readFloat(x);
-        readFloat(y);
-        readFloat(z);
-        return Vec3(finiteOrZero(x), finiteOrZero(y), finiteOrZero(z));
-    }
-    const unsigned int magnitudeBits = m_compressionVectorBitTable2[cls] - 1;
-    Vec3 out;
-    for (int i = 0; i < 3; ++i) {
-        bool negative = false;
-        std::uint32_t m = 0;
-        readBool(negative);
-        readUInt(m, magnitudeBits);
-        const float c = negative ? -static_cast<float>(m) : static_cast<float>(m);
-        out[i] = ref[i] + precision * c;
-    }
-    return out;
+    return readCompressedVectorBody(cls, ref, precision, m_compressionVectorBitTable2);
 }
 
 bool BitStream::writeCompressedPosition(const Vec3& v, float precision) {
