@@ -106,6 +106,12 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
         const std::string_view first = firstWord(line);
         const unsigned int access = scriptMode ? mIncludeAccess : ((mAccessLevel & fullAccess) ? totalAccess : endUserAccess);
 
+        // Each line starts without a redirection: a line run from inside another line (a
+        // script line, a command's own lines) never writes to the outer line's target, nor
+        // with its own access.
+        mRedirectFile.clear();
+        mRedirectAppend = false;
+
         std::string lineResult;
         int code;
         if (line.size() > static_cast<std::size_t>(MaxLineLength)) {

@@ -187,6 +187,13 @@ TEST_F(Interpreter, RedirectionWritesOnlySafeTargets) {
     EXPECT_FALSE(dir->exists("user.txt"));
     console->setAccess(fullAccess);
 
+    // Lines run inside a line (an included file's) never write to the outer line's target;
+    // their own redirections still work.
+    dir->write("part.inc", "sv.serverName\nsv.serverName > inner.txt\n");
+    console->executeLine("include part > outer.txt\n", result, false, true);
+    EXPECT_FALSE(dir->exists("outer.txt"));
+    EXPECT_EQ(dir->read("inner.txt"), "srv");
+
     // Echoes are not redirected; "a>b" and "->v" contain no redirection.
     clearOutput();
     console->executeLine("echo hi > echo.txt\n", result, false, true);
