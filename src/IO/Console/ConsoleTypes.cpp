@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "IO/Console/ConsoleBinding.h"
@@ -30,7 +31,15 @@ const char* readFloat(const char* p, const char* end, float& out) {
     }
     float v = 0.0f;
     auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(v)) return nullptr;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a float reads as 0 (or the nearest tiny value), as formatted input
+        // reads it; too large is refused.
+        const double d = std::strtod(std::string(p, r.ptr).c_str(), nullptr);
+        if (!(std::fabs(d) < 1.0)) return nullptr;
+        v = static_cast<float>(d);
+    } else if (r.ec != std::errc() || !std::isfinite(v)) {
+        return nullptr;
+    }
     out = v;
     return r.ptr;
 }
@@ -107,22 +116,19 @@ void boolFromNumber(double d, void* out) { store(out, d != 0.0); }
 void formatString(const void* v, std::string& out) { out += *static_cast<const std::string*>(v); }
 
 // Vectors: a number, one separator character (any character after white space), the next
-// number, and so on. A component whose number is missing repeats the one before it, so "5"
-// is 5/5/5 and "1/2" is 1/2/2; the first number must be there.
+// number, and so on. Every component must be there: "5" or "1/2" is no Vec3 and does not
+// parse (the target keeps its value).
 bool parseFloats(const std::string& t, float* out, int n) {
     const char* p = t.data();
     const char* end = p + t.size();
-    float scratch = 0.0f;
-    p = readFloat(p, end, scratch);
-    if (!p) return false;
-    out[0] = scratch;
-    for (int i = 1; i < n; ++i) {
-        if (p) {
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
             p = skipBlanks(p, end);
-            if (p < end) p = readFloat(p + 1, end, scratch);
-            else p = nullptr;
+            if (p >= end) return false;
+            ++p; // the separator
         }
-        out[i] = scratch;
+        p = readFloat(p, end, out[i]);
+        if (!p) return false;
     }
     return true;
 }

@@ -130,10 +130,6 @@ TEST_F(BindingTest, PropertiesReadAndWriteThroughTheirTypes) {
     EXPECT_EQ(t.id, 4294967295u);
     EXPECT_EQ(run("thingTemplate", "id", {}), "4294967295");
     EXPECT_EQ(run("thingTemplate", "offset", {}), "0/1.5/-2");
-    run("thingTemplate", "offset", {"1/2"});
-    EXPECT_EQ(run("thingTemplate", "offset", {}), "1/2/2");
-    run("thingTemplate", "offset", {"5"});
-    EXPECT_EQ(run("thingTemplate", "offset", {}), "5/5/5");
     run("thingTemplate", "offset", {"0.2, 1.5 x 0.7"});
     EXPECT_EQ(run("thingTemplate", "offset", {}), "0.2/1.5/0.7");
     run("thingTemplate", "title", {"with blanks \"and quotes\""});
@@ -154,7 +150,8 @@ TEST_F(BindingTest, TextsThatDoNotParseLeaveTheTargetAlone) {
     };
     const Case refused[] = {{"mass", "abc"}, {"mass", ""},   {"mass", "nan"}, {"mass", "inf"},
                             {"mass", "1e99"}, {"flag", "true"}, {"flag", "2"},   {"loopCount", "x1"},
-                            {"loopCount", "99999999999"}, {"offset", "/1/2"}};
+                            {"loopCount", "99999999999"}, {"offset", "/1/2"}, {"offset", "5"},
+                            {"offset", "1/2"},  {"offset", "1/2/"}, {"offset", "1/2/x"}};
     for (const Case& c : refused) {
         const Thing before = t;
         EXPECT_EQ(run("thingTemplate", c.function, {c.text}), "") << c.function << " " << c.text;
@@ -170,6 +167,9 @@ TEST_F(BindingTest, TextsThatDoNotParseLeaveTheTargetAlone) {
     EXPECT_EQ(t.loops, 2);
     run("thingTemplate", "mass", {"+3.25e1x"});
     EXPECT_FLOAT_EQ(t.mass, 32.5f);
+    // A number too small for a float reads as 0, as formatted input reads it.
+    run("thingTemplate", "mass", {"-1e-50"});
+    EXPECT_EQ(t.mass, 0.0f);
     run("thingTemplate", "flag", {"1"});
     EXPECT_TRUE(t.flag);
 }
