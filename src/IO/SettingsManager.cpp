@@ -54,6 +54,9 @@ bool isStorableSettingText(const std::string& value) {
 }
 
 namespace {
+// The longest line that the console runs from a script file.
+constexpr std::size_t MaxSettingsLineLength = 1022;
+
 std::string line(const char* command, const std::string& name, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 std::string line(const char* command, const std::string& name, const char* format, ...) {
@@ -83,11 +86,13 @@ bool SettingsManagerBase::save(const std::string& fileName, VariableSet group) {
             text += line("U32Set", name, "%d", static_cast<int>(settings->U32Get(name, 0)));
         } else if (settings->stringExists(name)) {
             const std::string& value = settings->stringGet(name, std::string());
-            if (!isStorableSettingText(value)) {
+            const std::string setLine = "SettingsManager.stringSet " + name + " \"" + value + "\"";
+            // A line longer than a script line may be would not be run when the file is read.
+            if (!isStorableSettingText(value) || setLine.size() > MaxSettingsLineLength) {
                 KZR_LOG << "User setting " << name << " not saved: its text cannot be written to " << fileName;
                 continue;
             }
-            text += "SettingsManager.stringSet " + name + " \"" + value + "\"\n";
+            text += setLine + "\n";
         } else if (settings->boolExists(name)) {
             text += line("boolSet", name, "%d", settings->boolGet(name, false) ? 1 : 0);
         }

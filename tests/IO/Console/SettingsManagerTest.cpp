@@ -112,7 +112,7 @@ TEST_F(UserSettings, ReadBackByRunningTheFile) {
 }
 
 TEST_F(UserSettings, TextsThatWouldNotReadBackAreNotWritten) {
-    for (const char* n : {"quote", "cr", "lf", "redirect", "variable", "fine"})
+    for (const char* n : {"quote", "cr", "lf", "redirect", "variable", "fine", "long", "longest"})
         manager.registerUserVar(n, true, io::VS_UserSettings);
     repository.stringSet("quote", "say \"hi\"");
     repository.stringSet("cr", "a\rb");
@@ -120,9 +120,17 @@ TEST_F(UserSettings, TextsThatWouldNotReadBackAreNotWritten) {
     repository.stringSet("redirect", "x > file");
     repository.stringSet("variable", "v_x");
     repository.stringSet("fine", "x>y");
+    // A line over the 1022 characters of a script line would not be run when read back.
+    const std::string prefix = "SettingsManager.stringSet longest \"";
+    const std::string longest(1022 - prefix.size() - 1, 'l');
+    repository.stringSet("longest", longest);
+    repository.stringSet("long", longest + "llll"); // one character too many for its shorter name
     ASSERT_TRUE(manager.save("s.con", io::VS_UserSettings));
-    EXPECT_EQ(dir->read("s.con"),
-              "rem\nrem Settingsfile automatically saved by kzr\nrem\nSettingsManager.stringSet fine \"x>y\"\n");
+    EXPECT_EQ(dir->read("s.con"), "rem\nrem Settingsfile automatically saved by kzr\nrem\nSettingsManager.stringSet fine \"x>y\"\n" +
+                                      prefix + longest + "\"\n");
+    repository.stringSet("longest", "");
+    ASSERT_TRUE(manager.load("s.con"));
+    EXPECT_EQ(repository.stringGet("longest", ""), longest);
 }
 
 TEST_F(UserSettings, Commands) {
