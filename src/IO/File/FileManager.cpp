@@ -259,6 +259,12 @@ bool FileManager::isWriteTargetAllowed(const std::string& mapped, const std::str
 }
 
 bool FileManager::mapWriteTarget(const std::string& name, std::string& out) {
+    // The disk sees a name only up to its first zero byte: a name with one inside is
+    // checked in one form and used in another, so it is refused.
+    if (name.find('\0') != std::string::npos) {
+        KZR_LOG << "refused to write outside the working and mod directories: " << name.c_str();
+        return false;
+    }
     return getWritePath(name, out) && isWriteTargetAllowed(out, name);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 
 #include "Core/LoadStat.h"
 #include "FileTestSupport.h"
@@ -245,6 +248,20 @@ TEST_F(FileManagerTest, RefusedNamesFailOnlyTheirOperation) {
     EXPECT_FALSE(fm->copyFile("keep.txt", "copied.txt", false));
     EXPECT_TRUE(fm->moveFile("copied.txt", "moved.txt"));
     EXPECT_TRUE(fm->deleteFile("moved.txt"));
+}
+
+TEST_F(FileManagerTest, NameWithAZeroByteIsNotWritten) {
+    // Checked whole, the name stays inside the working directory; the disk would see it
+    // only up to the zero byte, which lies outside.
+    makeDirs("work");
+    ASSERT_EQ(chdir("work"), 0);
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string name = std::string(cwd) + "/../escape.txt" + std::string(1, '\0') + "/../work/in.txt";
+    EXPECT_FALSE(fm->writeFile(name, "x", 1, true));
+    EXPECT_EQ(fm->open(name, FM_Create, FA_Write, 0), nullptr);
+    ASSERT_EQ(chdir(".."), 0);
+    EXPECT_FALSE(diskFileExists("escape.txt"));
 }
 
 TEST(FileManagerOperatorPaths, ModDirectoryKeepsItsCapitals) {
