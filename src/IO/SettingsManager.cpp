@@ -45,6 +45,7 @@ bool isStorableSettingText(const std::string& value) {
     if (value.size() >= 2 && (value[0] == 'v' || value[0] == 'V' || value[0] == 'c' || value[0] == 'C') &&
         value[1] == '_')
         return false; // would be replaced by a variable or constant
+    if (value == "->") return false; // would ask for a result variable
     for (std::size_t i = 0; i < value.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
         if (c == '"' || c < 0x20 || c == 0x7F) return false;

@@ -28,7 +28,7 @@ public:
     // Writes the group's variables as SettingsManager lines; false for a group without saved
     // variables or a file that cannot be written. A string value that would not read back as
     // the same single value (quotes, line breaks, control characters, a redirection, a
-    // variable or constant name) is left out and logged.
+    // variable or constant name, "->", a line too long to run) is left out and logged.
     bool save(const std::string& fileName, VariableSet group);
     // "Registered SettingsManagerVariables" and one "name type" line per registered name.
     std::string listKeys();

@@ -112,13 +112,14 @@ TEST_F(UserSettings, ReadBackByRunningTheFile) {
 }
 
 TEST_F(UserSettings, TextsThatWouldNotReadBackAreNotWritten) {
-    for (const char* n : {"quote", "cr", "lf", "redirect", "variable", "fine", "long", "longest"})
+    for (const char* n : {"quote", "cr", "lf", "redirect", "variable", "arrow", "fine", "long", "longest"})
         manager.registerUserVar(n, true, io::VS_UserSettings);
     repository.stringSet("quote", "say \"hi\"");
     repository.stringSet("cr", "a\rb");
     repository.stringSet("lf", "a\nSettingsManager.intSet x 1");
     repository.stringSet("redirect", "x > file");
     repository.stringSet("variable", "v_x");
+    repository.stringSet("arrow", "->");
     repository.stringSet("fine", "x>y");
     // A line over the 1022 characters of a script line would not be run when read back.
     const std::string prefix = "SettingsManager.stringSet longest \"";
