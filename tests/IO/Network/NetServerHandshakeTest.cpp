@@ -294,3 +294,23 @@ TEST(NetServerDefaults, InitWithoutSocketManagerOrOnAForeignAddressFails) {
     EXPECT_EQ(s->getChallengeIp(-1), inet_addr("127.0.0.1"));
     s->release();
 }
+
+// The server clock is 32 bits of milliseconds: it passes its sign bit after 24.8 days and
+// wraps after 49.7. Neither may change how often pings go out or whether silence times out.
+TEST_F(NetServerTest, PingsKeepTheirIntervalPastTheClocksSignBit) {
+    server->advanceClock(0x80000000u + 1000u - server->getTime());
+    NetTestClient a(port);
+    ASSERT_EQ(connectClient(a), 0);
+    int pings = 0;
+    for (const auto& r : a.collect(400)) pings += r.type == NetTestClient::PingRequest;
+    EXPECT_LE(pings, 1) << "one ping per 3000 ms, not one per pass";
+}
+
+TEST_F(NetServerShortTimeOut, SilenceAcrossTheClockWrapTimesOut) {
+    server->advanceClock(0xFFFFFFFFu - 40u - server->getTime());
+    NetTestClient a(port);
+    ASSERT_EQ(connectClient(a), 0);
+    a.autoAnswer = false;
+    EXPECT_EQ(nextRecord(1500).result, io::PRTimeOut);
+    EXPECT_LT(server->getTime(), 10000u) << "the clock wrapped";
+}

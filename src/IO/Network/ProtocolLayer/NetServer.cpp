@@ -333,6 +333,8 @@ void NetServer::setDebugNetwork(bool on) {
     m_debug = on;
 }
 
+void NetServer::advanceClock(std::uint32_t ms) { m_clockOrigin -= static_cast<std::uint64_t>(ms) * 1000u; }
+
 float NetServer::getPacketDropRatio() {
     MutexLock lock(m_serverMutex);
     UDPSocket* s = dynamic_cast<UDPSocket*>(m_socket);
@@ -639,11 +641,12 @@ void NetServer::upkeepPassLocked(std::uint32_t now) {
     for (unsigned int id = 0; id < kMaxConnections; ++id) {
         SWConnection* c = m_table[id];
         if (!c || m_isClosing[id]) continue;
-        if (static_cast<std::int64_t>(now) - c->getLastPingRequestTime() > static_cast<std::int64_t>(m_pingInterval))
+        // Times are compared modulo 2^32: the clock passes its sign bit after 24.8 days and
+        // wraps after 49.7. Every stored time lies at or before `now`.
+        if (msSince(now, static_cast<std::uint32_t>(c->getLastPingRequestTime())) > m_pingInterval)
             sendPingRequestLocked(c, now);
         if (m_debug) continue;
-        const std::int64_t silent = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(c->getLastHeard());
-        if (silent <= static_cast<std::int64_t>(m_timeOut)) continue;
+        if (msSince(now, c->getLastHeard()) <= m_timeOut) continue;
         if (c->getState() == SWConnection::SAccepted)
             closeConnectionLocked(static_cast<int>(id), PRTimeOut, std::string());
         else if (c->getState() == SWConnection::SConnected)
@@ -783,8 +786,7 @@ void NetServer::handleConnectRequestLocked(BitStream& in, const ISocket::Address
 
     if (existing) {
         if (m_isClosing[existingId]) return; // gone at the next upkeep pass; the client retries
-        if (static_cast<std::int64_t>(now) - static_cast<std::int64_t>(existing->getLastHeard()) >
-            static_cast<std::int64_t>(kRepeatedRequestWindow)) {
+        if (msSince(now, existing->getLastHeard()) > kRepeatedRequestWindow) {
             closeConnectionLocked(existingId, PRConnectFailed, std::string());
             return;
         }
@@ -874,7 +876,7 @@ void NetServer::handlePingResponseLocked(SWConnection* c, BitStream& in, std::ui
     in.readUInt(theirs, 32);
     if (in.getError()) return;
     // Only an echo of a time that has passed gives a round-trip time.
-    if (static_cast<std::int64_t>(echoed) <= static_cast<std::int64_t>(now)) c->setRoundTripTime(now - echoed);
+    if (msSince(now, echoed) < 0x80000000u) c->setRoundTripTime(msSince(now, echoed));
     c->applyLossReport(hasSent, seq);
     if (!c->confirmPacket(ack, mask)) c->queueEvent(PRDisconnect);
 }

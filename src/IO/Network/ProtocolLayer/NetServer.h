@@ -101,6 +101,9 @@ public:
     void setReconnectWindowLength(int ms);
     // With the debug flag no connection times out (the setting GSDebugNetwork, read by init).
     void setDebugNetwork(bool on);
+    // Moves the server clock forward by ms (tests of long-running servers, whose 32-bit
+    // clock passes its sign bit and wraps).
+    void advanceClock(std::uint32_t ms);
 
     // Handles one datagram as if the socket had delivered it from `from` (the receive
     // thread's per-datagram step; also the entry of the packet fuzzer).
@@ -194,7 +197,7 @@ private:
     std::string m_password;
     std::string m_reconnectPassword;
     std::string m_reservedPassword;
-    std::uint64_t m_clockOrigin = 0; // µs of the transport clock
+    std::atomic<std::uint64_t> m_clockOrigin{0}; // µs of the transport clock
 
     int m_reconnectSlots = 0;
     int m_reservedSlots = 0;
