@@ -470,6 +470,13 @@ bool ZipReadStream::seek(SeekOrigin origin, int offset) {
         m_bufferCount = m_bufferOffset = 0;
         return true;
     }
+    // A short step back that the handle's buffer still holds (a reader giving back what it
+    // peeked at) moves within the buffer instead of decompressing the entry again.
+    if (target < m_position && m_position - target <= m_bufferOffset) {
+        m_bufferOffset -= m_position - target;
+        m_position = target;
+        return true;
+    }
     if (target < m_position || m_exhausted) {
         if (!rewind()) return false;
         return skip(target);

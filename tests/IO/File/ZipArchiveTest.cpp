@@ -128,6 +128,28 @@ TEST_F(ZipArchiveTest, StreamedEntryReadsSeeksAndClones) {
     a->release(); // the stream held it until now
 }
 
+TEST_F(ZipArchiveTest, SmallStepsBackOnAStreamedEntry) {
+    // A reader that peeks and gives back (as the lexicon does, unit by unit) through the
+    // whole entry, across the refills of the handle's buffer.
+    const std::string data = patternBytes(70000, 9);
+    ASSERT_TRUE(makeZip("peek.zip", {{"p.bin", data}}));
+    IArchive* a = openZip("peek.zip");
+    ASSERT_NE(a, nullptr);
+    INonlinearStream* s = static_cast<INonlinearStream*>(a->open("p.bin", FM_Open, FA_Read, 0));
+    ASSERT_NE(s, nullptr);
+    std::string got;
+    char b[8];
+    for (unsigned int at = 0; at + 8 <= data.size(); at += 4) {
+        ASSERT_EQ(s->read(b, 8), 8u) << at;
+        ASSERT_TRUE(s->seek(SOCurrent, -4)) << at;
+        ASSERT_EQ(s->getPosition(), at + 4);
+        got.append(b, 4);
+    }
+    EXPECT_EQ(got, data.substr(0, got.size()));
+    s->release();
+    a->release();
+}
+
 TEST_F(ZipArchiveTest, ReadFileNeedsRoomForTheWholeEntry) {
     const std::string data = patternBytes(5000, 4);
     ASSERT_TRUE(makeZip("r.zip", {{"r.bin", data}}));
