@@ -168,12 +168,14 @@ bool BitStream::writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float 
         return writeFloat(v.z) && !m_error;
     }
     const unsigned int magnitudeBits = table[cls] - 1;
-    const std::int64_t largest = (std::int64_t(1) << magnitudeBits) - 1;
+    const float largest = static_cast<float>((1u << magnitudeBits) - 1);
     for (int i = 0; i < 3; ++i) {
-        const std::int64_t c = static_cast<std::int64_t>(std::trunc(inv * d[i]));
-        std::int64_t m = c < 0 ? -c : c;
-        if (m > largest) m = largest; // a rounding step past the class's range
-        writeBool(c < 0);
+        const float c = std::trunc(inv * d[i]);
+        // Capped before it becomes an integer: a rounding step past the class's range, or
+        // any distance when a negative precision chose the class.
+        float m = std::fabs(c);
+        if (!(m <= largest)) m = largest;
+        writeBool(c < 0.0f);
         writeUInt(static_cast<std::uint32_t>(m), magnitudeBits);
     }
     return !m_error;

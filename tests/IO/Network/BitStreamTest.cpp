@@ -435,3 +435,21 @@ TEST(BitStreamQuantised, CompressedVectorForm2AndPositions) {
     p.setCompressionVector(Vec3(7, 8, 9));
     EXPECT_EQ(p.readCompressedPosition(0.5f), Vec3(7.5f, 8, 9));
 }
+
+TEST(BitStreamQuantised, CompressedVectorWithANegativePrecisionStaysInItsFields) {
+    // Precisions come from content; a negative one puts every distance into the smallest
+    // class. Each component is then capped to the class's magnitude field.
+    for (float dx : {1e30f, -1e30f, 3e9f}) {
+        BitStream bs(32);
+        ASSERT_TRUE(bs.writeCompressedVector(Vec3(dx, 0, 0), Vec3(), -1.0f)) << dx;
+        EXPECT_EQ(bs.getBitSize(), 2u + 3 * 12) << dx;
+        bs.startReading();
+        std::uint32_t cls = 0, sign = 0, magnitude = 0;
+        bs.readUInt(cls, 2);
+        bs.readUInt(sign, 1);
+        bs.readUInt(magnitude, 11);
+        EXPECT_EQ(cls, 3u);
+        EXPECT_EQ(sign, dx > 0 ? 1u : 0u) << "the step count has the opposite sign";
+        EXPECT_EQ(magnitude, 2047u);
+    }
+}
