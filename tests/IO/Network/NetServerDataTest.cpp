@@ -240,6 +240,27 @@ TEST_F(NetServerTest, ShutdownTellsEveryPeerThreeTimesAndEndsTheThread) {
     server->shutDown();
 }
 
+// The thread is answering a flood of refused requests while the server shuts down: the
+// shutdown's wake-up shares the socket with the thread's answers (run under ThreadSanitizer
+// as well) and still ends the thread at once.
+TEST_F(NetServerTest, ShutdownWhileTheThreadAnswersAFlood) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        std::vector<std::unique_ptr<NetTestClient>> senders;
+        for (int i = 0; i < 50; ++i) senders.push_back(std::make_unique<NetTestClient>(port));
+        const auto bad = NetTestClient::connectRequest(NetTestClient::kProtocol, kVersion + 1, "");
+        for (std::size_t i = 0; !stop; ++i, ++sent) senders[i % senders.size()]->sendRaw(bad);
+    });
+    while (sent.load() < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto t0 = std::chrono::steady_clock::now();
+    server->shutDown();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(server->isRunning());
+    stop = true;
+    flood.join();
+}
+
 TEST_F(NetServerTest, StatusAndAddressQueries) {
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);

@@ -178,6 +178,7 @@ bool NetServer::startReceiveThread() {
     if (!m_thread->start("NetServerThread", Thread::PriorityHigh)) {
         delete m_thread;
         m_thread = nullptr;
+        KZR_ERROR << "serverReceiveThread was not created successfully";
         return false;
     }
     return true;
@@ -191,8 +192,10 @@ void NetServer::endReceiveThread() {
         m_stop = true;
     }
     // Wake the thread from its wait with an empty datagram to our own port, so that
-    // shutting down does not wait for the wait's time-out.
+    // shutting down does not wait for the wait's time-out. The socket is shared with the
+    // thread's passes: under the server mutex (the stop mutex is not held here).
     if (m_socket) {
+        MutexLock lock(m_serverMutex);
         ISocket::Address self = m_socket->getLocalAddress();
         if (self.ip == 0) self.ip = htonl(INADDR_LOOPBACK);
         static const unsigned char nothing = 0;
