@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Core/ISettingsRepostitory.h"
+#include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Utility/Vars.h"
 
@@ -148,4 +150,20 @@ TEST_F(CommandLine, HelpPrintsUsageAndFails) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(parse("+?"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Usage: KZR.exe"), std::string::npos);
+}
+
+TEST(CommandLineJoin, ArgumentsJoinWithSingleBlanksUnquoted) {
+    const struct {
+        std::vector<const char*> argv;
+        const char* line;
+    } cases[] = {
+        {{"kzr"}, ""},
+        {{"kzr", "+port", "16567"}, "+port 16567"},
+        // An argument holding a blank becomes two words; quotes stay as they were given.
+        {{"kzr", "+loadLevel", "my level"}, "+loadLevel my level"},
+        {{"kzr", "+modPath", "\"my mods/x\""}, "+modPath \"my mods/x\""},
+        {{"kzr", "", "+port", ""}, " +port "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joinCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), c.line) << c.line;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Main/KZREngineSetup.h"
+#include "Game/Main/KZRLog.h"
+#include "IO/Console/Console.h"
+#include "IO/Console/ConsoleBinding.h"
+#include "IO/File/IFileSystem.h"
 
 using namespace kelo::ruv;
 
@@ -46,7 +51,56 @@ int runLifecycle() {
     return code;
 }
 
+// A script command that tries to mount an archive and notes which script asked.
+std::string mountLog;
+void tryMount(ConsoleCall&) {
+    const std::string script = io::mainConsole ? io::mainConsole->getWorkingFile() : std::string("?");
+    io::fileManager->mountArchive("missing_server.zip", "missing");
+    mountLog += script.substr(script.find_last_of('/') + 1) + ";";
+}
+constexpr ConsoleDecl mountCommands[] = {
+    cmd::group("test", endUserAccess, COCDefault),
+    cmd::Global::custom<&tryMount, void>("mount"),
+};
+
+// Archives may be mounted while "ServerArchives.con" runs and at no other time: the same
+// attempt from the later scripts is refused ("not supported in runtime").
+int runMountingWindow() {
+    char tmpl[] = "/tmp/kzrmount-XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
+    std::filesystem::create_directories("settings");
+    std::ofstream("serverarchives.con") << "test.mount\n";
+    std::ofstream("settings/usersettings.con") << "test.mount\n";
+    std::ofstream("init.con") << "test.mount\n";
+    if (!g_system) g_system = new System();
+    registerEngineModules();
+    static ConsoleTable table(mountCommands);
+    table.registerObjects();
+    KZR* root = new KZR(); // as in main: never destroyed
+    if (!root->init("+port 16705")) return 11;
+    int code = 0;
+    if (mountLog != "ServerArchives.con;Usersettings.con;Init.con;") {
+        std::fprintf(stderr, "mount log: %s\n", mountLog.c_str());
+        code = 12;
+    }
+    if (root->getEngine()->getLog()) root->getEngine()->getLog()->flushWrite();
+    std::ifstream debugLog("logs/kzr_debug.log");
+    std::string text((std::istreambuf_iterator<char>(debugLog)), std::istreambuf_iterator<char>());
+    std::size_t refusals = 0;
+    for (std::size_t p = text.find("not supported in runtime"); p != std::string::npos;
+         p = text.find("not supported in runtime", p + 1))
+        ++refusals;
+    if (refusals != 2) code = 13;
+    std::filesystem::remove_all(tmpl);
+    return code;
+}
+
 } // namespace
+
+TEST(EngineLifecycle, ArchivesMountOnlyWhileServerArchivesRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runMountingWindow()), testing::ExitedWithCode(0), "");
+}
 
 TEST(EngineLifecycle, StartsRunsAndShutsDownInOrder) {
     // A fresh process: other tests of this program may have written the defaults already.
