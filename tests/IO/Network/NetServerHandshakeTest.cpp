@@ -151,6 +151,19 @@ TEST_F(NetServerTest, ReconnectSlotsAcceptTheCode) {
     EXPECT_EQ(r.connect("", kVersion, "rc"), 1);
 }
 
+TEST_F(NetServerTest, RefusedReconnectingRequestDoesNotUseUpTheSlot) {
+    ASSERT_TRUE(server->setMaxNumberOfConnections(2));
+    ASSERT_TRUE(server->setReconnectPassword("rc", 1));
+    NetTestClient a(port), r(port), b(port);
+    EXPECT_EQ(connectClient(a), 0); // 1 reconnect slot + 0 connections < 2
+    ASSERT_TRUE(server->setMaxNumberOfConnections(1));
+    EXPECT_EQ(r.connect("", kVersion, "rc"), -2) << "full";
+    ASSERT_TRUE(server->setMaxNumberOfConnections(2));
+    // The slot is still kept for a reconnecting player.
+    EXPECT_EQ(b.connect("", kVersion), -2);
+    EXPECT_EQ(r.connect("", kVersion, "rc"), 1);
+}
+
 TEST_F(NetServerTest, ReconnectSlotsEndWithTheirWindow) {
     server->setReconnectWindowLength(100);
     ASSERT_TRUE(server->setMaxNumberOfConnections(2));
