@@ -258,7 +258,13 @@ int OldConsole::handleLine(std::string_view line, std::string& result, unsigned 
         }
     }
 
-    // 12. The result goes to the result variable, or is the line's result.
+    // 12. The result goes to the result variable, or is the line's result. A variable holds
+    // a bounded text, so lines such as "echo v_a v_a -> v_a" cannot grow it without end.
+    if (resultVariable && lineResult.size() > static_cast<std::size_t>(MaxValueLength)) {
+        result = "The value for " + *resultVariable + " is too long, the max length is " +
+                 std::to_string(MaxValueLength) + " characters!";
+        return CodeError;
+    }
     if (resultVariable) {
         setVariable(*resultVariable, lineResult);
         result = std::move(lineResult);

@@ -20,6 +20,7 @@ public:
     static constexpr int MaxLevels = 10;
     static constexpr int MaxLineLength = 1022;  // characters of one script line
     static constexpr int MaxArgs = 13;          // arguments read from one line
+    static constexpr int MaxValueLength = 4096; // characters a result variable ("->") takes
     static constexpr int MaxScriptNesting = 16; // run/include calls inside each other
     static constexpr unsigned int MaxScriptSize = 64u << 20;
 

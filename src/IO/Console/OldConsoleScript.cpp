@@ -334,8 +334,9 @@ bool OldConsole::runFile(bool isInclude, const std::string& file, const std::str
     // 10. Run it: the lines of a run script have every access bit.
     if (!isInclude) mIncludeAccess = totalAccess;
     ++mScriptNesting;
-    std::string lineResults;
-    executeLine(text, lineResults, false, false, false, false, true);
+    // The lines' results are not wanted: they are dropped line by line instead of being
+    // collected for the whole script.
+    executeLine(text, ignoredString_, false, false, false, false, true);
     --mScriptNesting;
     mIncludeAccess = savedIncludeAccess;
 

@@ -97,6 +97,14 @@ TEST_F(Interpreter, ResultVariables) {
     EXPECT_EQ(handle("echo a b -> v_a", result), 0);
     console->exchangeVariable("v_a", v);
     EXPECT_EQ(v, "ab");
+    // A line that doubles a variable cannot grow it without end.
+    console->addVariable("v_a", "0123456789");
+    std::string text;
+    for (int i = 0; i < 64; ++i) text += "echo v_a v_a -> v_a\n";
+    script(text);
+    console->exchangeVariable("v_a", v);
+    EXPECT_EQ(v.size(), 2560u);
+    EXPECT_EQ(handled("echo v_a v_a -> v_a"), "The value for v_a is too long, the max length is 4096 characters!");
 }
 
 TEST_F(Interpreter, EchoesAndPrinting) {
