@@ -90,7 +90,10 @@ bool Process::start(const std::string& program, const std::vector<std::string>& 
     argv.push_back(nullptr);
 
     const pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0) {
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        return false;
+    }
     if (pid == 0) {
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
