@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -29,12 +30,17 @@ double wallSeconds() {
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// A started server in a scratch directory, kept for the whole run.
+char scratchDir[] = "/tmp/kzrbench-XXXXXX";
+
+void removeScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratchDir, ec);
+}
+
+// A started server in a scratch directory (removed at exit), kept for the whole run.
 KZREngine* engine() {
     static KZREngine* e = [] {
-        char tmpl[] = "/tmp/kzrbench-XXXXXX";
-        if (mkdtemp(tmpl) && chdir(tmpl) == 0) {
-        }
+        if (mkdtemp(scratchDir) && chdir(scratchDir) == 0) std::atexit(&removeScratchDir);
         g_system = new System();
         registerEngineModules();
         KZR* root = new KZR();
