@@ -21,11 +21,11 @@ inline constexpr float MathFloatMax = 3.4028235e38f;
 inline constexpr int MathErr_Degenerate = -20003;      // makeOrthonormalBasis
 inline constexpr int MathErr_InvalidProjection = -20000; // calcProjectionMatrix
 
-// Truncated toward zero and kept inside int: from the largest float below 2^31 up INT_MAX,
-// from -2^31 down INT_MIN, NaN 0.
+// Truncated toward zero and kept inside int: from 2^31 up INT_MAX, from -2^31 down INT_MIN,
+// NaN 0.
 inline int truncateToInt(float v) {
     if (std::isnan(v)) return 0;
-    if (v >= 2147483520.0f) return INT_MAX;
+    if (v >= 2147483648.0f) return INT_MAX;
     if (v <= -2147483648.0f) return INT_MIN;
     return static_cast<int>(v);
 }

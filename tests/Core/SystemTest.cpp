@@ -83,7 +83,8 @@ TEST(WorldPref, MapSizeTimeAndTicks) {
     struct {
         float in;
         int out;
-    } sizes[] = {{100.9f, 100}, {-2.5f, -2}, {4096.0f, 4096}, {1e20f, 2147483647}, {-1e20f, -2147483647 - 1}};
+    } sizes[] = {{100.9f, 100}, {-2.5f, -2}, {4096.0f, 4096}, {1e20f, 2147483647}, {-1e20f, -2147483647 - 1},
+               {2147483520.0f, 2147483520}, {2147483648.0f, 2147483647}};
     for (const auto& c : sizes) {
         WorldPref::setWorldMapSizeX(c.in);
         WorldPref::setWorldMapSizeZ(c.in);
