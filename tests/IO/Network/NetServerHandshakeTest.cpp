@@ -129,6 +129,7 @@ TEST_F(NetServerTest, RefusedReservedRequestDoesNotUseUpTheSlot) {
     ASSERT_TRUE(server->setReservedPassword("vip", 1));
     server->setPassword("pw");
     NetTestClient a(port), v(port), n(port);
+    EXPECT_EQ(a.connect("nope", kVersion), -30) << "neither password: 30 once slots are reserved";
     EXPECT_EQ(connectClient(a, "vip"), 0); // takes the reserved slot
     EXPECT_EQ(v.connect("vip", kVersion), -2); // full: refused
     server->closeConnection(0, io::PRDisconnect, "");
