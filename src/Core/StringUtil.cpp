@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <strings.h>
+#include <vector>
 
 namespace kelo::ruv {
 
@@ -183,27 +184,48 @@ void fixPathT(S& path, typename S::value_type delimiter) {
 
 template <class S>
 void removeDoubles(S& path) {
+    // Every run of '/' becomes one '/', in one pass (the result of replacing "//" by "/"
+    // until none is left).
     using C = typename S::value_type;
-    const C dbl[3] = {C('/'), C('/'), C(0)};
-    typename S::size_type p;
-    while ((p = path.find(dbl)) != S::npos) path.erase(p, 1);
+    typename S::size_type w = 0;
+    for (typename S::size_type r = 0; r < path.size(); ++r) {
+        if (path[r] == C('/') && w > 0 && path[w - 1] == C('/')) continue;
+        path[w++] = path[r];
+    }
+    path.resize(w);
 }
 
+// Folds ".." elements: the first "/../" of the path, with the element before it, is erased
+// again and again (a '/' left at the front goes too). That is one pass over the elements
+// with a stack: a ".." that has a '/' after it removes the element kept before it, any other
+// element is kept. One pass keeps long paths from outside linear.
 template <class S>
 void goUp(S& path) {
     using C = typename S::value_type;
-    const C up[5] = {C('/'), C('.'), C('.'), C('/'), C(0)};
+    using Size = typename S::size_type;
     const bool absolute = !path.empty() && path[0] == C('/');
-    for (;;) {
-        removeDoubles(path);
-        if (!path.empty() && path[0] == C('/')) path.erase(0, 1);
-        auto m = path.find(up);
-        if (m == S::npos) break;
-        typename S::size_type q = (m == 0) ? S::npos : path.rfind(C('/'), m - 1);
-        if (q == S::npos) q = 0;
-        path.erase(q, m + 3 - q);
+    removeDoubles(path);
+    const Size begin = absolute ? 1 : 0;
+    S out;
+    out.reserve(path.size());
+    std::vector<Size> kept; // start in out of each kept element
+    for (Size start = begin;;) {
+        Size end = path.find(C('/'), start);
+        const bool last = end == S::npos;
+        if (last) end = path.size();
+        const bool up = end - start == 2 && path[start] == C('.') && path[start + 1] == C('.');
+        if (up && !last && !kept.empty()) {
+            out.resize(kept.back() == 0 ? 0 : kept.back() - 1); // the element and its '/'
+            kept.pop_back();
+        } else {
+            if (!kept.empty()) out += C('/');
+            kept.push_back(out.size());
+            out.append(path, start, end - start);
+        }
+        if (last) break;
+        start = end + 1;
     }
-    if (absolute) path.insert(path.begin(), C('/'));
+    path = absolute ? S(1, C('/')) + out : out;
 }
 } // namespace
 

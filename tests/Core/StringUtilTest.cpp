@@ -159,6 +159,47 @@ TEST(Paths, GoUp) {
     }
 }
 
+namespace {
+// goUpInPath as defined: erase the first "/../" and the element before it until none is
+// left, collapsing double slashes and dropping a leading '/' each time.
+std::string goUpByDefinition(std::string path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    for (;;) {
+        std::string::size_type p;
+        while ((p = path.find("//")) != std::string::npos) path.erase(p, 1);
+        if (!path.empty() && path[0] == '/') path.erase(0, 1);
+        const std::string::size_type m = path.find("/../");
+        if (m == std::string::npos) break;
+        std::string::size_type q = m == 0 ? std::string::npos : path.rfind('/', m - 1);
+        if (q == std::string::npos) q = 0;
+        path.erase(q, m + 3 - q);
+    }
+    if (absolute) path.insert(path.begin(), '/');
+    return path;
+}
+} // namespace
+
+TEST(Paths, GoUpMatchesDefinitionAndStaysLinear) {
+    std::mt19937 rng(11);
+    const char alphabet[] = "/..a\\";
+    for (int t = 0; t < 20000; ++t) {
+        std::string s(rng() % 24, ' ');
+        for (char& c : s) c = alphabet[rng() % (sizeof alphabet - 1)];
+        std::string p = s;
+        goUpInPath(p);
+        ASSERT_EQ(p, goUpByDefinition(s)) << s;
+        std::string d = s;
+        removeDoubleSlashes(d);
+        ASSERT_EQ(d.find("//"), std::string::npos) << s;
+    }
+    // A long hostile path is folded in one pass.
+    std::string big;
+    while (big.size() < (1u << 20)) big += "a//../x/";
+    goUpInPath(big);
+    EXPECT_EQ(big.size(), (1u << 20) / 4); // "x/" of each "a//../x/"
+    EXPECT_EQ(big.substr(0, 4), "x/x/");
+}
+
 TEST(Conversion, NarrowAndWide) {
     EXPECT_EQ(makeNarrow(L""), "");
     EXPECT_EQ(makeNarrow(L"abc"), "abc");
