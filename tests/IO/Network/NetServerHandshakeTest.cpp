@@ -312,6 +312,7 @@ TEST(NetServerDefaults, InitWithoutSocketManagerOrOnAForeignAddressFails) {
 // The server clock is 32 bits of milliseconds: it passes its sign bit after 24.8 days and
 // wraps after 49.7. Neither may change how often pings go out or whether silence times out.
 TEST_F(NetServerTest, PingsKeepTheirIntervalPastTheClocksSignBit) {
+    ASSERT_TRUE(server->setReconnectPassword("rc", 1)); // a reconnect window is running
     server->advanceClock(0x80000000u + 1000u - server->getTime());
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);

@@ -656,9 +656,10 @@ void NetServer::upkeepPassLocked(std::uint32_t now) {
             c->queueEvent(PRTimeOut); // repeated every pass until the main thread closes it
     }
 
-    m_reconnectWindow -= static_cast<int>(now - m_lastUpkeep);
+    // Kept from running below -10^9 so that it never wraps on long runs.
+    const std::int64_t windowLeft = static_cast<std::int64_t>(m_reconnectWindow) - msSince(now, m_lastUpkeep);
+    m_reconnectWindow = windowLeft < -1000000000 ? -1000000000 : static_cast<int>(windowLeft);
     if (m_reconnectWindow < 0 && m_reconnectSlots > 0) m_reconnectSlots = 0;
-    if (m_reconnectWindow < -1000000000) m_reconnectWindow = -1000000000; // no wrap on long runs
     m_lastUpkeep = now;
 
     if (m_closingCount == 0) return;
