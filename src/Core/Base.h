@@ -40,8 +40,13 @@ IBase* createInstanceOf(unsigned int iid, IBase* outer) {
     return itf;
 }
 
-// Owning pointer to an interface: releases its reference when it goes.
-template <class T>
+// Creates an instance of a class id for an interface id through the process's registry
+// (null without a registry, an unknown class or an interface the class does not offer).
+IBase* createInstanceByClassId(unsigned int classId, unsigned int iid);
+
+// Owning pointer to an interface: releases its reference when it goes. With the
+// interface's id given, it can also create its object by class id.
+template <class T, unsigned int IID = 0>
 class SmartItf {
 public:
     SmartItf() = default;
@@ -63,6 +68,12 @@ public:
         T* p = m_p;
         m_p = nullptr;
         return p;
+    }
+    // Releases what it holds and keeps a new instance of the class (one reference).
+    bool create(unsigned int classId) {
+        static_assert(IID != 0, "SmartItf::create needs the interface id");
+        reset(static_cast<T*>(createInstanceByClassId(classId, IID)));
+        return m_p != nullptr;
     }
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }

@@ -6,6 +6,10 @@ namespace kelo::ruv {
 
 IClassManager* classManager = nullptr;
 
+IBase* createInstanceByClassId(unsigned int classId, unsigned int iid) {
+    return classManager ? classManager->createInstance(classId, iid, nullptr) : nullptr;
+}
+
 ClassManager::ClassManager() = default;
 
 ClassManager::~ClassManager() {

@@ -86,6 +86,19 @@ TEST(ClassManager, CreatesByIdNameAndDefaultClass) {
     cm->getAllClassIncludingSubstring("thing", names); // case-sensitive
     EXPECT_TRUE(names.empty());
 
+    // An owning pointer creates through the process's registry and releases on reset.
+    IClassManager* previous = classManager;
+    classManager = cm;
+    {
+        SmartItf<IThing, IID_IThing> owned;
+        EXPECT_TRUE(owned.create(9001));
+        EXPECT_EQ(owned->value(), 42);
+        EXPECT_EQ(g_alive, 1);
+        EXPECT_FALSE(owned.create(9999)); // the old instance is released either way
+        EXPECT_EQ(g_alive, 0);
+    }
+    classManager = previous;
+
     cm->unregisterServer(server);
     EXPECT_FALSE(cm->getClassID("kelo.ruv.Thing.Standard", cid));
     server->release();
