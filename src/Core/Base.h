@@ -15,6 +15,12 @@ public:
     virtual ~IBase() = default;
 };
 
+// An object that knows its registered class.
+class IPersistant : public IBase {
+public:
+    virtual unsigned int getClassID() = 0;
+};
+
 // Reference counting for a class that implements one or more IBase-derived interfaces.
 // The count starts at 1: the creator holds the first reference.
 #define KZR_IMPLEMENT_REFCOUNT                                                   \
