@@ -1,6 +1,8 @@
 #include "Game/ModuleKZR.h"
 
+#include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
+#include "Game/Persistence/ModInfo.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Main/KZRRender.h"
 #include "Game/TargetChannel.h"
@@ -81,9 +83,16 @@ IBase* ModuleKZR::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer ? this : nullptr;
 }
 
-void ModuleKZR::getClassList(std::vector<ClassRegInfo>&) {
-    // The game server (CID_GameServer, "kelo.zq.gameServer") and the standard player
-    // manager join this list with their subsystems.
+void ModuleKZR::getClassList(std::vector<ClassRegInfo>& classes) {
+    // The game server (CID_GameServer, "kelo.zq.gameServer") joins this list with its
+    // subsystem.
+    classes.push_back({world::CID_PlayerManager, world::PlayerManagerClassName, &world::PlayerManager::create});
+    classes.push_back({CID_ModInfo, ModInfoClassName, &ModInfo::create});
+}
+
+void ModuleKZR::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
+    singletons.push_back({"PlayerManager", reinterpret_cast<void**>(&playerManager), world::IID_IPlayerManager,
+                          world::CID_PlayerManager, SF_CreateNow});
 }
 
 bool ModuleKZR::init() {

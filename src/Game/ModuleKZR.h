@@ -1,5 +1,6 @@
 #pragma once
-// The engine's game module: the classes the engine creates for a running game, and the
+// The engine's game module: the classes the engine creates for a running game (the player
+// manager, published as the singleton "PlayerManager", and the mod catalogue), and the
 // console objects Game, Vars, demo and kzrEngine.
 #include <vector>
 
@@ -12,7 +13,7 @@ class ModuleKZR : public IModule {
 public:
     IBase* queryInterface(unsigned int iid) override;
     void getClassList(std::vector<ClassRegInfo>& classes) override;
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
+    void getSingletonList(std::vector<SingletonRegInfo>& singletons) override;
     bool init() override;
     void close() override;
 

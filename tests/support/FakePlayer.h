@@ -90,7 +90,11 @@ public:
     int getRadioSpamBlockedFlagCount() const override { return spamBlockedCount; }
     void setRadioSpamFilterFlagTimer(float v) override { spamTimer = v; }
     float getRadioSpamFilterFlagTimer() const override { return spamTimer; }
-    void updateClientSettings() override {}
+    void updateClientSettings() override { ++clientSettingsUpdates; }
+    void handleFrameUpdate(float dt) override {
+        ++frameUpdates;
+        frameTime += dt;
+    }
 
     int id;
     std::string name;
@@ -117,6 +121,8 @@ public:
     unsigned short voipSessionId = 0;
     int spamCount = 0, spamBlockedCount = 0;
     float spamTimer = -1.0f;
+    int clientSettingsUpdates = 0, frameUpdates = 0;
+    float frameTime = 0.0f;
 };
 
 } // namespace kzrtest

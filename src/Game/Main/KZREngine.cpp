@@ -11,6 +11,7 @@
 #include "Core/ISettingsRepostitory.h"
 #include "Core/System.h"
 #include "Game/DemoRecorder/Demo.h"
+#include "Game/GameServer/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/KZR.h"
 #include "Game/Main/CheckServerAliveThread.h"
@@ -24,6 +25,7 @@
 #include "IO/File/IFileChangeManager.h"
 #include "IO/File/IFileSystem.h"
 #include "IO/SettingsManager.h"
+#include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv {
 
@@ -205,9 +207,15 @@ bool KZREngine::mainLoop() {
     if (gameTicks > 0 && game && !paused) {
         if (!game->update(gameTicks, FixedTickLength)) shutdownGame(true);
     }
-    // The Python host, the object manager, rag dolls and players are updated here as
-    // their subsystems join the program.
+    // The Python host, the object manager and rag dolls are updated here as their
+    // subsystems join the program.
     if (frameEventManager) frameEventManager->processEvents(m_frameTime);
+    if (game && !paused && playerManager) {
+        // By index over the live list: a player's update may add or remove players, and
+        // a removed player is never reached again.
+        world::PlayerList& players = playerManager->getPlayers();
+        for (std::size_t i = 0; i < players.size(); ++i) players[i]->handleFrameUpdate(m_frameTime);
+    }
     if (m_console) m_console->updateConsole();
     if (m_log) m_log->flushPendingConsoleOutput();
     if (settingBool("GSFileChangeMonitor", false)) {

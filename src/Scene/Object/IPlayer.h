@@ -140,6 +140,9 @@ public:
 
     virtual void updateClientSettings() = 0;
 
+    // The main loop's per-frame update of every registered player (frame time in seconds).
+    virtual void handleFrameUpdate(float) {}
+
 protected:
     // Invalidates the weak pointers handed out so far (the destructor does it too).
     void detachWeakPtr() { m_weak.detach(); }

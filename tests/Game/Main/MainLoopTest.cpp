@@ -4,9 +4,11 @@
 
 #include "Core/ClassManager.h"
 #include "Core/System.h"
+#include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Utility/Vars.h"
+#include "support/FakePlayer.h"
 
 using namespace kelo::ruv;
 
@@ -158,4 +160,41 @@ TEST_F(MainLoop, AverageFramesPerSecondFromTheRing) {
     for (int i = 0; i < 5; ++i) engine.mainLoop();
     // Five entries of about 1/30 s among 100: a rate far above the true one.
     EXPECT_GT(engine.getAverageFPS(), 300.0f);
+}
+
+TEST_F(MainLoop, PlayersGetTheirFrameUpdateWhileAGameRuns) {
+    KZREngine engine(nullptr);
+    world::PlayerManager players;
+    playerManager = &players;
+    // The first player's update removes the second, which must not be reached after.
+    struct Remover : kzrtest::FakePlayer {
+        using FakePlayer::FakePlayer;
+        void handleFrameUpdate(float dt) override {
+            FakePlayer::handleFrameUpdate(dt);
+            if (victim) players->removePlayer(victim);
+            victim = nullptr;
+        }
+        world::IPlayer* victim = nullptr;
+        world::IPlayerManager* players = nullptr;
+    } a(1, "a");
+    kzrtest::FakePlayer b(2, "b"), c(3, "c");
+    a.victim = &b;
+    a.players = &players;
+    for (world::IPlayer* p : {static_cast<world::IPlayer*>(&a), static_cast<world::IPlayer*>(&b),
+                              static_cast<world::IPlayer*>(&c)})
+        players.addPlayer(p);
+
+    ASSERT_TRUE(engine.mainLoop()); // no game: no player updates
+    EXPECT_EQ(a.frameUpdates, 0);
+    FakeGame g;
+    game = &g;
+    ASSERT_TRUE(engine.mainLoop());
+    EXPECT_EQ(a.frameUpdates, 1);
+    EXPECT_EQ(b.frameUpdates, 0);
+    EXPECT_EQ(c.frameUpdates, 1);
+    EXPECT_FLOAT_EQ(c.frameTime, engine.getFrameTime());
+    g_system->setSimulationRate(0);
+    ASSERT_TRUE(engine.mainLoop());
+    EXPECT_EQ(c.frameUpdates, 1);
+    playerManager = nullptr;
 }
