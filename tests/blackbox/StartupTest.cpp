@@ -99,6 +99,21 @@ TEST(Startup, BadScriptsAndOptionsDoNotStopTheStart) {
     EXPECT_EQ(dir.read("lock.txt"), "60");
 }
 
+TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
+    TempDir dir;
+    // Each include opens four more: without a bound on the total work this never ends.
+    dir.write("bomb.inc", "include bomb.inc\ninclude bomb.inc\ninclude bomb.inc\ninclude bomb.inc\n");
+    dir.write("serverarchives.con", "include bomb.inc\n");
+    dir.write("init.con", "rem typo below\n\nno.suchCommand 1\ngame.lockFps > lock.txt\nquit\n");
+    const ProcessResult r = runKzr({"+port", "0"}, dir.path(), Timeout * 4);
+    ASSERT_TRUE(r.exited) << (r.timedOut ? "still busy" : r.err);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("lock.txt"), "60");
+    const std::string log = dir.read("logs/kzr_debug.log");
+    EXPECT_TRUE(contains(log, "Scripts did too much work in one run, stopped at bomb.inc(")) << log.substr(0, 2000);
+    EXPECT_TRUE(contains(log, "Init.con(3): Unknown object or method!")) << log.substr(0, 2000);
+}
+
 TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     TempDir dir;
     Process p;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Core/Debug.h"
 #include "Core/IEventManager.h"
 #include "IO/Console/ConsoleCompiler.h"
 #include "IO/Console/ConsoleManager.h"
@@ -77,6 +78,7 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
     const bool shared = &input == &result || &input == &ignoredString_;
     const std::string copy = shared ? input : std::string();
     const std::string& text = shared ? copy : input;
+    const RunScope run(*this);
 
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -84,10 +86,15 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
         if (end == std::string::npos) break; // a last piece without a newline is not run
         std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
+        if (scriptMode) ++mFileLine;
+        // Once the run's budget is spent, nothing more of it runs.
+        if (mRunStopped) break;
 
         const std::size_t nul = line.find('\0');
         if (nul != std::string_view::npos) line = line.substr(0, nul);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Blank lines cost nothing here: the bytes of a script file are charged when it is read.
+        const bool withinBudget = line.empty() || chargeWork(1);
 
         if (addToHistory) addToCommandHistory(std::string(line));
         if (echoInput) output(mPrompt + std::string(line));
@@ -114,7 +121,10 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
 
         std::string lineResult;
         int code;
-        if (line.size() > static_cast<std::size_t>(MaxLineLength)) {
+        if (!withinBudget) {
+            lineResult = mRunStopMessage;
+            code = CodeError;
+        } else if (line.size() > static_cast<std::size_t>(MaxLineLength)) {
             lineResult = "Line is too long, the max length is " + std::to_string(MaxLineLength) + " characters!";
             code = CodeError;
         } else {
@@ -136,11 +146,30 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
             break;
         }
         mRedirectFile.clear();
+        // A run stopped by its budget was logged where it stopped; the lines that called
+        // the stopped scripts fail with the same message and are not logged again.
+        if (code == CodeError && scriptMode && !mRunStopped) logScriptError(lineResult);
         if (scriptMode) ++mLineNumber;
         // Results nobody wants are dropped, so the shared default does not grow forever.
         if (&result != &ignoredString_) result += lineResult;
     }
     if (&result == &ignoredString_) ignoredString_.clear();
+}
+
+bool OldConsole::chargeWork(std::uint64_t units) {
+    if (mRunStopped) return false;
+    mRunWork += units;
+    if (mRunWork <= mRunWorkBudget) return true;
+    mRunStopped = true;
+    const std::string where = mWorkingFile.empty() ? std::string("the console line")
+                                                   : mWorkingFile + "(" + std::to_string(mFileLine) + ")";
+    mRunStopMessage = "Scripts did too much work in one run, stopped at " + where + "!";
+    KZR_INFO << mRunStopMessage;
+    return false;
+}
+
+void OldConsole::logScriptError(const std::string& message) const {
+    KZR_INFO << mWorkingFile << "(" << mFileLine << "): " << message;
 }
 
 int OldConsole::handleCommand(const std::string& line, std::string& result, unsigned int access) {

@@ -4,6 +4,7 @@
 // files, and dispatches commands to their bindings through the registry. It also keeps the
 // console's output lines, the interactive input line, the command history and completion.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <set>
@@ -23,6 +24,12 @@ public:
     static constexpr int MaxValueLength = 4096; // characters a result variable ("->") takes
     static constexpr int MaxScriptNesting = 16; // run/include calls inside each other
     static constexpr unsigned int MaxScriptSize = 64u << 20;
+    // Work that one top-level line or script run may do, all the scripts it calls included:
+    // every line read costs one unit, every script file ScriptFileWork units plus one per
+    // KiB read. Nesting limits bound the depth of script calls, not their fan-out: a file
+    // that includes itself several times would otherwise grow exponentially.
+    static constexpr std::uint64_t DefaultRunWorkBudget = 4000000;
+    static constexpr std::uint64_t ScriptFileWork = 100;
 
     // One scope and nesting level: variables and constants, block counters and flags.
     struct Level {
@@ -131,6 +138,10 @@ public:
     int getScrollOffset() const { return mScrollOffset; }
     const std::string& getKeyScript(int key) const { return mKeyScripts[(key >= 1 && key <= 12) ? key - 1 : 0]; }
 
+    // The work budget of one top-level run (tests lower it).
+    void setRunWorkBudget(std::uint64_t units) { mRunWorkBudget = units; }
+    std::uint64_t getRunWorkBudget() const { return mRunWorkBudget; }
+
 private:
     enum : int { CodeResult = 0, CodeNothing = 1, CodeError = 2, CodeEcho = 3 };
 
@@ -147,6 +158,30 @@ private:
     bool readScript(const std::string& name, std::string& text, std::string& error);
     void writeRedirection(const std::string& text, unsigned int access);
     void storeOutputLine(std::string&& line);
+    // Counts work against the run's budget; false once it is spent (the run then stops and
+    // the stop is logged once, naming the file and line).
+    bool chargeWork(std::uint64_t units);
+    // Errors of script lines go to the debug log with the file and line, so that an
+    // operator can find a typo in a configuration script.
+    void logScriptError(const std::string& message) const;
+
+    // Marks a top-level entry (a line, a text or a script run from outside): the work
+    // budget starts afresh there.
+    class RunScope {
+    public:
+        explicit RunScope(OldConsole& c) : mConsole(c) {
+            if (mConsole.mRunDepth++ == 0) {
+                mConsole.mRunWork = 0;
+                mConsole.mRunStopped = false;
+            }
+        }
+        ~RunScope() { --mConsole.mRunDepth; }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        OldConsole& mConsole;
+    };
 
     ConsoleCompiler* mConsoleCompiler = nullptr;
     std::deque<std::string> mOutputLines;
@@ -186,6 +221,12 @@ private:
     bool (*mHandleCommandHook)(const char* text, int length) = nullptr;
 
     int mScriptNesting = 0;           // run/include calls in progress
+    int mFileLine = 0;                // line of the working file being run, from 1
+    int mRunDepth = 0;                // executeLine and run/include calls in progress
+    std::uint64_t mRunWork = 0;
+    std::uint64_t mRunWorkBudget = DefaultRunWorkBudget;
+    bool mRunStopped = false;         // the budget ran out: every pending line is passed over
+    std::string mRunStopMessage;
     unsigned int mIncludeAccess = 7;  // access of the lines of scripts run in script mode
 
     static constexpr int fullAccessLevel = 2;

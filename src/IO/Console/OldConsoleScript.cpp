@@ -265,7 +265,13 @@ bool OldConsole::runFile(bool isInclude, const std::string& file, const std::str
         else name = mWorkingPath + name;
     }
     fixPathDelimiters(name);
+    const RunScope run(*this);
 
+    // A script call costs more than a line: opening and reading a file.
+    if (!chargeWork(ScriptFileWork)) {
+        result = mRunStopMessage;
+        return false;
+    }
     // Scripts that run or include themselves stop here instead of exhausting the stack.
     if (mScriptNesting >= MaxScriptNesting || (!isInclude && mDepth >= MaxLevels - 1)) {
         result = "Scripts nested too deep, could not run file: " + name + "!";
@@ -306,15 +312,22 @@ bool OldConsole::runFile(bool isInclude, const std::string& file, const std::str
     }
     script.close();
     text += '\n';
+    if (!chargeWork(size / 1024)) {
+        mAccessLevel = savedAccess;
+        result = mRunStopMessage;
+        return false;
+    }
 
     // 7. to 9. A new level (run only) with the script's arguments.
     const int savedDepth = mDepth;
     if (!isInclude) incDepth();
     const int savedLine = mLineNumber;
+    const int savedFileLine = mFileLine;
     const std::string savedPath = mWorkingPath;
     const std::string savedFile = mWorkingFile;
     const unsigned int savedIncludeAccess = mIncludeAccess;
     mLineNumber = 0;
+    mFileLine = 0;
     if (mUseRelativePaths) {
         std::size_t slash = name.rfind('/');
         if (slash == std::string::npos) slash = name.rfind('\\');
@@ -348,10 +361,16 @@ bool OldConsole::runFile(bool isInclude, const std::string& file, const std::str
     if (mUseRelativePaths && mConsoleCompiler) mConsoleCompiler->setWorkingDir(mWorkingPath);
     mWorkingFile = savedFile;
     mLineNumber = savedLine;
+    mFileLine = savedFileLine;
     if (!isInclude)
         while (mDepth > savedDepth && decDepth()) {
         }
     mAccessLevel = savedAccess;
+    // A run stopped by its budget fails the line that called the script, up to the top.
+    if (mRunStopped) {
+        result = mRunStopMessage;
+        return false;
+    }
     return true;
 }
 

@@ -246,7 +246,13 @@ bool FileManager::getWritePath(const std::string& name, std::string& out) {
 
 bool FileManager::isWriteTargetAllowed(const std::string& mapped, const std::string& name) {
     char cwdBuffer[PATH_MAX];
-    const std::string cwd = getcwd(cwdBuffer, sizeof cwdBuffer) ? std::string(cwdBuffer) : std::string("/");
+    // A working directory that cannot be read (deleted or renamed under the server) leaves
+    // nothing to judge the target against: the write is refused.
+    if (!getcwd(cwdBuffer, sizeof cwdBuffer)) {
+        KZR_LOG << "refused to write outside the working and mod directories: " << name;
+        return false;
+    }
+    const std::string cwd(cwdBuffer);
     UnixFileSystem* unix = dynamic_cast<UnixFileSystem*>(m_base);
     const std::string disk = unix ? unix->toDiskPath(mapped) : mapped;
     auto absolute = [&](const std::string& p) { return normaliseAbsolute(isPathAbsolute(p) ? p : cwd + "/" + p); };

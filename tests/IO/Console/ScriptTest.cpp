@@ -2,7 +2,11 @@
 // quit, run and include with their arguments, results, paths, access and nesting limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ConsoleTestSupport.h"
+#include "Core/Debug.h"
 #include "IO/Console/ConsoleCompiler.h"
 #include "IO/Console/ConsoleObject.h"
 
@@ -191,6 +195,93 @@ TEST_F(Scripts, ScriptsThatRunThemselvesStop) {
     // The message of a refused run.
     for (int i = 1; i < io::OldConsole::MaxLevels; ++i) console->incDepth();
     EXPECT_EQ(handled("run cmd"), "Scripts nested too deep, could not run file: cmd.con!");
+}
+
+// Info messages of the interpreter while the object lives.
+class InfoLines {
+public:
+    InfoLines() {
+        lines().clear();
+        setDebugCallback(DT_Info, &InfoLines::record, nullptr);
+    }
+    ~InfoLines() { setDebugCallback(DT_Info, nullptr, nullptr); }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+
+private:
+    static void record(DebugType, const std::string&, const std::string&, int, const std::string&,
+                       const std::string& message, const std::string&, void*) {
+        lines().push_back(message);
+    }
+};
+
+TEST_F(Scripts, FanOutOfIncludesStopsAtTheWorkBudget) {
+    // Each file includes itself four times: the nesting limit alone would allow 4^16 calls.
+    dir->write("bomb.inc", "sv.record b\ninclude bomb\ninclude bomb\ninclude bomb\ninclude bomb\n");
+    dir->write("init.con", "sv.maxPlayers 1\ninclude bomb\nsv.maxPlayers 2\n");
+    console->setRunWorkBudget(20000);
+    InfoLines info;
+    std::string result;
+    EXPECT_FALSE(console->run("init", "", "", "", "", "", "", "", "", result));
+    EXPECT_EQ(result.rfind("Scripts did too much work in one run, stopped at bomb.inc(", 0), 0u) << result;
+    EXPECT_LT(recorder.calls, 200);
+    EXPECT_EQ(recorder.maxPlayers, 1) << "nothing of the run goes on after the stop";
+    EXPECT_EQ(console->getDepth(), 0);
+    EXPECT_EQ(console->getWorkingFile(), "");
+    // Logged once, where it stopped (after the refused calls at the nesting limit).
+    EXPECT_EQ(std::count(info.lines().begin(), info.lines().end(), result), 1);
+    ASSERT_FALSE(info.lines().empty());
+    EXPECT_EQ(info.lines().back(), result);
+
+    // The next run has a budget of its own.
+    dir->write("small.con", "sv.maxPlayers 3\n");
+    EXPECT_TRUE(console->run("small", "", "", "", "", "", "", "", "", result));
+    EXPECT_EQ(recorder.maxPlayers, 3);
+    // So has each line typed at the console: a stopped line fails with the message.
+    EXPECT_EQ(handled("include bomb").rfind("Scripts did too much work", 0), 0u);
+    EXPECT_EQ(handled("sv.maxPlayers 4"), "");
+    EXPECT_EQ(recorder.maxPlayers, 4);
+}
+
+TEST_F(Scripts, WorkBudgetCountsLinesAndScriptFiles) {
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) lines += "sv.maxPlayers " + std::to_string(i) + "\n";
+    dir->write("lines.con", lines);
+    std::string result;
+    // The script file costs ScriptFileWork, each line one.
+    console->setRunWorkBudget(io::OldConsole::ScriptFileWork + 40);
+    EXPECT_TRUE(console->run("lines", "", "", "", "", "", "", "", "", result));
+    EXPECT_EQ(recorder.maxPlayers, 40);
+    console->setRunWorkBudget(io::OldConsole::ScriptFileWork + 20);
+    EXPECT_FALSE(console->run("lines", "", "", "", "", "", "", "", "", result));
+    EXPECT_EQ(recorder.maxPlayers, 20);
+    EXPECT_EQ(result, "Scripts did too much work in one run, stopped at lines.con(21)!");
+    // The default leaves room for large content: 10000 script files of 100 lines.
+    EXPECT_GE(io::OldConsole::DefaultRunWorkBudget, 10000 * (io::OldConsole::ScriptFileWork + 100));
+}
+
+TEST_F(Scripts, FailingScriptLinesAreLoggedWithFileAndLine) {
+    dir->write("inner.inc", "\nno.such 1\n");
+    dir->write("init.con", "rem a typo follows\n\nsv.maxPlayers abc x\ninclude inner\n" + std::string(1100, 'x') +
+                               "\nendIf\nsv.maxPlayers 5\nrun missing\n");
+    InfoLines info;
+    std::string result;
+    EXPECT_TRUE(console->run("init", "", "", "", "", "", "", "", "", result));
+    EXPECT_EQ(recorder.maxPlayers, 5);
+    const std::vector<std::string> expected = {
+        "init.con(3): Properties only takes one argument!",
+        "inner.inc(2): Unknown object or method!",
+        "init.con(5): Line is too long, the max length is 1022 characters!",
+        "init.con(6): Can not have an \"endIf\" without an \"if\"!",
+        "init.con(8): Could not open file: missing.con!",
+    };
+    EXPECT_EQ(info.lines(), expected);
+    // Lines typed at the console are not script lines: their errors are shown, not logged.
+    info.lines().clear();
+    type("no.such 1");
+    EXPECT_TRUE(info.lines().empty());
 }
 
 TEST_F(Scripts, IfAtTheDeepestLevelIsRefusedWithItsBlock) {

@@ -264,6 +264,23 @@ TEST_F(FileManagerTest, NameWithAZeroByteIsNotWritten) {
     EXPECT_FALSE(diskFileExists("escape.txt"));
 }
 
+TEST_F(FileManagerTest, WorkingDirectoryThatIsGoneRefusesEveryWrite) {
+    MessageRecorder rec;
+    makeDirs("work");
+    ASSERT_EQ(chdir("work"), 0);
+    ASSERT_EQ(rmdir("../work"), 0);
+    char cwd[PATH_MAX];
+    ASSERT_EQ(getcwd(cwd, sizeof cwd), nullptr) << "the working directory cannot be read";
+    const std::string outside = dir.path() + "_gone.txt";
+    EXPECT_FALSE(fm->writeFile(outside, "x", 1, true));
+    EXPECT_EQ(fm->open("/tmp/kzr_refused_gone.txt", FM_Create, FA_Write, 0), nullptr);
+    EXPECT_FALSE(fm->writeFile("inside.txt", "x", 1, true));
+    EXPECT_TRUE(rec.saw(DT_Log, "refused to write outside the working and mod directories: " + outside));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_FALSE(diskFileExists(outside));
+    EXPECT_FALSE(diskFileExists("/tmp/kzr_refused_gone.txt"));
+}
+
 TEST(FileManagerOperatorPaths, ModDirectoryKeepsItsCapitals) {
     ScratchDir dir;
     writeDiskFile("Mods/KZR/Settings/a.con", "wrong case below the mod directory");

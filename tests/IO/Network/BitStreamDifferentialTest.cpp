@@ -145,8 +145,12 @@ public:
             std::uint32_t a = 0xA5A5A5A5u, b = 0;
             const bool ra = s.readUInt(a, n), rb = m.readUInt(b, n);
             EXPECT_EQ(ra, rb) << what("readUInt", n);
-            if (ra && rb) EXPECT_EQ(a, b) << what("readUInt value", n);
-            if (!ra) EXPECT_EQ(a, 0xA5A5A5A5u) << what("failed read changed the value", n);
+            if (ra && rb) {
+                EXPECT_EQ(a, b) << what("readUInt value", n);
+            }
+            if (!ra) {
+                EXPECT_EQ(a, 0xA5A5A5A5u) << what("failed read changed the value", n);
+            }
         } else if (op < 57) { // patching: save, move back, write, return
             if (m.bitSize == 0) return;
             const BSPosition to{pick(m.bitSize + 1), 0};

@@ -75,7 +75,9 @@ TEST_F(NetServerTest, MalformedDatagramsAreDroppedOrAnsweredAsTheProtocolSays) {
         std::vector<int> results;
         for (const Record& r : got) {
             results.push_back(r.result);
-            if (r.result == io::PROk) EXPECT_EQ(r.payload.size(), c.payloadSize) << c.name;
+            if (r.result == io::PROk) {
+                EXPECT_EQ(r.payload.size(), c.payloadSize) << c.name;
+            }
         }
         EXPECT_EQ(results, c.records) << c.name;
         EXPECT_TRUE(stillServed(a)) << c.name;

@@ -165,15 +165,33 @@ TEST_F(NetServerTest, RefusedReconnectingRequestDoesNotUseUpTheSlot) {
     EXPECT_EQ(r.connect("", kVersion, "rc"), 1);
 }
 
+// The window is long enough that no machine is too slow for the handshakes inside it; the
+// test moves the server clock past its end.
 TEST_F(NetServerTest, ReconnectSlotsEndWithTheirWindow) {
-    server->setReconnectWindowLength(100);
+    server->setConnectionTimeOut(1000000000u); // the clock jump must not time the client out
+    server->setReconnectWindowLength(60000);
     ASSERT_TRUE(server->setMaxNumberOfConnections(2));
     ASSERT_TRUE(server->setReconnectPassword("rc", 1));
     NetTestClient a(port), b(port);
     EXPECT_EQ(connectClient(a), 0);
     EXPECT_EQ(b.connect("", kVersion), -2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server->advanceClock(59000);
+    EXPECT_EQ(b.connect("", kVersion), -2) << "still inside the window";
+    server->advanceClock(2000);
     EXPECT_EQ(b.connect("", kVersion), 1);
+}
+
+// Setting the reconnect password starts its window then: the time since the last upkeep
+// pass before the call does not count against it.
+TEST_F(NetServerTest, ReconnectWindowStartsWhenThePasswordIsSet) {
+    server->setConnectionTimeOut(1000000000u);
+    server->setReconnectWindowLength(60000);
+    ASSERT_TRUE(server->setMaxNumberOfConnections(2));
+    NetTestClient a(port), b(port);
+    EXPECT_EQ(connectClient(a), 0);
+    server->advanceClock(100000); // as if the last pass was long ago
+    ASSERT_TRUE(server->setReconnectPassword("rc", 1));
+    EXPECT_EQ(b.connect("", kVersion), -2) << "the slot is kept for the whole window";
 }
 
 TEST_F(NetServerTest, RepeatedRequestGetsTheAcceptAgainAndDoesNotAnnounceTwice) {

@@ -287,6 +287,9 @@ bool NetServer::setReconnectPassword(const std::string& password, int slots) {
     m_reconnectPassword = password;
     m_reconnectSlots = slots;
     m_reconnectWindow = m_reconnectWindowLength;
+    // The window starts now: the next upkeep pass counts only the time after this call,
+    // not the time since the pass before it.
+    m_lastUpkeep = getTime();
     return true;
 }
 
