@@ -97,23 +97,9 @@ BitStream::BitStream(unsigned int size) {
     m_ownsBuffer = data != nullptr;
 }
 
-BitStream::BitStream(unsigned char* data, unsigned int size) { init(data, size); }
 
 BitStream::~BitStream() {
     if (m_ownsBuffer) std::free(m_buffer);
-}
-
-void BitStream::init(unsigned char* data, unsigned int size) {
-    if (m_ownsBuffer && m_buffer != data) {
-        std::free(m_buffer);
-        m_ownsBuffer = false;
-    }
-    m_buffer = data;
-    m_bufferSize = data ? size : 0;
-    m_cacheBit = kNoCache;
-    m_writeLimit = 0;
-    updateWriteEnd();
-    clear();
 }
 
 bool BitStream::setBuffer(unsigned char* data, unsigned int size) {
@@ -138,28 +124,6 @@ void BitStream::setBitSize(unsigned int bits) {
         return;
     }
     m_bitSize = bits;
-}
-
-void BitStream::clear() {
-    m_cacheBit = kNoCache;
-    m_readPos = 0;
-    m_writePos = 0;
-    m_bitSize = 0;
-    m_error = false;
-    m_errorCode = BSE_None;
-    updateFastEnd();
-    m_mode = 0;
-    m_rollback = false;
-    m_rollbackPosition = BSPosition();
-    m_rollbackBitSize = 0;
-    m_savedWrite = false;
-    m_savedWritePosition = BSPosition();
-    resetCompressionVector();
-}
-
-void BitStream::resetCompressionVector() {
-    m_compressionVector[0] = m_compressionVector[1] = m_compressionVector[2] = 0.0f;
-    m_hasCompressionVector = false;
 }
 
 bool BitStream::writeBits(const void* src, unsigned int n) {
@@ -242,15 +206,6 @@ bool BitStream::skipBits(unsigned int n) {
     return true;
 }
 
-bool BitStream::writeBool(bool value) { return writeUInt(value ? 1u : 0u, 1); }
-
-bool BitStream::readBool(bool& value) {
-    std::uint32_t v = 0;
-    if (!readUInt(v, 1)) return false;
-    value = v == 1;
-    return true;
-}
-
 bool BitStream::writeFloat(float value) {
     std::uint32_t v;
     std::memcpy(&v, &value, 4);
@@ -307,48 +262,9 @@ void BitStream::rollback() {
     m_bitSize = m_rollbackBitSize;
 }
 
-unsigned int BitStream::bitsForRange(std::int64_t lower, std::int64_t upper) {
-    // The width of upper - lower + 1 (one more value than the range holds).
-    const std::int64_t count = upper - lower + 1;
-    unsigned int n = 0;
-    while (n < 32 && ((std::int64_t(1) << n) - 1) < count) ++n;
-    return n;
-}
-
-bool BitStream::writeRangedInt(int value, int lower, int upper) {
-    if (value < lower || value > upper) {
-        setError(BSE_OutOfRange);
-        KZR_FATAL << "(fatal error) Value out of bounds val: " << value << " lower " << lower << " upper: " << upper;
-        return false;
-    }
-    const unsigned int bits = bitsForRange(lower, upper);
-    if (bits == 0) return true;
-    return writeUInt(static_cast<std::uint32_t>(static_cast<std::int64_t>(value) - lower), bits);
-}
-
-bool BitStream::writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper) {
-    if (value < lower || value > upper) {
-        setError(BSE_OutOfRange);
-        KZR_FATAL << "(fatal error) Value out of bounds val: " << value << " lower " << lower << " upper: " << upper;
-        return false;
-    }
-    const unsigned int bits = bitsForRange(lower, upper);
-    if (bits == 0) return true;
-    return writeUInt(value - lower, bits);
-}
-
-int BitStream::readRangedInt(int lower, int upper) {
-    std::uint32_t v = 0;
-    const unsigned int bits = bitsForRange(lower, upper);
-    if (bits) readUInt(v, bits);
-    return static_cast<int>(static_cast<std::uint32_t>(lower) + v);
-}
-
-unsigned int BitStream::readRangedInt(unsigned int lower, unsigned int upper) {
-    std::uint32_t v = 0;
-    const unsigned int bits = bitsForRange(lower, upper);
-    if (bits) readUInt(v, bits);
-    return lower + v;
+void BitStream::reportOutOfRange(long long value, long long lower, long long upper) {
+    setError(BSE_OutOfRange);
+    KZR_LOG << "(fatal error) Value out of bounds val: " << value << " lower " << lower << " upper: " << upper;
 }
 
 } // namespace kelo::ruv::io

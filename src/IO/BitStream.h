@@ -14,6 +14,7 @@
 // the stream writes it takes the pointer from getBuffer() after the change, or re-points
 // the stream (init, setBuffer, setData, clear) before its next write.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -55,13 +56,24 @@ public:
     // Owned buffer of `size` bytes.
     explicit BitStream(unsigned int size);
     // Caller's buffer (not owned); the stream starts empty, ready to be written.
-    BitStream(unsigned char* data, unsigned int size);
+    BitStream(unsigned char* data, unsigned int size) { init(data, size); }
     ~BitStream();
     BitStream(const BitStream&) = delete;
     BitStream& operator=(const BitStream&) = delete;
 
     // Re-points the stream at a caller's buffer (write limit 0, cleared).
-    void init(unsigned char* data, unsigned int size);
+    void init(unsigned char* data, unsigned int size) {
+        if (m_ownsBuffer && m_buffer != data) {
+            std::free(m_buffer);
+            m_ownsBuffer = false;
+        }
+        m_buffer = data;
+        m_bufferSize = data ? size : 0;
+        m_cacheBit = kNoCache;
+        m_writeLimit = 0;
+        updateWriteEnd();
+        clear();
+    }
     // init() and a bit size covering the whole buffer: used to read a received payload.
     bool setBuffer(unsigned char* data, unsigned int size);
     // Copies `size` bytes into the buffer as the stream's content; false without a buffer
@@ -69,7 +81,22 @@ public:
     bool setData(const unsigned char* src, unsigned int size);
     void setBitSize(unsigned int bits);
     // Cursors, size, error, mode, rollback, saved position and compression vector to zero.
-    void clear();
+    void clear() {
+        m_cacheBit = kNoCache;
+        m_readPos = 0;
+        m_writePos = 0;
+        m_bitSize = 0;
+        m_error = false;
+        m_errorCode = BSE_None;
+        updateFastEnd();
+        m_mode = 0;
+        m_rollback = false;
+        m_rollbackPosition = BSPosition();
+        m_rollbackBitSize = 0;
+        m_savedWrite = false;
+        m_savedWritePosition = BSPosition();
+        resetCompressionVector();
+    }
 
     // Bits: n of any width (byte arrays included), least significant first.
     bool writeBits(const void* src, unsigned int n);
@@ -82,9 +109,14 @@ public:
     // Reads `bits` bits into value (upper bits zero, no sign extension); value is left
     // unchanged on failure.
     inline bool readUInt(std::uint32_t& value, unsigned int bits);
-    bool writeBool(bool value);
+    bool writeBool(bool value) { return writeUInt(value ? 1u : 0u, 1); }
     // Only a 1 bit reads as true; false on a failed read.
-    bool readBool(bool& value);
+    bool readBool(bool& value) {
+        std::uint32_t v = 0;
+        if (!readUInt(v, 1)) return false;
+        value = v == 1;
+        return true;
+    }
     bool writeFloat(float value);
     bool readFloat(float& value);
 
@@ -97,16 +129,53 @@ public:
     void clearRollbackPoint() { m_rollback = false; }
     void rollback();
 
-    // Ranged integers: value - lower in bitsForRange(lower, upper) bits.
-    static unsigned int bitsForRange(std::int64_t lower, std::int64_t upper);
-    bool writeRangedInt(int value, int lower, int upper);
-    bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper);
-    int readRangedInt(int lower, int upper);
-    unsigned int readRangedInt(unsigned int lower, unsigned int upper);
+    // Ranged integers: value - lower in bitsForRange(lower, upper) bits, the width of
+    // upper - lower + 1 (one more value than the range holds), at most 32; 0 for an empty
+    // range. A value outside the range is logged (values from settings, scripts and
+    // clients reach here), sets the error code 4 and writes nothing.
+    static constexpr unsigned int bitsForRange(std::int64_t lower, std::int64_t upper) {
+        const std::int64_t count = upper - lower + 1;
+        if (count <= 0) return 0;
+        const unsigned int n = 64u - static_cast<unsigned int>(__builtin_clzll(static_cast<unsigned long long>(count)));
+        return n < 32u ? n : 32u;
+    }
+    bool writeRangedInt(int value, int lower, int upper) {
+        if (__builtin_expect(value < lower || value > upper, 0)) {
+            reportOutOfRange(value, lower, upper);
+            return false;
+        }
+        const unsigned int bits = bitsForRange(lower, upper);
+        if (bits == 0) return true;
+        return writeUInt(static_cast<std::uint32_t>(static_cast<std::int64_t>(value) - lower), bits);
+    }
+    bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper) {
+        if (__builtin_expect(value < lower || value > upper, 0)) {
+            reportOutOfRange(value, lower, upper);
+            return false;
+        }
+        const unsigned int bits = bitsForRange(lower, upper);
+        if (bits == 0) return true;
+        return writeUInt(value - lower, bits);
+    }
+    int readRangedInt(int lower, int upper) {
+        std::uint32_t v = 0;
+        const unsigned int bits = bitsForRange(lower, upper);
+        if (bits) readUInt(v, bits);
+        return static_cast<int>(static_cast<std::uint32_t>(lower) + v);
+    }
+    unsigned int readRangedInt(unsigned int lower, unsigned int upper) {
+        std::uint32_t v = 0;
+        const unsigned int bits = bitsForRange(lower, upper);
+        if (bits) readUInt(v, bits);
+        return lower + v;
+    }
 
     // Compression vector: the reference point of compressed positions.
     void setCompressionVector(const Vec3& v);
-    void resetCompressionVector();
+    void resetCompressionVector() {
+        m_compressionVector[0] = m_compressionVector[1] = m_compressionVector[2] = 0.0f;
+        m_hasCompressionVector = false;
+    }
     bool hasCompressionVector() const { return m_hasCompressionVector; }
     bool writeCompressedPosition(const Vec3& v, float precision);
     Vec3 readCompressedPosition(float precision);
@@ -296,6 +365,8 @@ private:
         return static_cast<std::uint32_t>((w >> (pos & 7)) & fieldMask(bits));
     }
 
+    // The out-of-range report of writeRangedInt: a Log message, error code 4.
+    __attribute__((noinline, cold)) void reportOutOfRange(long long value, long long lower, long long upper);
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
     bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table,

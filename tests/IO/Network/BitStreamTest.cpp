@@ -185,12 +185,6 @@ TEST(BitStream, ErrorsOfTheStreamsOwnCallersAreFatal) {
             bs.resetWritePosition();
         },
         "Call to resetWritePosition without prior call to setPosition");
-    EXPECT_DEATH(
-        {
-            BitStream bs(8);
-            bs.writeRangedInt(32, 0, 31);
-        },
-        "Value out of bounds val: 32 lower 0 upper: 31");
 }
 
 TEST(BitStream, RangedIntegers) {
@@ -212,15 +206,30 @@ TEST(BitStream, RangedIntegers) {
     EXPECT_EQ(bs.readRangedInt(0u, 31u), 31u);
 }
 
-TEST(BitStream, OutOfRangeSetsCodeFourWhenNotDelivered) {
-    // With the fatal type switched off for this module the write just fails.
-    turnOffAllDebug(DT_Error);
+namespace {
+std::vector<std::string> g_rangeLog;
+void captureRangeLog(DebugType, const std::string&, const std::string&, int, const std::string&,
+                     const std::string& message, const std::string&, void*) {
+    g_rangeLog.push_back(message);
+}
+} // namespace
+
+TEST(BitStream, OutOfRangeIsLoggedSetsCodeFourAndWritesNothing) {
+    // Values from settings, scripts and clients reach the ranged writer: the process goes on.
+    g_rangeLog.clear();
+    setDebugCallback(DT_Log, &captureRangeLog, nullptr);
+    turnOnAllDebug(DT_Log);
     BitStream bs(8);
     EXPECT_FALSE(bs.writeRangedInt(32, 0, 31));
     EXPECT_EQ(bs.getErrorCode(), BitStream::BSE_OutOfRange);
     EXPECT_EQ(bs.getBitSize(), 0u);
+    bs.clearError();
     EXPECT_FALSE(bs.writeRangedInt(0u - 1u, 0u, 10u)) << "a negative unsigned value counts as large";
-    turnOnAllDebug(DT_Error);
+    EXPECT_EQ(bs.getBitSize(), 0u);
+    setDebugCallback(DT_Log, nullptr, nullptr);
+    ASSERT_EQ(g_rangeLog.size(), 2u);
+    EXPECT_EQ(g_rangeLog[0], "(fatal error) Value out of bounds val: 32 lower 0 upper: 31");
+    EXPECT_EQ(g_rangeLog[1], "(fatal error) Value out of bounds val: 4294967295 lower 0 upper: 10");
 }
 
 TEST(BitStream, BuffersAndClear) {
