@@ -60,6 +60,11 @@ public:
     int getType() const override { return -1; }
     unsigned int getEventId() const { return m_eventId; }
     void* getData() const { return m_data; }
+    // For a node that is posted again and again with new contents.
+    void setEvent(unsigned int eventId, void* data) {
+        m_eventId = eventId;
+        m_data = data;
+    }
 
 private:
     friend class EventManager;

@@ -11,6 +11,9 @@
 namespace kelo::ruv {
 
 class DemoRecorder;
+class GameEvent;
+class IClientConnection;
+enum ConnectionType : int;
 namespace world {
 class IPlayer;
 }
@@ -48,6 +51,21 @@ public:
     virtual bool startServer(const std::string& address, int port, int flags) = 0;
     virtual void sayAll(const std::string& text) = 0;
     virtual void sayTeam(int team, const std::string& text) = 0;
+
+    // Operations that the received game events call.
+    // The connection of a connection id, or null.
+    virtual IClientConnection* getConnection(int id) = 0;
+    // Compares the network version that the client answered the challenge with (an
+    // event of type 2) with the server's: refuses an older client with 23, a newer one
+    // with 24, lets an equal one on.
+    virtual void challengeResponse(int connection, GameEvent* event) = 0;
+    // Gives the connection the transfer settings of its class (types 0 to 5).
+    virtual void setConnectionType(int connection, ConnectionType type) = 0;
+    // Redistributes the server's bandwidth among the connections.
+    virtual void chokeBandwidth() = 0;
+    // Compares a client's three 16-byte content digests with the server's fingerprints.
+    virtual void onContentCheckEvent(int connection, const unsigned char* misc, const unsigned char* archive,
+                                     const unsigned char* level) = 0;
 };
 
 // The client side of a game (demo playback controls); no class of this program offers it.
