@@ -1,0 +1,205 @@
+// The client connection: payload building, write limits, reports in send order, ping
+// smoothing, connection types and the recording connection.
+#include "StreamsTestSupport.h"
+
+#include "Game/Common/GameEventManager.h"
+#include "Game/Common/PlayerActionManager.h"
+#include "Game/Common/StandIn/GhostManager.h"
+
+#include <cstring>
+
+using namespace streamstest;
+using kzrtest::FakePlayer;
+
+namespace {
+
+// A manager that records the write limit it was given and the reports it got.
+class SpyManager : public IStreamManager {
+public:
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    int getStreamManagerId() override { return id; }
+    void setStreamManagerId(int i) override {
+        if (id == -1) id = i;
+    }
+    bool processReceivedPacket(io::BitStream*) override { return true; }
+    void handlePacketStatus(PacketStatus& s, bool& delivered) override { reports.push_back({s.packetNumber, delivered}); }
+    unsigned int transmit(io::BitStream* s, PacketStatus& st, unsigned int) override {
+        limit = s->getWriteLimit();
+        s->writeUInt(say ? 1 : 0, 1);
+        if (say) st.managerMask |= 1u << id;
+        return 1;
+    }
+    void setConnectionId(int) override {}
+    int getConnectionId() override { return 0; }
+    int getError() override { return 0; }
+
+    int id = -1;
+    bool say = false;
+    unsigned int limit = 0;
+    std::vector<std::pair<std::uint32_t, bool>> reports;
+};
+
+} // namespace
+
+using ConnectionTest = StreamsTest;
+
+TEST_F(ConnectionTest, ConstructionManagersAndTypes) {
+    TestServerConnection c;
+    EXPECT_EQ(c.getStreamManager(0), static_cast<IStreamManager*>(c.getPlayerActionManager()));
+    EXPECT_EQ(c.getStreamManager(1), static_cast<IStreamManager*>(c.getGameEventManager()));
+    EXPECT_EQ(c.getStreamManager(2), static_cast<IStreamManager*>(c.getGhostManager()));
+    EXPECT_EQ(c.getStreamManager(3), nullptr);
+    EXPECT_EQ(c.getStreamManager(-1), nullptr);
+    EXPECT_EQ(c.getOutgoingStream()->getBufferSize(), 1458u) << "room for the largest payload";
+    EXPECT_EQ(c.getPacketSize(), 1400);
+    EXPECT_EQ(c.getUpdateRate(), 20);
+    EXPECT_EQ(c.getConnectionType(), CTConnecting);
+    EXPECT_EQ(c.getServerUpdateRate(), 4);
+    EXPECT_EQ(c.getServerPacketSize(), 260);
+    c.setConnectionType(CTLanT1);
+    EXPECT_EQ(c.getServerUpdateRate(), 20);
+    EXPECT_EQ(c.getServerPacketSize(), 640);
+    c.setConnectionType(static_cast<ConnectionType>(6));
+    EXPECT_EQ(c.getConnectionType(), CTLanT1) << "a value without a row keeps the old type";
+    EXPECT_EQ(getConnectionTypeFromName("CTCable256Kbps"), CTCable256Kbps);
+    EXPECT_EQ(getConnectionTypeFromName("fast"), CTNumTypes);
+    EXPECT_STREQ(getConnectionTypeName(9), "CTNumTypes");
+
+    const char* ch = c.initChallengeString(nullptr);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(ch[i] >= 'a' && ch[i] <= 'z') << i;
+    EXPECT_EQ(ch[9], 0);
+    EXPECT_EQ(std::memcmp(c.initChallengeString("DEMORECORD"), "DEMORECORD", 10), 0);
+
+    // Demo quality q: f = (q - 1) / 9 sizes the recording.
+    struct {
+        int quality, writes, rate, size;
+    } q[] = {{1, 40, 4, 260}, {5, 135, 11, 1964}, {10, 255, 20, 4096}};
+    for (const auto& r : q) {
+        ClientConnection rec(CDMRecording, r.quality);
+        EXPECT_EQ(rec.getGhostManager()->getMaxGhostWrites(), r.writes) << r.quality;
+        EXPECT_EQ(rec.getUpdateRate(), r.rate) << r.quality;
+        EXPECT_EQ(rec.getPacketSize(), r.size) << r.quality;
+        EXPECT_EQ(rec.getOutgoingStream()->getBufferSize(), 65536u);
+    }
+
+    SpyManager spies[4];
+    for (int i = 0; i < 3; ++i) c.addStreamManager(&spies[i]);
+    c.addStreamManager(nullptr);
+    EXPECT_EQ(c.getStreamManager(5), &spies[2]);
+    EXPECT_DEATH(c.addStreamManager(&spies[3]), "Too many streamManagers");
+}
+
+TEST_F(ConnectionTest, NothingToSayIsAnEmptyPayloadWithoutAStatus) {
+    TestServerConnection c;
+    ASSERT_TRUE(c.transmitMsgs());
+    EXPECT_EQ(c.getOutgoingStream()->getBitSize(), 0u);
+    EXPECT_EQ(c.getNumOutstandingPackets(), 0u);
+    EXPECT_EQ(c.getPacketCounter(), 0u);
+    bool delivered = true;
+    EXPECT_FALSE(c.handlePacketStatusNotification(delivered)) << "a report with nothing outstanding";
+}
+
+TEST_F(ConnectionTest, WriteLimitsLeaveRoomForEveryLaterSection) {
+    // Spies see the limit of their place: with six managers 1400 bytes give 11194 to 11199.
+    TestServerConnection c;
+    SpyManager spies[3];
+    for (auto& s : spies) c.addStreamManager(&s);
+    c.getGameEventManager()->addEvent(new BlobEvent(8, 1));
+    ASSERT_TRUE(c.transmitMsgs());
+    EXPECT_EQ(spies[0].limit, 11197u);
+    EXPECT_EQ(spies[1].limit, 11198u);
+    EXPECT_EQ(spies[2].limit, 11199u);
+
+    // A packet filled with events still ends with the ghost section's 0 bit.
+    TestServerConnection full;
+    for (int i = 0; i < 255; ++i) full.getGameEventManager()->addEvent(new BlobEvent(200, static_cast<std::uint32_t>(i)));
+    ASSERT_TRUE(full.transmitMsgs());
+    io::BitStream* s = full.getOutgoingStream();
+    EXPECT_LE(s->getBitSize(), 11200u);
+    EXPECT_GT(s->getBitSize(), 11200u - BlobEvent::wireBits(200));
+    const unsigned int last = s->getBitSize() - 1;
+    EXPECT_EQ((s->getBuffer()[last / 8] >> (last % 8)) & 1, 0) << "the ghost section";
+}
+
+TEST_F(ConnectionTest, ReportsReachOnlyTheManagersThatWroteInSendOrder) {
+    TestServerConnection c;
+    SpyManager a, b;
+    c.addStreamManager(&a);
+    c.addStreamManager(&b);
+    a.say = true;
+    ASSERT_TRUE(c.transmitMsgs()); // packet 0: only a
+    a.say = false;
+    b.say = true;
+    ASSERT_TRUE(c.transmitMsgs()); // packet 1: only b
+    EXPECT_EQ(c.getNumOutstandingPackets(), 2u);
+    bool lost = false, delivered = true;
+    ASSERT_TRUE(c.handlePacketStatusNotification(lost));
+    ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+    EXPECT_EQ(a.reports, (std::vector<std::pair<std::uint32_t, bool>>{{0, false}}));
+    EXPECT_EQ(b.reports, (std::vector<std::pair<std::uint32_t, bool>>{{1, true}}));
+    EXPECT_FALSE(c.handlePacketStatusNotification(delivered));
+}
+
+TEST_F(ConnectionTest, PingIsSmoothedOverThirtyTwoDeliveredReports) {
+    TestServerConnection c;
+    FakePlayer player(0);
+    player.remote = true;
+    c.setPlayer(&player);
+    SpyManager a;
+    a.say = true;
+    c.addStreamManager(&a);
+    auto run = [&](int ping, int reports) {
+        c.setPing(ping);
+        for (int i = 0; i < reports; ++i) {
+            ASSERT_TRUE(c.transmitMsgs());
+            bool delivered = true;
+            ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+        }
+    };
+    run(100, 31);
+    EXPECT_EQ(c.getSmoothedRoundTripTime(), 0.0) << "no average before 32 samples";
+    run(100, 1);
+    EXPECT_NEAR(c.getSmoothedRoundTripTime(), 0.05, 1e-6);
+    EXPECT_EQ(player.ping, 50u);
+    run(2000, 32); // samples of 1.5 s and more are left out: no average, no change
+    EXPECT_NEAR(c.getSmoothedRoundTripTime(), 0.05, 1e-6);
+    run(300, 32);
+    EXPECT_NEAR(c.getSmoothedRoundTripTime(), 0.175, 1e-6);
+    EXPECT_EQ(player.ping, 175u);
+}
+
+TEST_F(ConnectionTest, ReceivedEventsRunBetweenTheEventAndTheGhostSection) {
+    // A payload written by a peer connection: actions 0, one event, ghosts 0.
+    ClientConnection peer;
+    peer.getGameEventManager()->addEvent(new BlobEvent(8, 42));
+    ASSERT_TRUE(peer.transmitMsgs());
+    io::BitStream* out = peer.getOutgoingStream();
+    std::vector<unsigned char> bytes(out->getBuffer(), out->getBuffer() + out->getByteSize());
+
+    TestServerConnection c;
+    c.setConnectionId(6);
+    io::BitStream in(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    in.setBitSize(out->getBitSize());
+    in.startReading();
+    ASSERT_TRUE(c.processReceivedPacket(&in));
+    EXPECT_EQ(BlobEvent::executed(), (std::vector<std::pair<std::uint32_t, int>>{{42, 6}}));
+    EXPECT_EQ(c.getPayloadsReceived(), 1u);
+
+    // A ghost section that says it holds ghosts is malformed; the events still ran.
+    peer.getGameEventManager()->addEvent(new BlobEvent(8, 43));
+    ASSERT_TRUE(peer.transmitMsgs());
+    out = peer.getOutgoingStream();
+    bytes.assign(out->getBuffer(), out->getBuffer() + out->getByteSize());
+    const unsigned int ghostBit = out->getBitSize() - 1;
+    bytes[ghostBit / 8] |= static_cast<unsigned char>(1u << (ghostBit % 8));
+    io::BitStream in2(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    in2.setBitSize(out->getBitSize());
+    in2.startReading();
+    EXPECT_FALSE(c.processReceivedPacket(&in2));
+    EXPECT_EQ(BlobEvent::executed().back().first, 43u);
+    EXPECT_EQ(c.getGhostManager()->getError(), 2);
+    EXPECT_TRUE(c.processReceivedPacket(nullptr)) << "a call only to run queued events";
+}
