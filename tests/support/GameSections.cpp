@@ -1,0 +1,223 @@
+#include "support/GameSections.h"
+
+#include <cstring>
+
+namespace kzrtest {
+
+namespace {
+
+// A reader that knows where it is.
+class Reader {
+public:
+    explicit Reader(const std::vector<std::uint8_t>& d) : m_d(d) {}
+    std::uint64_t get(unsigned int n) {
+        std::uint64_t v = 0;
+        if (m_pos + n > m_d.size() * 8) {
+            m_ok = false;
+            m_pos = m_d.size() * 8;
+            return 0;
+        }
+        for (unsigned int i = 0; i < n; ++i, ++m_pos)
+            if ((m_d[m_pos / 8] >> (m_pos % 8)) & 1u) v |= std::uint64_t(1) << i;
+        return v;
+    }
+    std::vector<std::uint8_t> bytes(std::size_t n) {
+        std::vector<std::uint8_t> v;
+        for (std::size_t i = 0; i < n && m_ok; ++i) v.push_back(static_cast<std::uint8_t>(get(8)));
+        return v;
+    }
+    bool ok() const { return m_ok; }
+    std::size_t pos() const { return m_pos; }
+
+private:
+    const std::vector<std::uint8_t>& m_d;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+void append(Bits& to, const Bits& from) {
+    for (std::size_t i = 0; i < from.bitCount; ++i) to.put((from.bytes[i / 8] >> (i % 8)) & 1u, 1);
+}
+
+} // namespace
+
+WireEvent challengeResponseEvent(std::uint32_t version) {
+    WireEvent e;
+    e.type = 2;
+    char response[73] = "response";
+    e.fields.putBytes(response, 73);
+    e.fields.put(0, 32);
+    e.fields.put(version, 32);
+    return e;
+}
+
+WireEvent connectionTypeEvent(unsigned int type) {
+    WireEvent e;
+    e.type = 3;
+    e.fields.put(type, 3);
+    return e;
+}
+
+WireEvent dataBlockHeader(std::uint32_t size, std::uint32_t type) {
+    WireEvent e;
+    e.type = 4;
+    e.fields.put(1, 1);
+    e.fields.put(size, 32);
+    e.fields.put(type, 32);
+    return e;
+}
+
+WireEvent dataBlockChunk(const std::vector<std::uint8_t>& bytes, int lengthField) {
+    WireEvent e;
+    e.type = 4;
+    e.fields.put(0, 1);
+    e.fields.put(lengthField < 0 ? bytes.size() : static_cast<std::size_t>(lengthField), 8);
+    e.fields.putBytes(bytes.data(), bytes.size());
+    return e;
+}
+
+WireEvent stringBlockHeader(unsigned int size) {
+    WireEvent e;
+    e.type = 15;
+    e.fields.put(1, 1);
+    e.fields.put(size, 8);
+    return e;
+}
+
+WireEvent stringBlockChunk(const std::vector<std::uint8_t>& bytes) {
+    WireEvent e;
+    e.type = 15;
+    e.fields.put(0, 1);
+    e.fields.put(bytes.size(), 8);
+    e.fields.putBytes(bytes.data(), bytes.size());
+    return e;
+}
+
+WireEvent postRemoteEvent(unsigned int category, std::uint32_t id, float delay, const std::vector<std::uint8_t>& data) {
+    WireEvent e;
+    e.type = 11;
+    e.fields.put(category, 4);
+    e.fields.put(id, 32);
+    std::uint32_t d;
+    std::memcpy(&d, &delay, 4);
+    e.fields.put(d, 32);
+    e.fields.put(data.size(), 8);
+    e.fields.putBytes(data.data(), data.size());
+    return e;
+}
+
+WireEvent kickBanEvent(unsigned int player, bool banned, unsigned int reason) {
+    WireEvent e;
+    e.type = 55;
+    e.fields.put(player, 8);
+    e.fields.put(banned ? 1 : 0, 1);
+    e.fields.put(reason, 8);
+    return e;
+}
+
+std::vector<std::uint8_t> stringBlock(const std::string& text, std::uint32_t channel, std::uint32_t type,
+                                      std::uint8_t sender, std::uint8_t first, std::uint8_t second) {
+    std::vector<std::uint8_t> b(text.begin(), text.end());
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(channel >> (8 * i)));
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(type >> (8 * i)));
+    b.push_back(sender);
+    b.push_back(first);
+    b.push_back(second);
+    b.push_back(0);
+    return b;
+}
+
+std::vector<std::uint8_t> ClientPayload::build() const {
+    Bits b;
+    if (actions.empty()) {
+        b.put(0, 1);
+    } else {
+        b.put(1, 1);
+        b.put(actions.size(), 4);
+        b.put(interpolation, 9);
+        b.put(firstIndex < 0 ? 1 : 0, 1);
+        b.put(static_cast<std::uint32_t>(firstIndex < 0 ? -static_cast<std::int64_t>(firstIndex) : firstIndex), 31);
+        for (const WireAction& a : actions) {
+            for (std::int16_t x : a.axes) {
+                b.put(x < 0 ? 1 : 0, 1);
+                b.put(static_cast<std::uint32_t>(x < 0 ? -x : x), 15);
+            }
+            b.put(a.lowButtons, 32);
+            b.put(a.highButtons & 0x1FF, 9);
+            b.put(a.flag ? 1 : 0, 1);
+        }
+    }
+    if (!hasBlock) {
+        b.put(0, 1);
+    } else {
+        b.put(1, 1);
+        b.put(events.size(), 8);
+        b.put(blockIndex, 5);
+        b.put(resend ? 1 : 0, 1);
+        for (const WireEvent& e : events) {
+            b.put(e.type, kEventTypeIdBits);
+            append(b, e.fields);
+        }
+    }
+    if (withGhostSection) b.put(ghostPresent, 1);
+    return b.bytes;
+}
+
+bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload& out) {
+    Reader r(payload);
+    out = ServerPayload();
+    out.actionsPresent = r.get(1) == 1;
+    if (out.actionsPresent) return false; // the server sends no actions
+    out.hasBlock = r.get(1) == 1;
+    if (out.hasBlock) {
+        out.count = static_cast<unsigned int>(r.get(8));
+        out.blockIndex = static_cast<unsigned int>(r.get(5));
+        out.resend = static_cast<unsigned int>(r.get(1));
+        for (unsigned int k = 0; k < out.count && r.ok(); ++k) {
+            ServerEvent e;
+            e.type = static_cast<unsigned int>(r.get(kEventTypeIdBits));
+            switch (e.type) {
+            case 1: {
+                auto c = r.bytes(10);
+                e.challenge.assign(c.begin(), c.end());
+                auto n = r.get(8);
+                auto name = r.bytes(n);
+                e.modName.assign(name.begin(), name.end());
+                break;
+            }
+            case 4:
+                e.header = r.get(1) == 1;
+                if (e.header) {
+                    e.size = static_cast<std::uint32_t>(r.get(32));
+                    e.blockType = static_cast<std::uint32_t>(r.get(32));
+                } else {
+                    e.bytes = r.bytes(r.get(8));
+                }
+                break;
+            case 15:
+                e.header = r.get(1) == 1;
+                if (e.header)
+                    e.size = static_cast<std::uint32_t>(r.get(8));
+                else
+                    e.bytes = r.bytes(r.get(8));
+                break;
+            case 11: {
+                e.category = static_cast<unsigned int>(r.get(4));
+                e.id = static_cast<std::uint32_t>(r.get(32));
+                std::uint32_t d = static_cast<std::uint32_t>(r.get(32));
+                std::memcpy(&e.delay, &d, 4);
+                e.bytes = r.bytes(r.get(8));
+                break;
+            }
+            default: return false;
+            }
+            out.events.push_back(std::move(e));
+        }
+    }
+    out.ghostPresent = r.get(1) == 1;
+    out.bits = r.pos();
+    // Whatever follows the ghost section is byte padding: zero bits.
+    return r.ok() && r.pos() + 8 > payload.size() * 8;
+}
+
+} // namespace kzrtest
