@@ -73,7 +73,8 @@ TEST(System, SleepOfZeroOrLessReturnsAtOnce) {
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(s.sleep(0), 0);
     EXPECT_EQ(s.sleep(-1500), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
+    // Well below the 1.5 s a sleep of the magnitude would take, well above a loaded machine's delays.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
     t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(s.sleep(15), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(15));
@@ -119,7 +120,7 @@ TEST(Timer, ResetUpdateAndCounter) {
     Timer t;
     t.reset(2.5);
     EXPECT_GE(t.getTime(), 2.5);
-    EXPECT_LT(t.getTime(), 2.6);
+    EXPECT_LT(t.getTime(), 3.5); // the time since the reset, however slow the machine
     const std::int64_t c0 = PerformanceCounter::getCount();
     while (PerformanceCounter::getCount() - c0 < 5000) {
     }

@@ -118,8 +118,12 @@ TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     TempDir dir;
     Process p;
     ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701"}, dir.path()));
-    // No script asks it to quit: it keeps running its main loop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // No script asks it to quit: once started (the pure log says so) it keeps running its
+    // main loop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(Timeout * 2));
+    while (!contains(dir.read("logs/kzr.log"), "game server") && p.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(p.running());
     const ProcessResult r = p.stop(SIGKILL);
     EXPECT_TRUE(r.signaled);

@@ -183,6 +183,26 @@ std::vector<NetTestClient::Reply> NetTestClient::collect(int ms) {
     return got;
 }
 
+std::vector<NetTestClient::Reply> NetTestClient::collectUntil(unsigned int type, std::size_t count, int timeoutMs,
+                                                              int settleMs) {
+    std::vector<Reply> got;
+    std::size_t seen = 0;
+    std::uint64_t end = nowMs() + static_cast<std::uint64_t>(timeoutMs);
+    bool settling = false;
+    Reply r;
+    for (;;) {
+        if (!settling && seen >= count) {
+            settling = true;
+            end = nowMs() + static_cast<std::uint64_t>(settleMs);
+        }
+        if (!nextReply(end, r)) break;
+        handleAuto(r);
+        seen += r.type == type;
+        got.push_back(r);
+    }
+    return got;
+}
+
 std::vector<std::uint8_t> NetTestClient::basic(unsigned int id, unsigned int type) {
     Bits b;
     b.put(id, 8);

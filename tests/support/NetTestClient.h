@@ -97,6 +97,12 @@ public:
     bool waitFor(unsigned int type, Reply& out, int timeoutMs);
     // Receives for `ms` and returns everything that arrived.
     std::vector<Reply> collect(int ms);
+    // Receives until `count` packets of the type have arrived (or timeoutMs has passed),
+    // then for settleMs more, so that a packet too many shows; returns everything.
+    std::vector<Reply> collectUntil(unsigned int type, std::size_t count, int timeoutMs = kWaitMs, int settleMs = 50);
+    // Generous deadline of a wait for something that must come: the machine may be slow and
+    // loaded, and a wait that ends early fails the test.
+    static constexpr int kWaitMs = 10000;
     bool autoAnswer = true;
 
     // Packet builders.
@@ -116,10 +122,10 @@ public:
     // The handshake: request, accept, acknowledgement. Returns the id (>= 0), -(reason)
     // for a refusal, or -1000 when nothing came back.
     int connect(const std::string& password, std::uint32_t version, const std::string& code = "",
-                int timeoutMs = 1000);
+                int timeoutMs = kWaitMs);
     // The request alone: the reply (accept or denial) or false on time-out.
     bool request(const std::string& password, std::uint32_t version, Reply& reply, const std::string& code = "",
-                 int timeoutMs = 1000);
+                 int timeoutMs = kWaitMs);
 
     // Peer side of the data stream.
     // Sends a data packet with the next sequence and the current acknowledgement state.

@@ -26,7 +26,7 @@ bool stillServed(NetTestClient& c) {
                                          4242));
     NetTestClient::Reply r;
     bool ok = false;
-    while (c.waitFor(NetTestClient::PingResponse, r, 500))
+    while (c.waitFor(NetTestClient::PingResponse, r, NetTestClient::kWaitMs))
         if (r.echoed == 4242) {
             ok = true;
             break;
@@ -71,7 +71,7 @@ TEST_F(NetServerTest, MalformedDatagramsAreDroppedOrAnsweredAsTheProtocolSays) {
     };
     for (const Case& c : cases) {
         a.sendRaw(c.datagram);
-        std::vector<Record> got = records(60);
+        std::vector<Record> got = recordsUntil(c.records.size());
         std::vector<int> results;
         for (const Record& r : got) {
             results.push_back(r.result);
@@ -103,14 +103,15 @@ TEST_F(NetServerTest, BurstPastTheReceiveQueueIsCountedLost) {
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
     a.autoAnswer = false;
+    const std::uint64_t read = server->getDatagramsRead();
     // 300 packets while the main thread is not reading: the queue takes 256. The sequence
     // space allows 31 ahead at a time, so the burst is sent in order.
     for (int i = 0; i < 300; ++i) {
         a.sendData({static_cast<std::uint8_t>(i)});
         if (i % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<Record> got = records(100);
+    ASSERT_TRUE(waitForDatagrams(read, 300));
+    std::vector<Record> got = recordsUntil(256);
     EXPECT_EQ(got.size(), 256u);
     EXPECT_TRUE(stillServed(a));
     // The server's next packet tells the client which ones were lost.
@@ -118,7 +119,7 @@ TEST_F(NetServerTest, BurstPastTheReceiveQueueIsCountedLost) {
     server->bufferPacket(0, p, 1, 0);
     server->send(0);
     NetTestClient::Reply d;
-    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, kWait));
     EXPECT_EQ(d.ack, 300u & 63);
     EXPECT_EQ(d.mask & 1u, 0u) << "the last packets found the queue full";
 }

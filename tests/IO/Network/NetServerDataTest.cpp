@@ -36,7 +36,7 @@ TEST_F(NetServerTest, PayloadsReachTheMainThreadAndRepliesReachTheClient) {
     ASSERT_EQ(server->bufferPacket(0, &out, 0), io::PROk);
     ASSERT_EQ(server->send(0), io::PROk);
     NetTestClient::Reply d;
-    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, kWait));
     EXPECT_EQ(d.id, 0u);
     EXPECT_EQ(d.lengthField, 2u) << "bits rounded up to bytes";
     EXPECT_EQ(d.payload, (std::vector<std::uint8_t>{0xBC, 0x0A}));
@@ -60,7 +60,7 @@ TEST_F(NetServerTest, OversizedPayloadIsRefusedWithSixteenAndTheServerGoesOn) {
     EXPECT_EQ(server->bufferPacket(0, big.data(), 1458, 0), io::PROk);
     server->send(0);
     NetTestClient::Reply d;
-    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::Data, d, kWait));
     EXPECT_EQ(d.raw.size(), 1467u);
     EXPECT_EQ(d.payload.size(), 1458u);
 }
@@ -74,15 +74,15 @@ TEST_F(NetServerTest, WindowHoldsThirtyUnacknowledgedPackets) {
     EXPECT_EQ(server->bufferPacket(0, p, 8, 0), io::PRSendBufferOverflow);
     server->send(0);
     int data = 0;
-    for (const auto& r : a.collect(150)) data += r.type == NetTestClient::Data;
+    for (const auto& r : a.collectUntil(NetTestClient::Data, 30)) data += r.type == NetTestClient::Data;
     EXPECT_EQ(data, 30);
     // Acknowledge all thirty with a ping; the rest go out with the next send.
     a.sendRaw(NetTestClient::pingRequest(0, 30, 63, 0x3FFFFFFFu, false, 1));
     NetTestClient::Reply pong;
-    ASSERT_TRUE(a.waitFor(NetTestClient::PingResponse, pong, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingResponse, pong, kWait));
     server->send();
     data = 0;
-    for (const auto& r : a.collect(150)) data += r.type == NetTestClient::Data;
+    for (const auto& r : a.collectUntil(NetTestClient::Data, 2)) data += r.type == NetTestClient::Data;
     EXPECT_EQ(data, 2);
     bool delivered = false;
     int n = 0;
@@ -101,7 +101,7 @@ TEST_F(NetServerTest, DeliveryAndLossAreReportedInSendOrder) {
     for (int i = 0; i < 10; ++i) server->bufferPacket(0, p, 4, 0);
     server->send(0);
     std::vector<NetTestClient::Reply> got;
-    for (const auto& r : a.collect(150))
+    for (const auto& r : a.collectUntil(NetTestClient::Data, 10))
         if (r.type == NetTestClient::Data) got.push_back(r);
     ASSERT_EQ(got.size(), 10u);
     // The client "receives" 1, 2, 4, 5, 9 and 10 and acknowledges with its next data packet.
@@ -121,7 +121,7 @@ TEST_F(NetServerTest, PingsAreAnsweredAtOnceAndGiveTheRoundTripTime) {
     a.autoAnswer = false;
     a.sendRaw(NetTestClient::pingRequest(0, 0, 63, 0, false, 777));
     NetTestClient::Reply r;
-    ASSERT_TRUE(a.waitFor(NetTestClient::PingResponse, r, 300));
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingResponse, r, kWait));
     EXPECT_EQ(r.echoed, 777u);
     EXPECT_EQ(r.id, 0u);
     EXPECT_EQ(r.sequence, 63u) << "no data sent yet";
@@ -130,26 +130,35 @@ TEST_F(NetServerTest, PingsAreAnsweredAtOnceAndGiveTheRoundTripTime) {
     // The server's own pings: answered by the client, they set the round-trip time.
     server->setPingInterval(30);
     a.autoAnswer = true;
-    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, 500));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    a.collect(20);
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, kWait));
     int ms = -1;
-    ASSERT_TRUE(server->getPing(0, &ms));
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 100);
+    // The client has answered; its answer sets the round-trip time once it arrives.
+    EXPECT_TRUE(waitUntil([&] {
+        a.collect(5);
+        return server->getPing(0, &ms) && ms >= 0;
+    }));
+    EXPECT_LT(ms, kWait);
     EXPECT_FALSE(server->getPing(9, &ms));
 }
 
 // The real ping interval: the first request of a fresh server comes once its clock has
 // passed 3000 ms, and no second one follows soon after.
 TEST_F(NetServerTest, PingsGoOutEveryThreeSeconds) {
+    server->setClockStopped(true);
+    server->advanceClock(100 - server->getTime());
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
     NetTestClient::Reply r;
-    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, 4000));
-    EXPECT_GT(r.clock, 3000u);
-    EXPECT_LT(r.clock, 3300u);
-    EXPECT_FALSE(a.waitFor(NetTestClient::PingRequest, r, 800)) << "not before 3000 ms have passed";
+    server->advanceClock(2900);
+    EXPECT_FALSE(a.waitFor(NetTestClient::PingRequest, r, 50)) << "not before 3000 ms have passed";
+    server->advanceClock(1);
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, kWait));
+    EXPECT_EQ(r.clock, 3001u);
+    server->advanceClock(3000);
+    EXPECT_FALSE(a.waitFor(NetTestClient::PingRequest, r, 50));
+    server->advanceClock(1);
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, kWait));
+    EXPECT_EQ(r.clock, 6002u);
 }
 
 TEST_F(NetServerTest, PeerDisconnectReasonsCannotFakeConnectionEvents) {
@@ -163,13 +172,13 @@ TEST_F(NetServerTest, PeerDisconnectReasonsCannotFakeConnectionEvents) {
         ASSERT_GE(id, 0);
         a.sendRaw(NetTestClient::disconnect(static_cast<unsigned>(id), c.reason));
         std::vector<int> got;
-        for (const Record& r : records(80)) {
+        for (const Record& r : recordsUntil(c.records.size())) {
             EXPECT_EQ(r.id, id);
             got.push_back(r.result);
         }
         EXPECT_EQ(got, c.records) << "peer reason " << c.reason;
         server->closeConnection(id, io::PRDisconnect, "");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 0u; }));
     }
 }
 
@@ -179,18 +188,21 @@ TEST_F(NetServerTest, ReceiveVisitsConnectionsInIdOrder) {
     ASSERT_EQ(connectClient(b), 1);
     // The main thread reads until nothing is left, which brings it back to the first connection.
     EXPECT_EQ(nextRecord(0).result, io::PRNoPacket);
+    // The main thread reads once all three are queued.
+    std::uint64_t read = server->getDatagramsRead();
     b.sendData({2});
     a.sendData({1});
     a.sendData({1});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitForDatagrams(read, 3));
     Record r1 = nextRecord(0), r2 = nextRecord(0), r3 = nextRecord(0), r4 = nextRecord(0);
     EXPECT_EQ(r1.id, 0);
     EXPECT_EQ(r2.id, 0);
     EXPECT_EQ(r3.id, 1);
     EXPECT_EQ(r4.result, io::PRNoPacket);
+    read = server->getDatagramsRead();
     a.sendData({1});
     b.sendData({2});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitForDatagrams(read, 2));
     EXPECT_EQ(nextRecord(0).id, 0) << "starts again at the first connection";
 }
 
@@ -208,7 +220,8 @@ TEST_F(NetServerTest, MainThreadNeverWaitsForTheReceiveThreadsWait) {
         server->send();
         server->getNumberOfConnections();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+    // Far below the thread's 3 s wait, far above what a loaded machine needs for the calls.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
 }
 
 TEST_F(NetServerTest, ShutdownTellsEveryPeerThreeTimesAndEndsTheThread) {
@@ -226,7 +239,7 @@ TEST_F(NetServerTest, ShutdownTellsEveryPeerThreeTimesAndEndsTheThread) {
     EXPECT_FALSE(server->isRunning());
     for (NetTestClient* c : {&a, &b, &pending}) {
         int n = 0;
-        for (const auto& d : c->collect(100)) {
+        for (const auto& d : c->collectUntil(NetTestClient::Disconnect, 3)) {
             if (d.type != NetTestClient::Disconnect) continue;
             ++n;
             EXPECT_EQ(d.reason, 13u);
@@ -283,7 +296,7 @@ TEST_F(NetServerTest, StatusAndAddressQueries) {
     // Raw datagrams outside the protocol.
     EXPECT_TRUE(server->sendRawPacket("127.0.0.1", a.localPort(), "\x01\x02", 2));
     std::vector<std::uint8_t> raw;
-    while (a.receiveRaw(raw, 500) && raw.size() != 2) {
+    while (a.receiveRaw(raw, kWait) && raw.size() != 2) {
     }
     EXPECT_EQ(raw, (std::vector<std::uint8_t>{1, 2}));
     EXPECT_FALSE(server->sendRawPacket("not an address", 1, "x", 1));

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,8 +94,10 @@ protected:
     // Settings applied before init.
     virtual void configure() {}
 
+    static constexpr int kWait = kzrtest::NetTestClient::kWaitMs;
+
     // The next record within timeoutMs (result 8 when none came).
-    Record nextRecord(int timeoutMs = 1000) {
+    Record nextRecord(int timeoutMs = kWait) {
         const auto end = kzrtest::NetTestClient::nowMs() + static_cast<std::uint64_t>(timeoutMs);
         unsigned char buf[1472];
         for (;;) {
@@ -119,6 +122,33 @@ protected:
         }
         return out;
     }
+    // Records until `count` have come (or the deadline), then for settleMs more, so that a
+    // record too many shows.
+    std::vector<Record> recordsUntil(std::size_t count, int timeoutMs = kWait, int settleMs = 50) {
+        std::vector<Record> out;
+        const auto end = kzrtest::NetTestClient::nowMs() + static_cast<std::uint64_t>(timeoutMs);
+        while (out.size() < count && kzrtest::NetTestClient::nowMs() < end) {
+            Record r = nextRecord(5);
+            if (r.result != io::PRNoPacket) out.push_back(r);
+        }
+        for (Record& r : records(settleMs)) out.push_back(std::move(r));
+        return out;
+    }
+    // Waits until the condition holds, at most timeoutMs; true when it holds.
+    template <class Condition>
+    static bool waitUntil(Condition condition, int timeoutMs = kWait) {
+        const auto end = kzrtest::NetTestClient::nowMs() + static_cast<std::uint64_t>(timeoutMs);
+        while (!condition()) {
+            if (kzrtest::NetTestClient::nowMs() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Waits until the receive thread has read `count` more datagrams than `before`.
+    bool waitForDatagrams(std::uint64_t before, std::uint64_t count) {
+        return waitUntil([&] { return server->getDatagramsRead() >= before + count; });
+    }
+
     // Connects a client through the whole handshake and takes its PRNewConnection record.
     int connectClient(kzrtest::NetTestClient& c, const std::string& password = "") {
         const int id = c.connect(password, kVersion);

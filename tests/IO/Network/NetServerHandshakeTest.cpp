@@ -13,11 +13,11 @@ TEST_F(NetServerTest, AcceptsWithTheLowestFreeIdAndReusesFreedIds) {
     EXPECT_EQ(server->getNumberOfConnections(), 2u);
     EXPECT_EQ(server->closeConnection(0, io::PRDisconnect, "bye"), io::PROk);
     NetTestClient::Reply r;
-    ASSERT_TRUE(a.waitFor(NetTestClient::Disconnect, r, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::Disconnect, r, kWait));
     EXPECT_EQ(r.reason, 13u);
     EXPECT_EQ(r.text, "bye");
     // Removed at the next upkeep pass; then id 0 is the next one handed out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 1u; }));
     EXPECT_EQ(connectClient(c), 0);
     std::string ip;
     ASSERT_TRUE(server->getConnectionIp(0, ip));
@@ -56,7 +56,7 @@ TEST_F(NetServerTest, RefusalsCarryTheirReasons) {
         NetTestClient cl(port);
         cl.sendRaw(NetTestClient::connectRequest(c.protocol, c.version, c.password));
         NetTestClient::Reply r;
-        ASSERT_TRUE(cl.waitFor(NetTestClient::ConnectDenied, r, 500)) << c.name;
+        ASSERT_TRUE(cl.waitFor(NetTestClient::ConnectDenied, r, kWait)) << c.name;
         EXPECT_EQ(static_cast<int>(r.reason), c.reason) << c.name;
         EXPECT_EQ(r.raw.size(), 6u) << c.name;
     }
@@ -133,7 +133,7 @@ TEST_F(NetServerTest, RefusedReservedRequestDoesNotUseUpTheSlot) {
     EXPECT_EQ(connectClient(a, "vip"), 0); // takes the reserved slot
     EXPECT_EQ(v.connect("vip", kVersion), -2); // full: refused
     server->closeConnection(0, io::PRDisconnect, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 0u; }));
     // The reserved slot came back with the close and the refusal took none: a player
     // without the reserved password still may not take it.
     EXPECT_EQ(n.connect("pw", kVersion), -30);
@@ -168,6 +168,7 @@ TEST_F(NetServerTest, RefusedReconnectingRequestDoesNotUseUpTheSlot) {
 // The window is long enough that no machine is too slow for the handshakes inside it; the
 // test moves the server clock past its end.
 TEST_F(NetServerTest, ReconnectSlotsEndWithTheirWindow) {
+    server->setClockStopped(true);
     server->setConnectionTimeOut(1000000000u); // the clock jump must not time the client out
     server->setReconnectWindowLength(60000);
     ASSERT_TRUE(server->setMaxNumberOfConnections(2));
@@ -184,6 +185,7 @@ TEST_F(NetServerTest, ReconnectSlotsEndWithTheirWindow) {
 // Setting the reconnect password starts its window then: the time since the last upkeep
 // pass before the call does not count against it.
 TEST_F(NetServerTest, ReconnectWindowStartsWhenThePasswordIsSet) {
+    server->setClockStopped(true);
     server->setConnectionTimeOut(1000000000u);
     server->setReconnectWindowLength(60000);
     ASSERT_TRUE(server->setMaxNumberOfConnections(2));
@@ -195,6 +197,7 @@ TEST_F(NetServerTest, ReconnectWindowStartsWhenThePasswordIsSet) {
 }
 
 TEST_F(NetServerTest, RepeatedRequestGetsTheAcceptAgainAndDoesNotAnnounceTwice) {
+    server->setClockStopped(true); // every request below comes within 20 ms of server time
     NetTestClient a(port);
     NetTestClient::Reply r;
     ASSERT_TRUE(a.request("", kVersion, r));
@@ -213,10 +216,11 @@ TEST_F(NetServerTest, RepeatedRequestGetsTheAcceptAgainAndDoesNotAnnounceTwice) 
 
 TEST_F(NetServerTest, RequestFromAConnectedPeerAfterTwentyMillisecondsClosesTheOldConnection) {
     NetTestClient a(port);
+    server->setClockStopped(true);
     ASSERT_EQ(connectClient(a), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    server->advanceClock(40);
     a.sendRaw(NetTestClient::connectRequest(NetTestClient::kProtocol, kVersion, ""));
-    std::vector<NetTestClient::Reply> got = a.collect(150);
+    std::vector<NetTestClient::Reply> got = a.collectUntil(NetTestClient::Disconnect, 3);
     int disconnects = 0;
     for (const auto& r : got) {
         EXPECT_NE(r.type, static_cast<unsigned>(NetTestClient::ConnectAccept)) << "no answer to the request";
@@ -235,7 +239,7 @@ TEST_F(NetServerTest, DataFromAnAcceptedPeerResendsTheAccept) {
     NetTestClient::Reply r;
     ASSERT_TRUE(a.request("", kVersion, r));
     a.sendRaw(NetTestClient::data(0, 0, 1, 0, {1, 2, 3}));
-    ASSERT_TRUE(a.waitFor(NetTestClient::ConnectAccept, r, 500));
+    ASSERT_TRUE(a.waitFor(NetTestClient::ConnectAccept, r, kWait));
     EXPECT_EQ(nextRecord(50).result, io::PRNoPacket);
 }
 
@@ -247,7 +251,7 @@ TEST_F(NetServerTest, ConnectionCloseSendsThreeDisconnectsOnce) {
     EXPECT_EQ(server->closeConnection(0, 21, longText), io::PRFailed);
     EXPECT_EQ(server->closeConnection(7, 21, ""), io::PRFailed);
     int n = 0;
-    for (const auto& r : a.collect(150)) {
+    for (const auto& r : a.collectUntil(NetTestClient::Disconnect, 3)) {
         if (r.type != NetTestClient::Disconnect) continue;
         ++n;
         EXPECT_EQ(r.reason, 21u);
@@ -256,24 +260,34 @@ TEST_F(NetServerTest, ConnectionCloseSendsThreeDisconnectsOnce) {
     EXPECT_EQ(n, 3);
 }
 
+// Time-outs on the server clock, which the tests move: the time-out is far longer than any
+// pause of a loaded machine, and the tests jump the clock past it.
 class NetServerShortTimeOut : public NetServerTest {
-    void configure() override { server->setConnectionTimeOut(150); }
+    void configure() override {
+        server->setConnectionTimeOut(kTimeOut);
+        server->setClockStopped(true);
+    }
+
+protected:
+    static constexpr unsigned int kTimeOut = 60000;
 };
 
 TEST_F(NetServerShortTimeOut, SilentAcceptedPeerIsClosedWithTen) {
-    EXPECT_EQ(server->getConnectionTimeOut(), 150u);
+    EXPECT_EQ(server->getConnectionTimeOut(), kTimeOut);
     NetTestClient a(port);
     NetTestClient::Reply r;
     ASSERT_TRUE(a.request("", kVersion, r));
-    const auto t0 = NetTestClient::nowMs();
+    server->advanceClock(kTimeOut - 5000);
+    for (const auto& d : a.collect(50)) EXPECT_NE(d.type, static_cast<unsigned>(NetTestClient::Disconnect)) << "not yet";
+    server->advanceClock(6000);
     int n = 0;
-    for (const auto& d : a.collect(500)) {
+    for (const auto& d : a.collectUntil(NetTestClient::Disconnect, 3)) {
         if (d.type != NetTestClient::Disconnect) continue;
         ++n;
         EXPECT_EQ(d.reason, 10u);
-        EXPECT_GE(d.receivedAtMs - t0, 140u);
     }
     EXPECT_EQ(n, 3);
+    ASSERT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 0u; }));
     EXPECT_EQ(server->getNumberOfConnections(), 0u);
     EXPECT_EQ(nextRecord(20).result, io::PRNoPacket) << "the main thread never saw it";
 }
@@ -282,13 +296,12 @@ TEST_F(NetServerShortTimeOut, SilentConnectedPeerIsReportedUntilClosed) {
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
     a.autoAnswer = false;
-    Record r = nextRecord(1000);
+    server->advanceClock(kTimeOut + 1000);
+    Record r = nextRecord();
     EXPECT_EQ(r.result, io::PRTimeOut);
-    EXPECT_EQ(nextRecord(200).result, io::PRTimeOut) << "repeated until the game closes it";
+    EXPECT_EQ(nextRecord().result, io::PRTimeOut) << "repeated until the game closes it";
     server->closeConnection(0, io::PRTimeOut, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    records(50);
-    EXPECT_EQ(server->getNumberOfConnections(), 0u);
+    EXPECT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 0u; }));
 }
 
 TEST_F(NetServerShortTimeOut, DebugFlagKeepsSilentPeers) {
@@ -296,6 +309,7 @@ TEST_F(NetServerShortTimeOut, DebugFlagKeepsSilentPeers) {
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
     a.autoAnswer = false;
+    server->advanceClock(kTimeOut + 1000);
     EXPECT_EQ(nextRecord(400).result, io::PRNoPacket);
     EXPECT_EQ(server->getNumberOfConnections(), 1u);
 }
@@ -331,12 +345,20 @@ TEST(NetServerDefaults, InitWithoutSocketManagerOrOnAForeignAddressFails) {
 // wraps after 49.7. Neither may change how often pings go out or whether silence times out.
 TEST_F(NetServerTest, PingsKeepTheirIntervalPastTheClocksSignBit) {
     ASSERT_TRUE(server->setReconnectPassword("rc", 1)); // a reconnect window is running
+    server->setClockStopped(true);
     server->advanceClock(0x80000000u + 1000u - server->getTime());
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
-    int pings = 0;
-    for (const auto& r : a.collect(400)) pings += r.type == NetTestClient::PingRequest;
-    EXPECT_LE(pings, 1) << "one ping per 3000 ms, not one per pass";
+    // The first ping goes out at once (none was sent yet), the next 3000 ms later.
+    NetTestClient::Reply r;
+    ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, kWait));
+    for (int round = 0; round < 2; ++round) {
+        int pings = 0;
+        for (const auto& reply : a.collect(200)) pings += reply.type == NetTestClient::PingRequest;
+        EXPECT_EQ(pings, 0) << "one ping per 3000 ms, not one per pass";
+        server->advanceClock(3001);
+        ASSERT_TRUE(a.waitFor(NetTestClient::PingRequest, r, kWait));
+    }
 }
 
 TEST_F(NetServerShortTimeOut, SilenceAcrossTheClockWrapTimesOut) {
@@ -344,6 +366,7 @@ TEST_F(NetServerShortTimeOut, SilenceAcrossTheClockWrapTimesOut) {
     NetTestClient a(port);
     ASSERT_EQ(connectClient(a), 0);
     a.autoAnswer = false;
-    EXPECT_EQ(nextRecord(1500).result, io::PRTimeOut);
-    EXPECT_LT(server->getTime(), 10000u) << "the clock wrapped";
+    server->advanceClock(kTimeOut + 1000);
+    EXPECT_EQ(nextRecord().result, io::PRTimeOut);
+    EXPECT_LT(server->getTime(), 0x80000000u) << "the clock wrapped";
 }

@@ -60,7 +60,9 @@ IBase* NetServer::queryInterface(unsigned int iid) {
 }
 
 unsigned int NetServer::getTime() {
-    return static_cast<unsigned int>((netClockMicros() - m_clockOrigin) / 1000u);
+    const std::uint64_t stoppedAt = m_stoppedAt.load();
+    const std::uint64_t now = stoppedAt != 0 ? stoppedAt : netClockMicros();
+    return static_cast<unsigned int>((now - m_clockOrigin) / 1000u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -71,7 +73,7 @@ std::int32_t NetServer::init(const std::string& address, unsigned int port, bool
     ISocketManager* manager = m_socketManager ? m_socketManager : socketManager;
     if (!manager || !manager->init()) return PRSocketFailed;
     m_socketManager = manager;
-    m_clockOrigin = netClockMicros();
+    m_clockOrigin = m_stoppedAt.load() != 0 ? m_stoppedAt.load() : netClockMicros();
     m_lastUpkeep = 0;
 
     const std::string listenAddress = formatString("%s:%d", address.c_str(), static_cast<int>(port));
@@ -340,6 +342,17 @@ void NetServer::setDebugNetwork(bool on) {
 }
 
 void NetServer::advanceClock(std::uint32_t ms) { m_clockOrigin -= static_cast<std::uint64_t>(ms) * 1000u; }
+
+void NetServer::setClockStopped(bool stopped) {
+    const std::uint64_t now = netClockMicros();
+    const std::uint64_t stoppedAt = m_stoppedAt.load();
+    if (stopped && stoppedAt == 0) {
+        m_stoppedAt = now;
+    } else if (!stopped && stoppedAt != 0) {
+        m_clockOrigin += now - stoppedAt; // the time it stood still does not count
+        m_stoppedAt = 0;
+    }
+}
 
 float NetServer::getPacketDropRatio() {
     MutexLock lock(m_serverMutex);

@@ -104,6 +104,10 @@ public:
     // Moves the server clock forward by ms (tests of long-running servers, whose 32-bit
     // clock passes its sign bit and wraps).
     void advanceClock(std::uint32_t ms);
+    // Stops the server clock where it stands (tests): it then moves only with advanceClock,
+    // so that windows and time-outs do not depend on how fast the machine runs. Starting it
+    // again goes on from the stopped time.
+    void setClockStopped(bool stopped);
 
     // Handles one datagram as if the socket had delivered it from `from` (the receive
     // thread's per-datagram step; also the entry of the packet fuzzer).
@@ -198,6 +202,7 @@ private:
     std::string m_reconnectPassword;
     std::string m_reservedPassword;
     std::atomic<std::uint64_t> m_clockOrigin{0}; // µs of the transport clock
+    std::atomic<std::uint64_t> m_stoppedAt{0};   // µs where a stopped clock stands; 0: running
 
     int m_reconnectSlots = 0;
     int m_reservedSlots = 0;
