@@ -1,0 +1,309 @@
+#include "Physics/Collision/BspBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Core/Debug.h"
+#include "Math/Intersection.h"
+#include "Math/MathBase.h"
+
+namespace kelo::ruv::world {
+
+namespace {
+
+constexpr unsigned AlwaysLeafFaces = 6;
+constexpr unsigned SmallNodeFaces = 16;
+constexpr float SweepMargin = 1e-5f;
+constexpr float PlaneTolerance = 1e-5f;
+// Work cap (face visits of sweeps and partitions) and node cap of one build: far above any
+// real mesh, low enough that a hostile one ends in a failed build instead of a hang.
+constexpr std::uint64_t WorkLimit = 400000000ull;
+constexpr std::uint64_t ReferenceLimit = 1ull << 24;
+
+} // namespace
+
+struct BspBuilder::Best {
+    float cost = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float value = 0.0f;
+    int bothSide = 0;
+    AABB left, right;
+    unsigned leftCount = 0, rightCount = 0;
+};
+
+void AABB::fitPointSet(const Vec3* points, unsigned count) {
+    min = Vec3(MathFloatMax, MathFloatMax, MathFloatMax);
+    max = Vec3(-MathFloatMax, -MathFloatMax, -MathFloatMax);
+    for (unsigned i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (points[i][k] < min[k]) min[k] = points[i][k];
+            if (points[i][k] > max[k]) max[k] = points[i][k];
+        }
+}
+
+BspBuilder::BspBuilder(const std::vector<Vec3>& vertices, const std::vector<CollisionFace>& faces, int lod)
+    : m_vertices(&vertices) {
+    const unsigned n = static_cast<unsigned>(faces.size());
+    m_leafSaving = lod == 0 ? 0.1f : 0.05f;
+    if (n > 0) {
+        const float l = std::log(static_cast<float>(n) / std::log(2.0f));
+        const float depth = lod == 0 ? 1.2f * l + 2.0f : 1.7f * l + 3.0f;
+        m_maxDepth = static_cast<unsigned>(std::max(0.0f, std::trunc(depth))) + 1;
+    } else {
+        m_maxDepth = 1;
+    }
+    m_box.fitPointSet(vertices.data(), static_cast<unsigned>(vertices.size()));
+    if (faces.size() > 65535) {
+        fail("more than 65535 faces do not fit 16-bit face references");
+        return;
+    }
+    m_faces.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const CollisionFace& f = faces[i];
+        if (f.v[0] >= vertices.size() || f.v[1] >= vertices.size() || f.v[2] >= vertices.size()) {
+            fail("a face refers to a vertex that does not exist");
+            return;
+        }
+        const Vec3 p[3] = {vertices[f.v[0]], vertices[f.v[1]], vertices[f.v[2]]};
+        m_faces[i].face = &f;
+        m_faces[i].box.fitPointSet(p, 3);
+        m_faces[i].index = i;
+    }
+    m_root = new BspBuilderNode;
+    m_root->box = m_box;
+    m_root->faces.reserve(n);
+    for (auto& f : m_faces) m_root->faces.push_back(&f);
+    build(*m_root, 1);
+    if (m_failed) return;
+    if (!m_root->children[0]) {
+        // A root leaf is wrapped so that the output always holds one node: split x at the
+        // box maximum, every face below, an empty flat leaf above.
+        auto* wrapper = new BspBuilderNode;
+        wrapper->box = m_root->box;
+        wrapper->axis = 0;
+        wrapper->split = m_root->box.max.x;
+        auto* empty = new BspBuilderNode;
+        empty->box = m_root->box;
+        empty->box.min.x = m_root->box.max.x;
+        createLeaf(*empty);
+        wrapper->children[0] = m_root;
+        wrapper->children[1] = empty;
+        m_root = wrapper;
+    }
+    m_nodes.reserve(m_leafCount);
+    m_references.reserve(m_referenceCount);
+    buildSimpleNode(*m_root);
+}
+
+BspBuilder::~BspBuilder() { deleteNode(m_root); }
+
+void BspBuilder::deleteNode(BspBuilderNode* node) {
+    if (!node) return;
+    deleteNode(node->children[0]);
+    deleteNode(node->children[1]);
+    delete node;
+}
+
+void BspBuilder::fail(const char* reason) {
+    if (!m_failed) KZR_LOG << "BSP build failed: " << reason;
+    m_failed = true;
+    m_nodes.clear();
+    m_references.clear();
+}
+
+float BspBuilder::computeCost(const AABB& box, unsigned count) {
+    const float dx = box.max.x - box.min.x;
+    const float dy = box.max.y - box.min.y;
+    const float dz = box.max.z - box.min.z;
+    return static_cast<float>(count) * (dx * dy + dx * dz + dy * dz);
+}
+
+void BspBuilder::createLeaf(const BspBuilderNode& node) {
+    if (node.faces.size() > BspLeafFaceLimit) {
+        fail("a leaf would hold more than 255 faces that no plane separates");
+        return;
+    }
+    ++m_leafCount;
+    m_referenceCount += node.faces.size();
+    if (m_referenceCount > ReferenceLimit) fail("the tree lists too many face references");
+}
+
+void BspBuilder::build(BspBuilderNode& node, unsigned depth) {
+    if (m_failed) return;
+    const unsigned n = static_cast<unsigned>(node.faces.size());
+    if (n <= AlwaysLeafFaces) {
+        createLeaf(node);
+        return;
+    }
+    const bool overDepth = depth >= m_maxDepth;
+    if (overDepth) {
+        if (n <= BspLeafFaceLimit) {
+            createLeaf(node);
+            return;
+        }
+        KZR_LOG << "Attempting to terminate recursion but leaf can't hold all the elements. "
+                << "Recursing again, current depth: " << depth;
+        if (depth >= BspBuilderDepthLimit) {
+            fail("depth limit reached with more than 255 faces in a node");
+            return;
+        }
+    }
+    const float leafCost = (1.0f - m_leafSaving) * computeCost(node.box, n);
+    Best best;
+    best.leftCount = best.rightCount = n;
+    for (int a = 0; a < 3 && !m_failed; ++a) sweep(node, a, best);
+    if (m_failed) return;
+    const bool reducesBoth = best.leftCount < n && best.rightCount < n;
+    const bool inside = best.axis >= 0 && best.value > node.box.min[best.axis] && best.value < node.box.max[best.axis];
+    bool split = best.axis >= 0;
+    if (n <= SmallNodeFaces && !(best.cost < leafCost)) split = false;
+    if (split && n <= BspLeafFaceLimit && best.cost >= leafCost && !reducesBoth && !inside) split = false;
+    // Past the depth a split must shrink both halves, or the tree would copy itself forever.
+    if (split && overDepth && !reducesBoth) split = false;
+    if (!split) {
+        createLeaf(node);
+        return;
+    }
+    node.axis = best.axis;
+    node.split = best.value;
+    node.children[0] = new BspBuilderNode;
+    node.children[1] = new BspBuilderNode;
+    m_left.clear();
+    m_right.clear();
+    m_both.clear();
+    partition(node.faces, best.left, m_left, best.right, m_right, best.axis, best.value, m_both);
+    node.children[0]->faces = m_left;
+    node.children[1]->faces = m_right;
+    auto& bothTarget = node.children[best.bothSide]->faces;
+    bothTarget.insert(bothTarget.end(), m_both.begin(), m_both.end());
+    node.children[0]->box = best.left;
+    node.children[1]->box = best.right;
+    // The parent's list is no longer needed; its children hold the faces.
+    std::vector<BspBuilderFace*>().swap(node.faces);
+    build(*node.children[0], depth + 1);
+    build(*node.children[1], depth + 1);
+}
+
+void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
+    auto& faces = node.faces;
+    const unsigned n = static_cast<unsigned>(faces.size());
+    std::stable_sort(faces.begin(), faces.end(),
+                     [a](const BspBuilderFace* x, const BspBuilderFace* y) { return x->box.min[a] < y->box.min[a]; });
+    m_candidates.clear();
+    for (const BspBuilderFace* f : faces) {
+        m_candidates.push_back(f->box.min[a]);
+        m_candidates.push_back(f->box.max[a]);
+    }
+    std::sort(m_candidates.begin(), m_candidates.end());
+    m_active.clear();
+    unsigned i = 0;
+    float previous = m_candidates.empty() ? 0.0f : m_candidates.front() - 1.0f;
+    bool first = true;
+    for (float v : m_candidates) {
+        if (!first && v == previous) continue;
+        first = false;
+        previous = v;
+        if (!(node.box.min[a] <= v && v <= node.box.max[a])) continue;
+        AABB leftBox = node.box;
+        leftBox.max[a] = v;
+        AABB rightBox = node.box;
+        rightBox.min[a] = v;
+        while (i < n && !(v <= faces[i]->box.min[a] - SweepMargin)) m_active.push_back(faces[i++]);
+        m_straddle.clear();
+        std::size_t keep = 0;
+        for (BspBuilderFace* f : m_active) {
+            if (f->box.max[a] + SweepMargin < v) continue; // wholly below v: gone for good
+            m_active[keep++] = f;
+            m_straddle.push_back(f);
+        }
+        m_active.resize(keep);
+        m_work += keep + 1;
+        if (m_work > WorkLimit) {
+            fail("the build takes too long");
+            return;
+        }
+        const unsigned leftOnly = i - static_cast<unsigned>(m_straddle.size());
+        m_left.clear();
+        m_right.clear();
+        m_both.clear();
+        partition(m_straddle, leftBox, m_left, rightBox, m_right, a, v, m_both);
+        const unsigned bothN = static_cast<unsigned>(m_both.size());
+        const unsigned leftN = static_cast<unsigned>(m_left.size());
+        const unsigned rightN = static_cast<unsigned>(m_right.size());
+        for (int option = 0; option < (bothN ? 2 : 1); ++option) {
+            const unsigned lc = option == 0 ? bothN + leftN + leftOnly : leftN + leftOnly;
+            const unsigned rc = option == 0 ? rightN + (n - i) : bothN + rightN + (n - i);
+            const float cost = computeCost(leftBox, lc) + computeCost(rightBox, rc);
+            if (cost < best.cost) {
+                best.cost = cost;
+                best.axis = a;
+                best.value = v;
+                best.bothSide = option;
+                best.left = leftBox;
+                best.right = rightBox;
+                best.leftCount = lc;
+                best.rightCount = rc;
+            }
+        }
+    }
+    m_active.clear();
+}
+
+void BspBuilder::partition(const std::vector<BspBuilderFace*>& faces, const AABB& left,
+                           std::vector<BspBuilderFace*>& leftList, const AABB& right,
+                           std::vector<BspBuilderFace*>& rightList, int a, float v,
+                           std::vector<BspBuilderFace*>& both) {
+    const std::vector<Vec3>& vs = *m_vertices;
+    m_work += faces.size();
+    for (BspBuilderFace* f : faces) {
+        const AABB& b = f->box;
+        if (std::fabs(b.min[a] - v) < PlaneTolerance && std::fabs(b.max[a] - v) < PlaneTolerance) {
+            both.push_back(f);
+            continue;
+        }
+        AABB L = left, R = right;
+        for (int k = 0; k < 3; ++k) {
+            if (!(std::fabs(b.max[k] - b.min[k]) < PlaneTolerance)) continue;
+            if (b.min[k] >= L.min[k] - PlaneTolerance && b.min[k] <= L.max[k] + PlaneTolerance) {
+                L.min[k] = -1e9f;
+                L.max[k] = 1e9f;
+            }
+            if (b.min[k] >= R.min[k] - PlaneTolerance && b.min[k] <= R.max[k] + PlaneTolerance) {
+                R.min[k] = -1e9f;
+                R.max[k] = 1e9f;
+            }
+        }
+        const Vec3& p0 = vs[f->face->v[0]];
+        const Vec3& p1 = vs[f->face->v[1]];
+        const Vec3& p2 = vs[f->face->v[2]];
+        auto overlaps = [&b](const AABB& box) {
+            for (int k = 0; k < 3; ++k)
+                if (!(b.max[k] > box.min[k] && b.min[k] < box.max[k])) return false;
+            return true;
+        };
+        if (overlaps(L) && triangleToAABBIntersection(L.min, L.max, p0, p1, p2)) leftList.push_back(f);
+        if (overlaps(R) && triangleToAABBIntersection(R.min, R.max, p0, p1, p2)) rightList.push_back(f);
+    }
+}
+
+std::uint32_t BspBuilder::buildSimpleNode(const BspBuilderNode& node) {
+    m_nodes.push_back(BspSimpleNode{});
+    const auto index = static_cast<std::uint32_t>(m_nodes.size() - 1);
+    m_nodes[index].split = node.split;
+    m_nodes[index].axis = node.axis;
+    for (int side = 0; side < 2; ++side) {
+        const BspBuilderNode* child = node.children[side];
+        if (child->children[0]) {
+            const std::uint32_t c = buildSimpleNode(*child);
+            m_nodes[index].child[side] = c;
+        } else {
+            m_nodes[index].count[side] = static_cast<std::uint32_t>(child->faces.size());
+            m_nodes[index].first[side] = static_cast<std::uint32_t>(m_references.size());
+            for (const BspBuilderFace* f : child->faces) m_references.push_back(f->index);
+        }
+    }
+    return index;
+}
+
+} // namespace kelo::ruv::world
