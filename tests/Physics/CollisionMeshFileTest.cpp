@@ -90,9 +90,9 @@ TEST(CollisionMeshFile, SkippedRecordsAreSkippedWholeWhateverFollows) {
     EXPECT_FLOAT_EQ(t->getVertexVector(0, 2)[1].x, 5.0f);
     EXPECT_FALSE(t->getValidLod(0, 2).m_bsp.hasTree());
     EXPECT_TRUE(t->getValidLod(0, 0).m_hasAdjacency);
-    AdjacentFaces adj;
+    AdjacentFaceIndices adj;
     EXPECT_TRUE(t->getAdjacentCollisionFaceIndices(0, 0, 0, adj));
-    EXPECT_EQ(adj.x, 0xFFFF);
+    EXPECT_EQ(adj.index[0], 0xFFFF);
     EXPECT_FALSE(t->getAdjacentCollisionFaceIndices(0, 2, 0, adj));
     EXPECT_FALSE(t->getAdjacentCollisionFaceIndices(0, 0, 1, adj)); // face beyond the record
     // Skipped in a 0.8 file too: the position stays as an empty entry.

@@ -119,7 +119,7 @@ void CollisionManager::addToPostFrameUpdate(ICollisionMesh* mesh) {
 }
 
 void CollisionManager::postFrameUpdate() {
-    for (WeakCollisionMesh& w : m_postFrameMeshes)
+    for (WeakPtr<ICollisionMesh>& w : m_postFrameMeshes)
         if (ICollisionMesh* mesh = w.get()) mesh->executeSetGeometry(false);
     m_postFrameMeshes.clear();
     // Nothing on the server draws the debug primitives: they last one frame.

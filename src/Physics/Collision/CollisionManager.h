@@ -14,7 +14,8 @@
 #include "Core/IEventManager.h"
 #include "Core/StringUtil.h"
 #include "Math/Vector.h"
-#include "Physics/Collision/ICollisionMesh.h"
+#include "Core/WeakPtr.h"
+#include "Physics/ICollisionMesh.h"
 
 namespace kelo::ruv::world {
 
@@ -89,7 +90,7 @@ private:
     static void releaseAll(TemplateList& list);
 
     std::map<std::string, TemplateList, NoCaseStringCompare> m_collisionMeshes;
-    std::vector<WeakCollisionMesh> m_postFrameMeshes;
+    std::vector<WeakPtr<ICollisionMesh>> m_postFrameMeshes;
     bool m_useDeferredLoading = true;
     int m_activeLod = 0;
     bool m_geometry = false;

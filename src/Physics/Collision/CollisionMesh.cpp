@@ -75,7 +75,8 @@ void CollisionMesh::executeSetGeometry(bool) {
     m_geometry = m_requestedGeometry;
 }
 
-bool CollisionMesh::getAdjacentCollisionFaceIndices(int geom, int lod, unsigned face, AdjacentFaces& out) const {
+bool CollisionMesh::getAdjacentCollisionFaceIndices(int geom, int lod, unsigned int face,
+                                                    AdjacentFaceIndices& out) const {
     if (!m_template || !m_template->isLodValid(geom, lod)) return false;
     return m_template->getAdjacentCollisionFaceIndices(geom, lod, face, out);
 }
@@ -85,12 +86,12 @@ int CollisionMesh::getVertexCount(int lod) {
     return slotValid(lod) ? m_template->getVertexCount(m_geometry, lod) : 0;
 }
 
-const std::vector<Vec3>* CollisionMesh::getVertexVector(int lod) {
+const Vec3* CollisionMesh::getVertexVector(int lod) {
     prepare();
-    return slotValid(lod) ? &m_template->getVertexVector(m_geometry, lod) : nullptr;
+    return slotValid(lod) ? m_template->getVertexVector(m_geometry, lod).data() : nullptr;
 }
 
-std::uint16_t CollisionMesh::getMaterialForVertex(int lod, int vertex) {
+unsigned short CollisionMesh::getMaterialForVertex(int lod, int vertex) {
     prepare();
     return slotValid(lod) ? m_template->getMaterialForVertex(m_geometry, lod, vertex) : 0;
 }
@@ -100,9 +101,9 @@ int CollisionMesh::getFaceCount(int lod) {
     return slotValid(lod) ? m_template->getFaceCount(m_geometry, lod) : 0;
 }
 
-const std::vector<CollisionFace>* CollisionMesh::getFaceVector(int lod) {
+const CollisionFace* CollisionMesh::getFaceVector(int lod) {
     prepare();
-    return slotValid(lod) ? &m_template->getFaceVector(m_geometry, lod) : nullptr;
+    return slotValid(lod) ? m_template->getFaceVector(m_geometry, lod).data() : nullptr;
 }
 
 float CollisionMesh::getBoundingRadius(int lod) {
@@ -110,9 +111,11 @@ float CollisionMesh::getBoundingRadius(int lod) {
     return slotValid(lod) ? m_template->getBoundingRadius(m_geometry, lod) : 0.0f;
 }
 
-const LocalBoundingBox* CollisionMesh::getBoundingBox(int lod) {
+const LocalBoundingBox& CollisionMesh::getBoundingBox(int lod) {
+    // An empty box answers for a level of detail that does not exist.
+    static const LocalBoundingBox none;
     prepare();
-    return slotValid(lod) ? &m_template->getBoundingBox(m_geometry, lod) : nullptr;
+    return slotValid(lod) ? m_template->getBoundingBox(m_geometry, lod) : none;
 }
 
 bool CollisionMesh::getDistance(int lod, bool twoSided, const Mat4& world, const Mat4& inverseWorld, const Vec3& start,
@@ -164,8 +167,8 @@ int CollisionMesh::getEdgeIndexVectorSize(int lod) const {
     return slotValid(lod) ? m_template->getEdgeIndexVectorSize(m_geometry, lod) : 0;
 }
 
-const std::vector<std::uint16_t>* CollisionMesh::getEdgeIndexVector(int lod) const {
-    return slotValid(lod) ? &m_template->getEdgeIndexVector(m_geometry, lod) : nullptr;
+const unsigned short* CollisionMesh::getEdgeIndexVector(int lod) const {
+    return slotValid(lod) ? m_template->getEdgeIndexVector(m_geometry, lod).data() : nullptr;
 }
 
 float CollisionMesh::getMaxBoundingRadius() const { return m_template ? m_template->getMaxBoundingRadius() : 0.0f; }

@@ -3,7 +3,7 @@
 // active geometry (0 normal, 1 wreck). The first geometry choice after creation or reset
 // applies at once; later changes wait for the collision manager's post-frame update. The
 // instance holds a reference on its template, so the template outlives every instance.
-#include "Physics/Collision/ICollisionMesh.h"
+#include "Physics/ICollisionMesh.h"
 
 namespace kelo::ruv::world {
 
@@ -31,14 +31,15 @@ public:
     bool hasWreckGeom() const override;
     bool setGeometry(bool wreck) override;
     void executeSetGeometry(bool immediate) override;
-    bool getAdjacentCollisionFaceIndices(int geom, int lod, unsigned face, AdjacentFaces& out) const override;
+    bool getAdjacentCollisionFaceIndices(int geom, int lod, unsigned int face,
+                                         AdjacentFaceIndices& out) const override;
     int getVertexCount(int lod) override;
-    const std::vector<Vec3>* getVertexVector(int lod) override;
-    std::uint16_t getMaterialForVertex(int lod, int vertex) override;
+    const Vec3* getVertexVector(int lod) override;
+    unsigned short getMaterialForVertex(int lod, int vertex) override;
     int getFaceCount(int lod) override;
-    const std::vector<CollisionFace>* getFaceVector(int lod) override;
+    const CollisionFace* getFaceVector(int lod) override;
     float getBoundingRadius(int lod) override;
-    const LocalBoundingBox* getBoundingBox(int lod) override;
+    const LocalBoundingBox& getBoundingBox(int lod) override;
     bool getDistance(int lod, bool twoSided, const Mat4& world, const Mat4& inverseWorld, const Vec3& start,
                      const Vec3& direction, Vec3& normalOut, Vec3& pointOut, float& endDepthOut, float& backLengthOut,
                      int* materialOut, CollisionFaceInfo* faceInfo, bool frontFaces, bool firstHit) const override;
@@ -55,7 +56,7 @@ public:
                                std::vector<Vec3>& points, std::vector<float>& depths) const override;
     void drawDebugMesh(bool, int, const Mat4&, bool, bool, bool) override {}
     int getEdgeIndexVectorSize(int lod) const override;
-    const std::vector<std::uint16_t>* getEdgeIndexVector(int lod) const override;
+    const unsigned short* getEdgeIndexVector(int lod) const override;
     float getMaxBoundingRadius() const override;
     bool getBoundingBoxMinMax(Vec3& min, Vec3& max) const override;
     bool sameInstance(int geom1, int lod1, int geom2, int lod2) const override;

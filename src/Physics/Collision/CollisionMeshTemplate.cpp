@@ -256,12 +256,11 @@ std::uint16_t CollisionMeshTemplate::getMaterialForVertex(int g, int l, int vert
     return mapMaterial(rec.m_vertexMaterials[vertex]);
 }
 
-bool CollisionMeshTemplate::getAdjacentCollisionFaceIndices(int g, int l, unsigned face, AdjacentFaces& out) const {
+bool CollisionMeshTemplate::getAdjacentCollisionFaceIndices(int g, int l, unsigned face,
+                                                            AdjacentFaceIndices& out) const {
     const Lod& rec = getValidLod(g, l);
     if (!rec.m_hasAdjacency || face >= rec.m_faces.size()) return false;
-    out.x = rec.m_adjacency[3 * face];
-    out.y = rec.m_adjacency[3 * face + 1];
-    out.z = rec.m_adjacency[3 * face + 2];
+    for (int k = 0; k < 3; ++k) out.index[k] = rec.m_adjacency[3 * face + k];
     return true;
 }
 

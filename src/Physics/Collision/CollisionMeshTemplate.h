@@ -12,6 +12,7 @@
 #include "Math/Vector.h"
 #include "Physics/Collision/Bsp.h"
 #include "Physics/Collision/CollisionFace.h"
+#include "Physics/ICollisionMesh.h"
 
 namespace kelo::ruv {
 struct Mat4;
@@ -32,9 +33,6 @@ struct CollisionFaceInfo {
     std::uint16_t face = 0;
 };
 
-struct AdjacentFaces {
-    std::uint16_t x = 0xFFFF, y = 0xFFFF, z = 0xFFFF;
-};
 
 class CollisionMeshTemplate {
 public:
@@ -93,7 +91,7 @@ public:
     float getBoundingRadius(int g, int l) const;
     std::uint16_t getMaterialForVertex(int g, int l, int vertex) const;
     std::uint16_t mapMaterial(std::uint16_t meshMaterial) const;
-    bool getAdjacentCollisionFaceIndices(int g, int l, unsigned face, AdjacentFaces& out) const;
+    bool getAdjacentCollisionFaceIndices(int g, int l, unsigned face, AdjacentFaceIndices& out) const;
     int getEdgeIndexVectorSize(int g, int l) const {
         return static_cast<int>(getValidLod(g, l).m_edgeIndexes.size());
     }
