@@ -1,19 +1,13 @@
 #pragma once
-// Per-frame collision statistics: fifteen counters that the response manager sets to 0
-// at the start of each physics frame. The geometry tests bump the ones named below.
-#include <cstdint>
+// Indexes of the shared collision statistics counters (Physics/CollisionStats.h) that the
+// geometry tests bump.
+#include "Physics/CollisionStats.h"
 
 namespace kelo::ruv::world {
 
-constexpr int CollisionStatsCount = 15;
-constexpr int CollisionStatFaceAndEdge = 10;   // segment against face tests
-constexpr int CollisionStatSphere = 11;        // sphere tests
-constexpr int CollisionStatTerrainHeight = 12; // terrain height-and-normal queries
-constexpr int CollisionStatTerrainRay = 13;    // terrain ray tests
-constexpr int CollisionStatShiftedFace = 14;   // sphere swept against a shifted face
-
-// Points at the shared record (a process-wide array unless another owner re-points it).
-extern std::uint32_t* collisionStatsData;
+constexpr int CollisionStatFaceAndEdge = 10; // segment against face tests
+constexpr int CollisionStatSphere = 11;      // sphere tests
+constexpr int CollisionStatShiftedFace = 14; // sphere swept against a shifted face
 
 inline void bumpCollisionStat(int index) { ++collisionStatsData[index]; }
 

@@ -10,8 +10,6 @@ namespace kelo::ruv::world {
 
 namespace {
 
-std::uint32_t g_collisionStats[CollisionStatsCount] = {};
-
 // The two in-plane axes (u, v) and the dropped axis of a triangle with normal n.
 struct ProjectionAxes {
     int u, v, dropped;
@@ -24,8 +22,6 @@ ProjectionAxes projectionAxes(const Vec3& n) {
 }
 
 } // namespace
-
-std::uint32_t* collisionStatsData = g_collisionStats;
 
 float getClosestDistanceToLine(const Vec3& p, const Vec3* a, const Vec3* b) {
     float t;
