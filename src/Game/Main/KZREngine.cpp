@@ -14,6 +14,7 @@
 #include "Game/GameServer/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/KZR.h"
+#include "Game/Python/PythonHost.h"
 #include "Game/Main/CheckServerAliveThread.h"
 #include "Game/Main/KZRConsole.h"
 #include "Game/Main/KZREngineSetup.h"
@@ -207,8 +208,10 @@ bool KZREngine::mainLoop() {
     if (gameTicks > 0 && game && !paused) {
         if (!game->update(gameTicks, FixedTickLength)) shutdownGame(true);
     }
-    // The Python host, the object manager and rag dolls are updated here as their
-    // subsystems join the program.
+    // The Python host runs its administration update and timers on passes with a tick.
+    if (scriptTicks > 0 && python::pythonHost()->isInitialized()) python::pythonHost()->update();
+    // The object manager, rag dolls are updated here as their subsystems join the
+    // program.
     if (frameEventManager) frameEventManager->processEvents(m_frameTime);
     if (game && !paused && playerManager) {
         // By index over the live list: a player's update may add or remove players, and

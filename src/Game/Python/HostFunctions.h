@@ -1,0 +1,26 @@
+#pragma once
+// The native functions of the module `host`, in the files of their families. Each takes
+// the module and the tuple of positional arguments and returns a new reference, or null
+// with the interpreter's error set.
+#include "Game/Python/PyRef.h"
+
+namespace kelo::ruv::python {
+
+// Console and log bridge.
+PyObject* log_write(PyObject* self, PyObject* args);
+PyObject* rcon_invoke(PyObject* self, PyObject* args);
+PyObject* rcon_feedback(PyObject* self, PyObject* args);
+// Timers.
+PyObject* timer_getWallTime(PyObject* self, PyObject* args);
+PyObject* timer_getTimers(PyObject* self, PyObject* args);
+PyObject* timer_created(PyObject* self, PyObject* args);
+PyObject* timer_destroy(PyObject* self, PyObject* args);
+// Script events.
+PyObject* registerHandler(PyObject* self, PyObject* args);
+PyObject* registerGameStatusHandler(PyObject* self, PyObject* args);
+PyObject* unregisterGameStatusHandler(PyObject* self, PyObject* args);
+
+// Nested rcon_invoke calls stop at this depth.
+constexpr int MaxRconInvokeNesting = 8;
+
+} // namespace kelo::ruv::python

@@ -1,0 +1,59 @@
+// The native module `host`: its method table and its creation after every start.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "Game/Python/HostFunctions.h"
+#include "Game/Python/PyArgs.h"
+#include "Game/Python/PythonHost.h"
+#include "Game/Python/PythonHostData.h"
+
+namespace kelo::ruv::python {
+
+namespace {
+
+// Every host function runs on the main thread only; a script thread gets a RuntimeError.
+template <PyObject* (*F)(PyObject*, PyObject*)>
+PyObject* mainThreadOnly(PyObject* self, PyObject* args) {
+    if (!onMainThread()) return raiseRuntimeError("host functions must be called from the main thread");
+    return F(self, args);
+}
+
+#define KZR_HOST_FUNCTION(name) {#name, mainThreadOnly<&name>, METH_VARARGS, nullptr}
+
+PyMethodDef method_table[] = {
+    {"log", mainThreadOnly<&log_write>, METH_VARARGS, nullptr},
+    KZR_HOST_FUNCTION(rcon_invoke),
+    KZR_HOST_FUNCTION(rcon_feedback),
+    KZR_HOST_FUNCTION(timer_getWallTime),
+    KZR_HOST_FUNCTION(timer_getTimers),
+    KZR_HOST_FUNCTION(timer_created),
+    KZR_HOST_FUNCTION(timer_destroy),
+    KZR_HOST_FUNCTION(registerHandler),
+    KZR_HOST_FUNCTION(registerGameStatusHandler),
+    KZR_HOST_FUNCTION(unregisterGameStatusHandler),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef hostModuleDef = {PyModuleDef_HEAD_INIT, "host", nullptr, -1, method_table,
+                             nullptr, nullptr, nullptr, nullptr};
+
+} // namespace
+
+void createHostModule() {
+    PythonHostData& d = *pyHostData();
+    PyObject* module = PyModule_Create(&hostModuleDef);
+    if (!module || PyErr_Occurred()) {
+        Py_XDECREF(module);
+        d.hostModule.reset();
+        hostLog("host module creation failed: " + pythonHost()->getExceptionText());
+        return;
+    }
+    d.hostModule = PyRef::adopt(module);
+    // Scripts import it like any module.
+    if (PyDict_SetItemString(PyImport_GetModuleDict(), "host", module) != 0) {
+        hostLog("host module creation failed: " + pythonHost()->getExceptionText());
+        d.hostModule.reset();
+    }
+}
+
+} // namespace kelo::ruv::python

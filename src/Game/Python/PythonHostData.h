@@ -1,0 +1,72 @@
+#pragma once
+// The state of the Python host, shared by the files of the host.
+#include <deque>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Game/Python/PyRef.h"
+#include "Game/Python/PythonHost.h"
+
+namespace kelo::ruv::python {
+
+struct PythonHostData {
+    bool initialized = false;
+    bool adminOnly = false;
+    PyRef scriptModule;
+    PyRef hostModule;
+    PyRef playerConvFunc;
+    PyRef objectClass;
+    std::vector<PyRef> gameStatusHandlers; // newest first
+    std::set<PyRef> timers;
+    std::vector<PyRef> timersToRemove;
+    std::vector<std::vector<std::pair<PyRef, bool>>> eventHandlers; // (handler, alwaysCall)
+    std::ostringstream* logStream = nullptr;
+    PyRef adminUpdate;
+    PyRef adminShutdown;
+    PyRef gameModeDeinit;
+    bool paused = false;
+
+    // Beyond the script-visible state: the thread that started the interpreter, the
+    // depth of host operations in progress, the work they put off, the queries of the
+    // game server and the nesting of rcon_invoke.
+    std::thread::id mainThread;
+    int busyDepth = 0;
+    bool runningDeferred = false;
+    std::deque<std::pair<int, std::string>> deferred;
+    PythonHostQueries queries;
+    double threadWaitSeconds = 3.0;
+    int rconDepth = 0;
+    int scriptDepth = 0;                 // script calls in progress
+    std::vector<std::string> scriptRoots; // the module path's script directories
+};
+
+// True on the thread that started the interpreter.
+bool onMainThread();
+// Calls a script object (args a tuple or null for none); a new reference or null with the
+// interpreter's error set. Counts as a script call for the host's restart rule.
+PyObject* callScript(PyObject* callable, PyObject* args = nullptr);
+// Writes a report of the host to the log (type Log).
+void hostLog(const std::string& text);
+
+// One operation of the host in progress. Work that must not run under a script (a
+// restart, the end of the game mode) is put off until the outermost operation returns.
+class PythonHost::Entry {
+public:
+    explicit Entry(PythonHost& host) : m_host(host) { ++host.m_data->busyDepth; }
+    ~Entry() {
+        if (--m_host.m_data->busyDepth == 0) m_host.runDeferred();
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    // True while a script is on the stack.
+    bool underScript() const { return m_host.m_data->scriptDepth > 0; }
+
+private:
+    PythonHost& m_host;
+};
+
+} // namespace kelo::ruv::python
