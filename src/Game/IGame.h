@@ -48,6 +48,9 @@ public:
 // The server side of the game.
 class IGameServer : public IBase {
 public:
+    // True once the game server has finished its init; the guarded settings refuse then.
+    virtual bool getInitComplete() const { return false; }
+
     virtual bool startServer(const std::string& address, int port, int flags) = 0;
     virtual void sayAll(const std::string& text) = 0;
     virtual void sayTeam(int team, const std::string& text) = 0;

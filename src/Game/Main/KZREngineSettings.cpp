@@ -1,6 +1,8 @@
 // The engine's built-in default settings and the command line.
 #include "Core/ISettingsRepostitory.h"
 #include "Game/Main/KZREngine.h"
+#include "Game/GameServer/MapList.h"
+#include "Game/GameServer/ServerSettings.h"
 #include "Game/Utility/SimpleParser.h"
 #include "Game/Utility/Vars.h"
 #include "IO/SettingsManager.h"
@@ -175,8 +177,20 @@ bool KZREngine::parseParameters(const std::string& commandLine) {
     }
 
     const std::string modDirectory = settings->stringGet("GSModDirectory", "mods/kzr");
-    if (m_serverSettingsFile.empty()) m_serverSettingsFile = modDirectory + "/settings/serversettings.con";
-    if (m_mapListFile.empty()) m_mapListFile = modDirectory + "/settings/maplist.con";
+    // Files the operator names are read and written where they are; the defaults in the
+    // mod directory stay within the file manager's write containment.
+    if (m_serverSettingsFile.empty()) {
+        m_serverSettingsFile = modDirectory + "/settings/serversettings.con";
+        ServerSettings::instance()->setConfigFile(m_serverSettingsFile);
+    } else {
+        ServerSettings::instance()->setConfigFileFromCommandLine(m_serverSettingsFile);
+    }
+    if (m_mapListFile.empty()) {
+        m_mapListFile = modDirectory + "/settings/maplist.con";
+        MapList::instance()->setConfigFile(m_mapListFile);
+    } else {
+        MapList::instance()->setConfigFileFromCommandLine(m_mapListFile);
+    }
     settings->boolSet("GSIsServer", server);
     settings->boolSet("GSDedicated", dedicated);
     Vars::set("opt-nosound", "1");

@@ -15,6 +15,8 @@ public:
 // The mod's name: GSModDirectory without everything up to its first '/', lower-cased;
 // "(unknown)" when the setting is absent.
 std::string getModName();
+// The server settings' name, or "KZR server on " and the computer's name when it is empty.
+std::string getServerName();
 std::string getOS();
 
 } // namespace kelo::ruv
