@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "Game/GameLogic/PlayerScoreData.h"
+#include "Game/GameLogic/TicketHistory.h"
+#include "Game/GameServer/InfoBlocks.h"
+#include "Game/GameServer/PlayerManager.h"
+#include "support/FakePlayer.h"
+#include "support/LogCapture.h"
+
+using namespace kelo::ruv;
+
+namespace {
+std::vector<unsigned char> bytes(const void* p, unsigned int n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    return std::vector<unsigned char>(b, b + n);
+}
+} // namespace
+
+TEST(ClientInfo, WireFormAndHostileBlocks) {
+    ClientInfo info;
+    EXPECT_EQ(info.getNetBufferSize(), 13u); // 16 + 48 + 32 + 1 = 97 bits
+    ClientInfo back;
+    back.name = "x";
+    const std::vector<unsigned char> b = bytes(info.getNetBuffer(), info.getNetBufferSize());
+    ASSERT_TRUE(back.setFromDataBlock(b.data(), static_cast<unsigned int>(b.size())));
+    EXPECT_EQ(back.name, "Player");
+    EXPECT_EQ(back.profileId, -1);
+    EXPECT_FALSE(back.voipEnabled);
+
+    info.name = std::string(100, 'n');
+    info.dirty = true;
+    ASSERT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
+    EXPECT_EQ(back.name, std::string(64, 'n'));
+
+    // Zero bytes inside the name are kept as sent; counts past the block are unreadable.
+    const unsigned char zeros[] = {3, 0, 'a', 0, 'b', 0, 0, 0, 0, 0};
+    ASSERT_TRUE(back.setFromDataBlock(zeros, sizeof zeros));
+    EXPECT_EQ(back.name, std::string("a\0b", 3));
+    const unsigned char huge[] = {0xFF, 0xFF, 'a', 'b'};
+    EXPECT_FALSE(back.setFromDataBlock(huge, sizeof huge));
+    EXPECT_TRUE(back.name.empty());
+    EXPECT_FALSE(back.setFromDataBlock(nullptr, 0));
+}
+
+TEST(MapInfo, WireFormDirtyRulesAndClear) {
+    MapInfo info;
+    EXPECT_EQ(info.getNetBufferSize(), 15u); // 3 x 16 + 32 + 1 + 32 = 113 bits
+    info.setChallengeOrdinal(7); // not dirty by itself
+    MapInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
+    EXPECT_EQ(back.getChallengeOrdinal(), 0);
+    info.setMapName("harbour");
+    info.setGameMode(std::string(40, 'g'));
+    info.setMaxNumberOfPlayers(32);
+    info.setCommanderEnabled(false);
+    ASSERT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
+    EXPECT_EQ(back.getChallengeOrdinal(), 7);
+    EXPECT_EQ(back.getMapName(), "harbour");
+    EXPECT_EQ(back.getGameMode().size(), 32u);
+    EXPECT_EQ(back.getMaxNumberOfPlayers(), 32);
+    EXPECT_FALSE(back.getCommanderEnabled());
+    info.clear();
+    EXPECT_TRUE(info.isDirty());
+    EXPECT_EQ(info.getChallengeOrdinal(), 7);
+    EXPECT_EQ(info.getMaxNumberOfPlayers(), 16);
+    EXPECT_TRUE(info.getCommanderEnabled());
+}
+
+TEST(DemoAvailableInfo, LongTextsAreCut) {
+    DemoAvailableInfo info;
+    info.setUrl(std::string(300, 'u'));
+    info.setMapName("m");
+    DemoAvailableInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
+    EXPECT_EQ(back.getUrl(), std::string(255, 'u'));
+    EXPECT_EQ(back.getMapName(), "m");
+    const unsigned char shortBlock[] = {5, 'a', 'b'};
+    EXPECT_FALSE(back.setFromDataBlock(shortBlock, sizeof shortBlock));
+    EXPECT_EQ(back.getUrl(), "ab");
+}
+
+namespace {
+class EndOfRoundTest : public ::testing::Test {
+protected:
+    EndOfRoundTest() {
+        playerManager = &players;
+        EndOfRoundInfo::setTicketHistory(&history);
+    }
+    ~EndOfRoundTest() override {
+        playerManager = nullptr;
+        EndOfRoundInfo::setTicketHistory(nullptr);
+    }
+    kzrtest::FakePlayer* add(int id) {
+        owned.push_back(std::make_unique<kzrtest::FakePlayer>(id, "p" + std::to_string(id)));
+        owned.back()->scoreData = &scores[owned.size() - 1];
+        players.addPlayer(owned.back().get());
+        return owned.back().get();
+    }
+    world::PlayerManager players;
+    TicketHistory history;
+    std::vector<std::unique_ptr<kzrtest::FakePlayer>> owned;
+    world::PlayerScoreData scores[64];
+};
+} // namespace
+
+TEST_F(EndOfRoundTest, TextScoresAndTheLastTwentyRounds) {
+    add(3);
+    scores[0] = {40000, 5, 1, 2, 7, 9, 0};
+    for (int i = 1; i <= 25; ++i) {
+        TicketHistory::Ticket t;
+        t.mapName = "map" + std::to_string(i);
+        t.gameMode = "gpm_cq";
+        t.victoryType = -3;
+        t.teams[1].tickets = -i;
+        history.entries.push_back(t);
+    }
+    EndOfRoundInfo info;
+    info.setData("round text");
+    info.setDelay(15);
+    const std::vector<unsigned char> b = bytes(info.getNetBuffer(), info.getNetBufferSize());
+
+    scores[0] = {};
+    EndOfRoundInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(b.data(), static_cast<unsigned int>(b.size())));
+    EXPECT_EQ(back.getData(), "round text");
+    EXPECT_EQ(back.getDelay(), 15);
+    EXPECT_EQ(scores[0].score, 7232); // 40000 keeps the low 15 bits of its magnitude
+    EXPECT_EQ(scores[0].kills, 7);
+    EXPECT_EQ(scores[0].deaths, 9);
+    EXPECT_EQ(scores[0].skillScore, 5);
+    ASSERT_EQ(history.entries.size(), 20u);
+    EXPECT_EQ(history.entries.front().mapName, "map6");
+    EXPECT_EQ(history.entries.back().teams[1].tickets, -25);
+    EXPECT_EQ(history.entries.back().victoryType, -3);
+}
+
+TEST_F(EndOfRoundTest, OversizedDataIsSentEmptyAndBadBlocksAreLogged) {
+    std::mt19937 random(7);
+    std::string noise(8000, ' ');
+    for (char& c : noise) c = static_cast<char>(random());
+    EndOfRoundInfo info;
+    info.setData(noise);
+    kzrtest::LogCapture log;
+    const std::vector<unsigned char> b = bytes(info.getNetBuffer(), info.getNetBufferSize());
+    EXPECT_TRUE(log.contains(DT_Log, "compresses to more than 4096 bytes"));
+    EndOfRoundInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(b.data(), static_cast<unsigned int>(b.size())));
+    EXPECT_TRUE(back.getData().empty());
+
+    // Cut blocks and a raw length the compressed bytes do not give.
+    log.clear();
+    EXPECT_FALSE(back.setFromDataBlock(b.data(), 6));
+    EXPECT_TRUE(log.contains(DT_Log, "deserialize of EndOfRoundInfo failed"));
+    std::vector<unsigned char> lying = b;
+    lying[0] = 0x40; // claims 64 bytes of text
+    EXPECT_FALSE(back.setFromDataBlock(lying.data(), static_cast<unsigned int>(lying.size())));
+    const unsigned char bomb[] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(back.setFromDataBlock(bomb, sizeof bomb));
+}
+
+TEST_F(EndOfRoundTest, LargestFormFits) {
+    for (int i = 0; i < 64; ++i) add(i);
+    for (int i = 0; i < 20; ++i) {
+        TicketHistory::Ticket t;
+        t.mapName = std::string(40, 'm');
+        t.gameMode = std::string(40, 'g');
+        t.teams[0].teamName = t.teams[1].teamName = std::string(20, 't');
+        history.entries.push_back(t);
+    }
+    std::string text;
+    for (int i = 0; text.size() < 2048; ++i) text += "line " + std::to_string(i * 7919) + "\n";
+    EndOfRoundInfo info;
+    info.setData(text);
+    kzrtest::LogCapture log;
+    EXPECT_LE(info.getNetBufferSize(), EndOfRoundInfo::MaxSize);
+    EXPECT_FALSE(log.contains("mismatch"));
+    EndOfRoundInfo back;
+    EXPECT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
+    EXPECT_EQ(back.getData(), text);
+}
