@@ -141,7 +141,10 @@ TEST_F(Manager, ImmediateLoadingAndTheBuiltInSoldier) {
     manager->create("Soldier_CollisionMesh");
     CollisionMeshTemplate* soldier = manager->getCollisionMeshTemplate("Soldier_CollisionMesh");
     EXPECT_EQ(soldier->getFaceCount(0, 0), 30);
-    manager->create("soldier_collisionmesh2");
+    // The built-in mesh answers to the exact name only; another spelling is a file name.
+    manager->deleteCollisionMesh("SOLDIER_collisionmesh");
+    manager->create("soldier_CollisionMesh");
+    EXPECT_FALSE(manager->getCollisionMeshTemplate("Soldier_CollisionMesh")->m_loaded);
     manager->postLevelLoad(); // does nothing without deferred loading
     EXPECT_TRUE(listener.texts.empty());
 }

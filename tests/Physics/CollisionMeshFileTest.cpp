@@ -170,6 +170,22 @@ TEST(CollisionMeshFile, WriterRefusesGapsAndUnloadedTemplates) {
     EXPECT_FALSE(ok);
 }
 
+TEST(CollisionMeshFile, ARecordWhoseTreeCannotBeBuiltIsWrittenWithoutOne) {
+    KeepAINav nav(false);
+    std::string faces;
+    for (int i = 0; i < 300; ++i) faces += "      f 0 2 1\n"; // inseparable: one triangle 300 times
+    TemplateRef t;
+    ASSERT_TRUE(loadFirst(meshBytes(oneGeometry(0, 10, tri(0) + faces + "      bsp none\n")), *t));
+    bool ok = false;
+    const std::string body = saveBody(*t, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(body[body.size() - 1], '0'); // the record's flag, with no tree after it
+    TemplateRef back;
+    ASSERT_TRUE(loadFirst(file08(body), *back));
+    EXPECT_EQ(back->getFaceCount(0, 0), 301);
+    EXPECT_FALSE(back->getValidLod(0, 0).m_bsp.hasTree());
+}
+
 TEST(CollisionMeshFile, BuiltInSoldierMesh) {
     TemplateRef t;
     ASSERT_TRUE(t->load(nullptr, nullptr, false));
