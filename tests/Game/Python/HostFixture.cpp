@@ -9,6 +9,7 @@
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
 #include "Core/SettingsRepostitory.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/OldConsole.h"
 
@@ -41,6 +42,7 @@ bool send(std::string c, std::string a1, std::string a2, std::string a3, std::st
     return python::pythonHost()->consoleSendCommand(c, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 std::string echo(std::string text) { return text; }
+void nothing() {}
 
 constexpr ConsoleDecl probeCommands[] = {
     cmd::group("probe", fullAccess, COCDefault),
@@ -48,6 +50,7 @@ constexpr ConsoleDecl probeCommands[] = {
     cmd::Global::method<&changeLevel>("changeLevel"),
     cmd::Global::method<&send>("send", 1),
     cmd::Global::method<&echo>("echo"),
+    cmd::Global::method<&nothing>("nothing"),
 };
 
 ConsoleTable& probeTable() {
@@ -79,6 +82,7 @@ std::string fetchError() {
 class HostTest::Listener : public IEventListener {
 public:
     void handleEvent(EventCategory, unsigned int id, EventNode*, void* data) override {
+        if (id == 18 && data) probe.remoteCommands.push_back(static_cast<const char*>(data));
         if (id != python::RemoteConsoleFeedbackEvent || !data) return;
         auto* record = static_cast<python::RemoteConsoleFeedback*>(data);
         probe.feedback.push_back(record->text);
@@ -109,6 +113,7 @@ void HostTest::SetUp() {
     io::activeMethodConsole = m_console.get();
     probeTable().registerObjects();
     g_system = &clock;
+    gameLogic = &logic;
     setDebugCallback(DT_Log, collectLog, &logs);
     host().setThreadWaitSeconds(3.0);
     host().setQueries({});
@@ -116,6 +121,7 @@ void HostTest::SetUp() {
 
 void HostTest::TearDown() {
     host().shutdown();
+    kelo::ruv::gameLogic = nullptr;
     EXPECT_FALSE(Py_IsInitialized());
     setDebugCallback(DT_Log, nullptr, nullptr);
     g_system = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/System.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Game/Python/PythonHost.h"
 #include "support/ScratchFiles.h"
 
@@ -29,12 +30,28 @@ public:
     double now = 0.0;
 };
 
+// A game logic whose status and round-start state the test sets.
+class FakeGameLogic : public kelo::ruv::IGameLogic {
+public:
+    int getGameStatus() const override { return status; }
+    int getBeginRoundState() const override { return beginRound; }
+    void reset() override { ++resets; }
+    void setRunning(bool on) {
+        status = on ? kelo::ruv::GSPlaying : kelo::ruv::GSPreGame;
+        beginRound = on ? 3 : 0;
+    }
+    int status = kelo::ruv::GSPreGame;
+    int beginRound = 0;
+    int resets = 0;
+};
+
 // What the probe console commands saw.
 struct Probe {
     std::vector<std::string> feedback; // texts of the remote-console feedback events
     std::vector<int> feedbackIds;
     int reinitResults = 0;
     std::string nextMode = "gpm_test"; // what probe.changeLevel loads
+    std::vector<std::string> remoteCommands; // "rcon " lines the console handed on
 };
 extern Probe probe;
 
@@ -58,8 +75,12 @@ protected:
     std::string logText() const;
     void setSetting(const std::string& key, const std::string& value);
 
+    // Python's exception text of a statement: "" when it ran, else "<type>: <text>".
+    std::string error(const std::string& statement) { return exec(statement); }
+
     std::vector<std::string> logs;
     TestClock clock;
+    FakeGameLogic logic;
 
 private:
     std::unique_ptr<kzrtest::ScratchDir> m_dir;
