@@ -20,11 +20,14 @@
 #include "Game/Main/KZREngineSetup.h"
 #include "Game/Main/KZRLog.h"
 #include "Game/Main/SingletonServer.h"
+#include "Game/Main/StatusMonitor.h"
 #include "Game/Utility/TickCalculator.h"
 #include "Game/Utility/Vars.h"
 #include "IO/Console/Console.h"
 #include "IO/File/IFileChangeManager.h"
 #include "IO/File/IFileSystem.h"
+#include "IO/Input/IInputManager.h"
+#include "IO/Input/Input.h"
 #include "IO/SettingsManager.h"
 #include "Scene/Object/IPlayer.h"
 
@@ -32,6 +35,7 @@ namespace kelo::ruv {
 
 KZREngine* kzrEngine = nullptr;
 IGame* game = nullptr;
+ServerSettingsTextFunction serverSettingsText = nullptr;
 
 namespace {
 
@@ -39,6 +43,7 @@ namespace {
 // only a client acts on.
 constexpr EventCategory EngineCategories[] = {EC_Core, EC_LoadProgress, EC_Category11};
 constexpr unsigned int CoreShutdownGame = 6;
+constexpr unsigned int CoreCollectSystemInfo = 9;
 constexpr unsigned int CoreActivateApp = 15;
 constexpr unsigned int CorePeakWinMessages = 16;
 constexpr unsigned int GameLogicGameStatus = 1;
@@ -77,6 +82,7 @@ KZREngine::~KZREngine() {
     delete m_tickCalculator;
     delete m_console;
     delete m_engineSetup;
+    delete m_statusMonitor;
     if (kzrEngine == this) kzrEngine = nullptr;
 }
 
@@ -156,7 +162,7 @@ bool KZREngine::initEngine() {
     if (!initLocalization()) return false;
     if (io::settingsManager) io::settingsManager->load("Settings/Usersettings.con");
 
-    // The status screen is not part of this build: the server runs without one.
+    if (!m_statusMonitor && settingBool("GSStatusMonitor", true)) m_statusMonitor = new StatusMonitor();
 
     if (m_engineSetup->initRenderer()) {
         if (!m_engineSetup->initConsole()) return false;
@@ -166,7 +172,9 @@ bool KZREngine::initEngine() {
     return true;
 }
 
-void KZREngine::updateStatusMonitor(bool) {}
+void KZREngine::updateStatusMonitor(bool force) {
+    if (m_statusMonitor) m_statusMonitor->update(force);
+}
 
 // ---------------------------------------------------------------------------------------
 // Main loop
@@ -410,12 +418,108 @@ bool KZREngine::shutdownEngine() {
 
 void KZREngine::handleEvent(EventCategory category, unsigned int eventId, EventNode*, void* data) {
     if (category == EC_Core) {
-        if (eventId == CoreActivateApp && data) m_applicationActive = *static_cast<bool*>(data);
+        if (eventId == CoreCollectSystemInfo && data) {
+            auto& info = *static_cast<SystemInfoList*>(data);
+            info.emplace_back("- KZREngine -", "");
+            info.emplace_back("Command line", maskCommandLinePasswords(m_commandLine));
+            std::string text;
+            if (m_serverGameLogic && serverSettingsText && serverSettingsText(text))
+                info.emplace_back("Server settings", maskSettingsPasswords(text));
+        } else if (eventId == CoreActivateApp && data) m_applicationActive = *static_cast<bool*>(data);
         else if (eventId == CorePeakWinMessages && m_root)
             m_root->handleInGameWinMessages(); // the server has no window: nothing to do
     } else if (category == EC_GameLogic && eventId == GameLogicGameStatus && data) {
         m_gameStatus.store(*static_cast<const std::int32_t*>(data), std::memory_order_relaxed);
     }
+}
+
+bool KZREngine::filterGameInput(io::GameInput& input) {
+    if (io::mainConsole) io::mainConsole->updateKeyMacros(input);
+    if (input.getInputIsSet(io::GIToggleConsole) && m_console) {
+        m_console->setConsoleActive(!m_console->isConsoleActive());
+        consoleKeyBuffer.clear();
+    }
+    if (m_console && m_console->isConsoleActive()) {
+        if (io::mainConsole) io::mainConsole->updateGameInput(input);
+        return false;
+    }
+    if (input.getInputIsSet(io::GIAltEnter)) {
+        // One toggle per key press: the latch opens again when the key is let go.
+        if (m_fullscreenToggleLatch && m_allowToggleFullscreen) {
+            m_fullscreenToggleLatch = false;
+            // Only a renderer can toggle full screen; the server has none.
+        }
+        return false;
+    }
+    m_fullscreenToggleLatch = true;
+    if (input.getInputIsSet(io::GIQuit)) quitNextFrame();
+    return false;
+}
+
+bool KZREngine::filterPlayerInput(io::PlayerInput& input) {
+    if (m_console && m_console->isConsoleActive()) {
+        for (float& v : input.inputs) v = 0.0f;
+        return false;
+    }
+    return true;
+}
+
+void KZREngine::updateMenuInput(int ticks, float tickLength) {
+    if (ticks <= 0 || !io::inputManager) return;
+    io::inputManager->update(ticks, tickLength);
+    for (int n = io::inputManager->getNumEntries(); n > 0; --n) {
+        io::inputManager->getNewGameInputSample();
+        io::inputManager->getNewPlayerInputSample();
+        io::inputManager->advanceNextUnread();
+    }
+}
+
+namespace {
+
+// Replaces the value after `key` up to the end of its word (or its quoted text).
+std::string maskAfter(const std::string& text, const std::string& key, bool lineStart) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t hit = text.find(key, pos);
+        if (hit == std::string::npos) break;
+        const std::size_t valueStart = hit + key.size();
+        const bool atStart = hit == 0 || (lineStart ? text[hit - 1] == '\n' : text[hit - 1] == ' ');
+        const bool wordEnd = valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t');
+        if (!atStart || !wordEnd) {
+            out.append(text, pos, valueStart - pos);
+            pos = valueStart;
+            continue;
+        }
+        std::size_t v = valueStart;
+        while (v < text.size() && (text[v] == ' ' || text[v] == '\t')) ++v;
+        std::size_t end = v;
+        if (lineStart) {
+            end = text.find('\n', v);
+            if (end == std::string::npos) end = text.size();
+            if (end > v && text[end - 1] == '\r') --end;
+        } else if (v < text.size() && text[v] == '"') {
+            end = text.find('"', v + 1);
+            end = end == std::string::npos ? text.size() : end + 1;
+        } else {
+            while (end < text.size() && text[end] != ' ') ++end;
+        }
+        out.append(text, pos, v - pos);
+        if (end > v) out += "****";
+        pos = end;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+std::string maskSettingsPasswords(const std::string& settingsText) {
+    return maskAfter(maskAfter(settingsText, "sv.password", true), "sv.voipSharedPassword", true);
+}
+
+std::string maskCommandLinePasswords(const std::string& commandLine) {
+    return maskAfter(maskAfter(commandLine, "+password", false), "+playerPassword", false);
 }
 
 void KZREngine::markAsStillRunning() {

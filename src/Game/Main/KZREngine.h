@@ -4,11 +4,14 @@
 // settings, the modules, the console front, the file system and the network in a fixed
 // order, runs the 30 Hz main loop, starts and stops the game and runs the watchdog.
 #include <atomic>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/IEventManager.h"
 #include "Core/Mutex.h"
+#include "IO/Input/IInputFilter.h"
 
 namespace kelo::ruv {
 
@@ -23,7 +26,21 @@ class Demo;
 class CheckServerAliveThread;
 class IGameServer;
 
-class KZREngine : public IEventListener {
+// The data of the core event "collect system information": (title, text) pairs.
+using SystemInfoList = std::list<std::pair<std::string, std::string>>;
+
+// The whole server-settings text as the settings file holds it; false while the server
+// settings do not exist. Set by the game server's side.
+using ServerSettingsTextFunction = bool (*)(std::string& text);
+extern ServerSettingsTextFunction serverSettingsText;
+
+// The texts with the values of password settings and password options replaced by
+// "****": "sv.password" and "sv.voipSharedPassword" lines, "+password" and
+// "+playerPassword" options.
+std::string maskSettingsPasswords(const std::string& settingsText);
+std::string maskCommandLinePasswords(const std::string& commandLine);
+
+class KZREngine : public io::IInputFilter, public IEventListener {
 public:
     explicit KZREngine(KZR* root);
     ~KZREngine() override;
@@ -84,6 +101,15 @@ public:
 
     // Events of the core category.
     void handleEvent(EventCategory category, unsigned int eventId, EventNode* node, void* data) override;
+
+    // Input filters: the console keys and the quit key of a machine with a keyboard.
+    bool filterGameInput(io::GameInput& input) override;
+    bool filterPlayerInput(io::PlayerInput& input) override;
+    bool filterMenuInput(io::GameInput&) { return false; }
+    void updateInput(int, float) {}
+    void updateMenuInput(int ticks, float tickLength);
+    bool getFullscreenToggleLatch() const { return m_fullscreenToggleLatch; }
+    StatusMonitor* getStatusMonitor() const { return m_statusMonitor; }
 
     // Liveness for the watchdog.
     void markAsStillRunning();
