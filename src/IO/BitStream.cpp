@@ -98,9 +98,6 @@ BitStream::BitStream(unsigned int size) {
 }
 
 
-BitStream::~BitStream() {
-    if (m_ownsBuffer) std::free(m_buffer);
-}
 
 bool BitStream::setBuffer(unsigned char* data, unsigned int size) {
     init(data, size);
@@ -263,7 +260,6 @@ void BitStream::rollback() {
 }
 
 void BitStream::reportOutOfRange(long long value, long long lower, long long upper) {
-    setError(BSE_OutOfRange);
     KZR_LOG << "(fatal error) Value out of bounds val: " << value << " lower " << lower << " upper: " << upper;
 }
 

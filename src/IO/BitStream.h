@@ -57,7 +57,9 @@ public:
     explicit BitStream(unsigned int size);
     // Caller's buffer (not owned); the stream starts empty, ready to be written.
     BitStream(unsigned char* data, unsigned int size) { init(data, size); }
-    ~BitStream();
+    ~BitStream() {
+        if (m_ownsBuffer) std::free(m_buffer);
+    }
     BitStream(const BitStream&) = delete;
     BitStream& operator=(const BitStream&) = delete;
 
@@ -141,6 +143,7 @@ public:
     }
     bool writeRangedInt(int value, int lower, int upper) {
         if (__builtin_expect(value < lower || value > upper, 0)) {
+            setError(BSE_OutOfRange);
             reportOutOfRange(value, lower, upper);
             return false;
         }
@@ -150,6 +153,7 @@ public:
     }
     bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper) {
         if (__builtin_expect(value < lower || value > upper, 0)) {
+            setError(BSE_OutOfRange);
             reportOutOfRange(value, lower, upper);
             return false;
         }
@@ -365,8 +369,10 @@ private:
         return static_cast<std::uint32_t>((w >> (pos & 7)) & fieldMask(bits));
     }
 
-    // The out-of-range report of writeRangedInt: a Log message, error code 4.
-    __attribute__((noinline, cold)) void reportOutOfRange(long long value, long long lower, long long upper);
+    // The out-of-range report of writeRangedInt (a Log message). Static: the stream's
+    // address never escapes the inlined typed paths, so the compiler keeps its cursors in
+    // registers across a run of fields.
+    __attribute__((noinline, cold)) static void reportOutOfRange(long long value, long long lower, long long upper);
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
     bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table,

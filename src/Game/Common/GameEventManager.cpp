@@ -101,6 +101,13 @@ GameEventManager::WriteResult GameEventManager::writeGameEvent(io::BitStream* st
 }
 
 unsigned int GameEventManager::transmit(io::BitStream* stream, PacketStatus& status, unsigned int budget) {
+    if (m_resendQueue.empty() && m_sendQueue.empty()) {
+        // Nothing to say: the single 0 bit (the connection always leaves room for it).
+        const unsigned int start = stream->getBitSize();
+        stream->writeUInt(0, 1);
+        m_bitsWritten = stream->getBitSize() - start;
+        return m_bitsWritten;
+    }
     const unsigned int oldLimit = stream->getWriteLimit();
     const unsigned int start = stream->getBitSize();
     if (budget != 0) {

@@ -75,15 +75,16 @@ bool PlayerAction::get(io::PlayerInput& input) const {
     return true;
 }
 
+// Each axis is its sign bit followed by 15 bits of magnitude, so the pair is one 16-bit
+// field with the sign in bit 0; the high buttons and the flag are one 10-bit field.
 bool PlayerAction::writeToStream(io::BitStream* stream) const {
     for (std::int16_t a : axes) {
         const int v = a;
-        stream->writeUInt(v < 0 ? 1u : 0u, 1);
-        stream->writeUInt(static_cast<std::uint32_t>(v < 0 ? -v : v) & 0x7FFFu, 15);
+        const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v) & 0x7FFFu;
+        stream->writeUInt((magnitude << 1) | (v < 0 ? 1u : 0u), 16);
     }
     stream->writeUInt(lowButtons, 32);
-    stream->writeUInt(highButtons & 0x1FFu, 9);
-    stream->writeUInt(flag ? 1u : 0u, 1);
+    stream->writeUInt((highButtons & 0x1FFu) | (flag ? 0x200u : 0u), 10);
     if (stream->getError()) {
         stream->clearError();
         return false;
@@ -93,18 +94,17 @@ bool PlayerAction::writeToStream(io::BitStream* stream) const {
 
 bool PlayerAction::readFromStream(io::BitStream* stream) {
     for (std::int16_t& a : axes) {
-        std::uint32_t sign = 0, mag = 0;
-        stream->readUInt(sign, 1);
-        stream->readUInt(mag, 15);
-        a = static_cast<std::int16_t>(sign == 1 ? -static_cast<int>(mag) : static_cast<int>(mag));
+        std::uint32_t v = 0;
+        stream->readUInt(v, 16);
+        const int magnitude = static_cast<int>(v >> 1);
+        a = static_cast<std::int16_t>((v & 1u) ? -magnitude : magnitude);
     }
-    std::uint32_t hi = 0, f = 0;
+    std::uint32_t rest = 0;
     lowButtons = 0;
     stream->readUInt(lowButtons, 32);
-    stream->readUInt(hi, 9);
-    stream->readUInt(f, 1);
-    highButtons = hi;
-    flag = f == 1;
+    stream->readUInt(rest, 10);
+    highButtons = rest & 0x1FFu;
+    flag = (rest >> 9) == 1;
     if (stream->getError()) {
         stream->clearError();
         return false;

@@ -9,7 +9,7 @@
 //   high buttons 9              bit b: the input b + 40 (so PICommunication, 62, never travels)
 //   flag 1                      the input record's extra flag
 #include <cstdint>
-#include <list>
+#include <deque>
 
 namespace kelo::ruv {
 
@@ -68,7 +68,7 @@ public:
     void clear(int value);
     int size() const { return static_cast<int>(m_actions.size()); }
 
-    std::list<PlayerAction> m_actions;
+    std::deque<PlayerAction> m_actions;
     std::int32_t m_nextIndex = 0;
     std::int32_t m_lastConsumedIndex = -1;
     PlayerAction m_lastConsumedAction;

@@ -81,42 +81,58 @@ unsigned int PlayerActionManager::transmit(io::BitStream* stream, PacketStatus& 
 
 bool PlayerActionManager::processReceivedPacket(io::BitStream* stream) {
     const unsigned int start = stream->getReadPosition();
-    std::uint32_t present = 0;
-    if (!stream->readUInt(present, 1)) {
+    std::uint32_t header = 0;
+    if (!stream->readUInt(header, 1)) {
         stream->clearError();
         m_error = SMEMalformed;
         return false;
     }
-    if (present != 1) return true;
-    std::uint32_t count = 0, interpolation = 0;
-    stream->readUInt(count, 4);
-    stream->readUInt(interpolation, 9);
-    if (stream->getError() || count > MaxReceivedActions) {
+    if (header != 1) return true;
+    // Count (4 bits) and interpolation time (9 bits) in one field.
+    if (!stream->readUInt(header, 13) || (header & 15u) > MaxReceivedActions) {
         // More actions than the store holds: a conforming sender sends three.
         stream->clearError();
         m_error = SMEMalformed;
         return false;
     }
-    m_interpolationTime = interpolation;
-    if (m_player) m_player->setInterpolationTime(interpolation);
+    const std::uint32_t count = header & 15u;
+    m_interpolationTime = header >> 4;
+    if (m_player) m_player->setInterpolationTime(m_interpolationTime);
     std::int64_t first = 0;
     if (count > 0) {
-        std::uint32_t sign = 0, magnitude = 0;
-        stream->readUInt(sign, 1);
-        stream->readUInt(magnitude, 31);
-        first = sign == 1 ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    }
-    for (std::uint32_t k = 0; k < count; ++k) {
-        // Index arithmetic in 64 bits: first + k must not wrap past the largest index.
-        const std::int64_t index = first + k;
-        if (!m_received[k].readFromStream(stream) || index > INT32_MAX || index < INT32_MIN) {
+        std::uint32_t index = 0; // sign in bit 0, magnitude above it
+        if (!stream->readUInt(index, 32)) {
             stream->clearError();
             m_error = SMEMalformed;
             return false;
         }
-        m_received[k].index = static_cast<std::int32_t>(index);
+        const std::int64_t magnitude = index >> 1;
+        first = (index & 1u) ? -magnitude : magnitude;
     }
-    processRcvdPlayerActions(static_cast<int>(count));
+    int fresh = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        // Index arithmetic in 64 bits: first + k must not pass the largest index.
+        const std::int64_t index = first + k;
+        if (index > INT32_MAX) {
+            m_error = SMEMalformed;
+            return false;
+        }
+        if (index <= m_lastReceivedIndex) {
+            // Already passed on: only its length matters.
+            if (stream->getBitsLeft() < PlayerAction::WireBits) {
+                m_error = SMEMalformed;
+                return false;
+            }
+            stream->setReadPosition(stream->getReadPosition() + PlayerAction::WireBits);
+            continue;
+        }
+        if (!m_received[fresh].readFromStream(stream)) {
+            m_error = SMEMalformed;
+            return false;
+        }
+        m_received[fresh++].index = static_cast<std::int32_t>(index);
+    }
+    if (fresh > 0) processRcvdPlayerActions(fresh);
     m_bitsRead = stream->getReadPosition() - start;
     return true;
 }

@@ -1,0 +1,385 @@
+// Game stream benchmarks: small events through the event manager and back, an idle
+// connection's payload turn, reading a player action section, and the bit stream's typed
+// fields beside a minimal reference packer.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Core/Debug.h"
+#include "Game/Common/ClientConnection.h"
+#include "Game/Common/GameEvent.h"
+#include "Game/Common/GameEventManager.h"
+#include "Game/Common/PlayerAction.h"
+#include "Game/Common/PlayerActionManager.h"
+#include "Game/GameEvents/GameEventRegistration.h"
+#include "IO/BitStream.h"
+#include "Scene/Object/IPlayer.h"
+
+// Every allocation of the program is counted, so a benchmark can report what it allocates.
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace kelo::ruv;
+
+namespace {
+
+// A small event: five fields, about 100 bits with its type id.
+class SmallEvent : public GameEvent {
+public:
+    static constexpr unsigned int Id = 33; // an id no event of the protocol uses
+    SmallEvent() = default;
+    explicit SmallEvent(std::uint32_t v) : a(v), b(v & 0xFFFF), c(v & 0xFF), d(static_cast<int>(v % 100)), e(v & 1) {}
+    unsigned int getType() const override { return Id; }
+    bool serialize(io::BitStream* s) override {
+        writeTypeId(s);
+        s->writeUInt(a, 32);
+        s->writeUInt(b, 16);
+        s->writeUInt(c, 8);
+        s->writeRangedInt(d, 0, 99);
+        s->writeBool(e);
+        s->writeUInt(a ^ 0x5A5A5A5Au, 32);
+        return finish(s);
+    }
+    bool deSerialize(io::BitStream* s) override {
+        std::uint32_t extra = 0;
+        s->readUInt(a, 32);
+        s->readUInt(b, 16);
+        s->readUInt(c, 8);
+        d = s->readRangedInt(0, 99);
+        s->readBool(e);
+        s->readUInt(extra, 32);
+        return finish(s);
+    }
+    std::uint32_t a = 0, b = 0, c = 0;
+    int d = 0;
+    bool e = false;
+};
+
+void registerEvents() {
+    static bool once = false;
+    if (once) return;
+    once = true;
+    registerGameEvents();
+    gameEventRegistry.registerEventMaker(SmallEvent::Id, "SmallEvent", &GameEventMakerMaker<SmallEvent>::m_registerThis);
+}
+
+// Events queued, written with transmit, read back with processReceivedPacket, executed
+// (drained) and confirmed: the whole life of an event on one core.
+void BM_SmallEventsThroughTheStream(benchmark::State& state) {
+    registerEvents();
+    GameEventManager tx, rx;
+    tx.setStreamManagerId(1);
+    io::BitStream out(1458);
+    std::uint64_t events = 0, allocations = 0;
+    std::uint32_t seq = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) tx.addEvent(new SmallEvent(seq++));
+        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        out.clear();
+        out.setWriteLimit(1458 * 8);
+        PacketStatus status;
+        tx.transmit(&out, status, 0);
+        out.startReading();
+        rx.processReceivedPacket(&out);
+        // The receiver allocates the events it re-creates; nothing else should.
+        allocations += g_allocations.load(std::memory_order_relaxed) - before - status.eventCount;
+        for (auto e = rx.getNextRcvdEvent(); e; e = rx.getNextRcvdEvent()) benchmark::DoNotOptimize(e.get());
+        bool delivered = true;
+        tx.handlePacketStatus(status, delivered);
+        events += status.eventCount;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.counters["other_allocations"] = static_cast<double>(allocations);
+    state.counters["bits_per_event"] = static_cast<double>(out.getBitSize()) / 100.0;
+}
+BENCHMARK(BM_SmallEventsThroughTheStream);
+
+// An idle connection's payload turn: nothing queued, nothing sent.
+void BM_IdleConnectionTransmit(benchmark::State& state) {
+    registerEvents();
+    ClientConnection c;
+    for (auto _ : state) {
+        c.transmitMsgs();
+        benchmark::DoNotOptimize(c.getOutgoingStream()->getBitSize());
+    }
+    if (c.getOutgoingStream()->getBitSize() != 0 || c.getNumOutstandingPackets() != 0) state.SkipWithError("sent");
+}
+BENCHMARK(BM_IdleConnectionTransmit);
+
+// A player whose action buffer is the benchmark's.
+class BenchPlayer : public world::IPlayer {
+public:
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    unsigned int getClassID() override { return 0; }
+    void setName(const std::string&) override {}
+    const std::string& getName() const override { return m_name; }
+    void setFlags(std::uint32_t, std::uint32_t) override {}
+    bool testFlags(std::uint32_t, std::uint32_t) const override { return false; }
+    void handleInput(io::PlayerInput&, float, unsigned int) override {}
+    void getAutoInput(io::PlayerInput&, bool) override {}
+    world::IObject* getVehicle() override { return nullptr; }
+    void setVehicle(world::IObject*, int) override {}
+    int getInputId() const override { return 0; }
+    int getId() const override { return 1; }
+    bool getIsAlive() const override { return true; }
+    bool getIsConnected() const override { return true; }
+    void setIsConnected(bool) override {}
+    float getFov() const override { return 1.0f; }
+    ActionBuffer* getActionBuffer() override { return &buffer; }
+    io::PlayerInput* getAIPlayerInput() override { return nullptr; }
+    void setDefaultVehicle(world::IObject*) override {}
+    world::IObject* getDefaultVehicle() override { return nullptr; }
+    world::IObject* getFreeCamera() override { return nullptr; }
+    bool getFreeCameraEnabled() const override { return false; }
+    bool getOverheadCameraTopDownView() const override { return false; }
+    void resetTickCounter() override {}
+    void setTeam(int) override {}
+    int getTeam() const override { return 1; }
+    bool getIsManDown() const override { return false; }
+    unsigned int getSquadId() const override { return 0; }
+    bool getIsCommander() const override { return false; }
+    bool getIsSquadLeader() const override { return false; }
+    void setHasSimulatedFrame(bool) override {}
+    bool getHasSimulatedFrame() const override { return false; }
+    void setSpawnGroup(int) override {}
+    void setInterpolationTime(unsigned int ms) override { interpolation = ms; }
+    void setPing(unsigned int) override {}
+    unsigned int getPing() const override { return 0; }
+    void setKit(int) override {}
+    world::PlayerScoreData* getScoreData() override { return nullptr; }
+    world::IObject* getCamera() override { return nullptr; }
+    double getTimeConnected() const override { return 0.0; }
+    io::INetworkable* getNetworkable() override { return nullptr; }
+    bool getStateSync(io::BitStream*, world::IObject*) override { return true; }
+    bool setStateSync(io::BitStream*, world::IObject*, double) override { return true; }
+    void updateGhostFiringState() override {}
+    bool getIsInvitedToSquad(unsigned int) const override { return false; }
+    void setUnlocks(UnlockMaps*) override {}
+    UnlockMaps* getUnlocks() override { return nullptr; }
+    void setPeerAddress(const std::string&) override {}
+    bool getVoipEnabled() const override { return false; }
+    unsigned short getVoipSessionId() const override { return 0; }
+    void setVoipSessionId(unsigned short) override {}
+    void setIsMuted(bool) override {}
+    void setVoipEnabled(bool) override {}
+    int getProfileId() const override { return 0; }
+    void setProfileId(int) override {}
+    bool getIsThisASpam() const override { return false; }
+    void setRadioSpamFlagCount(int) override {}
+    int getRadioSpamFlagCount() const override { return 0; }
+    void setRadioSpamBlockedFlagCount(int) override {}
+    int getRadioSpamBlockedFlagCount() const override { return 0; }
+    void setRadioSpamFilterFlagTimer(float) override {}
+    float getRadioSpamFilterFlagTimer() const override { return 0.0f; }
+    void updateClientSettings() override {}
+
+    ActionBuffer buffer;
+    unsigned int interpolation = 0;
+    std::string m_name;
+};
+
+// A client's three-action section of which one action is new, read and buffered.
+void BM_ReadThreeActionSection(benchmark::State& state) {
+    BenchPlayer player;
+    PlayerActionManager m;
+    m.setPlayer(&player);
+    constexpr int kSections = 64;
+    std::vector<std::vector<unsigned char>> sections;
+    PlayerActionManager writer;
+    writer.setPlayer(&player);
+    for (int i = 0; i < kSections + 2; ++i) {
+        PlayerAction a;
+        a.index = i;
+        a.axes[0] = static_cast<std::int16_t>(i);
+        a.lowButtons = static_cast<std::uint32_t>(i);
+        writer.add(a);
+        io::BitStream s(128);
+        PacketStatus st;
+        writer.transmit(&s, st, 0);
+        if (i >= 2) sections.emplace_back(s.getBuffer(), s.getBuffer() + s.getByteSize());
+    }
+    io::BitStream in(static_cast<unsigned char*>(nullptr), 0);
+    std::int32_t offset = 0;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        auto& bytes = sections[k];
+        in.setBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        in.startReading();
+        m.processReceivedPacket(&in);
+        // The server trims each buffer every frame; here the new action is taken at once.
+        player.buffer.m_actions.pop_front();
+        if (++k == sections.size()) {
+            // Start the indexes again from a fresh manager state.
+            k = 0;
+            offset += 1;
+            m.~PlayerActionManager();
+            new (&m) PlayerActionManager();
+            m.setPlayer(&player);
+        }
+    }
+    benchmark::DoNotOptimize(offset);
+}
+BENCHMARK(BM_ReadThreeActionSection);
+
+// The typed fields of one packet: three booleans, two ranged integers with constant ranges
+// and plain fields of 7, 10, 16, 32, 3, 5, 12 and 24 bits.
+struct Fields {
+    bool b0, b1, b2;
+    int r0, r1;
+    std::uint32_t f7, f10, f16, f32, f3, f5, f12, f24;
+};
+
+Fields makeFields(std::uint32_t i) {
+    return Fields{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0, static_cast<int>(i % 101), static_cast<int>(i % 61) - 30,
+                  i & 0x7F, (i * 3) & 0x3FF, (i * 7) & 0xFFFF, i * 2654435761u, i & 7, (i >> 3) & 31, (i * 5) & 0xFFF,
+                  (i * 11) & 0xFFFFFF};
+}
+
+// The reference: a 64-bit scratch word, constant widths, one store per full word.
+struct RefPacker {
+    std::uint64_t* out;
+    std::uint64_t scratch = 0;
+    unsigned int used = 0;
+    inline void put(std::uint64_t v, unsigned int n) {
+        scratch |= v << used;
+        used += n;
+        if (used >= 64) {
+            *out++ = scratch;
+            used -= 64;
+            scratch = used ? v >> (n - used) : 0;
+        }
+    }
+    void flush() {
+        if (used) *out++ = scratch;
+    }
+};
+struct RefReader {
+    const std::uint64_t* in;
+    std::uint64_t scratch;
+    unsigned int left = 64;
+    explicit RefReader(const std::uint64_t* p) : in(p + 1), scratch(*p) {}
+    inline std::uint64_t get(unsigned int n) {
+        std::uint64_t v;
+        if (n <= left) {
+            v = scratch & ((1ull << n) - 1);
+            scratch >>= n;
+            left -= n;
+        } else {
+            const std::uint64_t next = *in++;
+            v = (scratch | (next << left)) & ((1ull << n) - 1);
+            scratch = next >> (n - left);
+            left = 64 - (n - left);
+        }
+        return v;
+    }
+};
+
+constexpr int kPackets = 256;
+
+void BM_TypedFieldsBitStream(benchmark::State& state) {
+    std::vector<Fields> in, out(kPackets);
+    for (int i = 0; i < kPackets; ++i) in.push_back(makeFields(static_cast<std::uint32_t>(i) * 977u));
+    std::vector<unsigned char> buffer(kPackets * 16 + 64);
+    for (auto _ : state) {
+        io::BitStream s(buffer.data(), static_cast<unsigned int>(buffer.size()));
+        for (const Fields& f : in) {
+            s.writeBool(f.b0);
+            s.writeBool(f.b1);
+            s.writeBool(f.b2);
+            s.writeRangedInt(f.r0, 0, 100);
+            s.writeRangedInt(f.r1, -30, 30);
+            s.writeUInt(f.f7, 7);
+            s.writeUInt(f.f10, 10);
+            s.writeUInt(f.f16, 16);
+            s.writeUInt(f.f32, 32);
+            s.writeUInt(f.f3, 3);
+            s.writeUInt(f.f5, 5);
+            s.writeUInt(f.f12, 12);
+            s.writeUInt(f.f24, 24);
+        }
+        s.startReading();
+        for (Fields& f : out) {
+            s.readBool(f.b0);
+            s.readBool(f.b1);
+            s.readBool(f.b2);
+            f.r0 = s.readRangedInt(0, 100);
+            f.r1 = s.readRangedInt(-30, 30);
+            s.readUInt(f.f7, 7);
+            s.readUInt(f.f10, 10);
+            s.readUInt(f.f16, 16);
+            s.readUInt(f.f32, 32);
+            s.readUInt(f.f3, 3);
+            s.readUInt(f.f5, 5);
+            s.readUInt(f.f12, 12);
+            s.readUInt(f.f24, 24);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (std::memcmp(&in[kPackets - 1].f24, &out[kPackets - 1].f24, 4) != 0 || in[7].r1 != out[7].r1)
+        state.SkipWithError("round trip differs");
+    state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_TypedFieldsBitStream);
+
+void BM_TypedFieldsReferencePacker(benchmark::State& state) {
+    std::vector<Fields> in, out(kPackets);
+    for (int i = 0; i < kPackets; ++i) in.push_back(makeFields(static_cast<std::uint32_t>(i) * 977u));
+    std::vector<std::uint64_t> buffer(kPackets * 2 + 8);
+    for (auto _ : state) {
+        RefPacker p{buffer.data()};
+        for (const Fields& f : in) {
+            p.put(f.b0, 1);
+            p.put(f.b1, 1);
+            p.put(f.b2, 1);
+            p.put(static_cast<std::uint64_t>(f.r0 - 0), 7);
+            p.put(static_cast<std::uint64_t>(f.r1 + 30), 6);
+            p.put(f.f7, 7);
+            p.put(f.f10, 10);
+            p.put(f.f16, 16);
+            p.put(f.f32, 32);
+            p.put(f.f3, 3);
+            p.put(f.f5, 5);
+            p.put(f.f12, 12);
+            p.put(f.f24, 24);
+        }
+        p.flush();
+        RefReader r(buffer.data());
+        for (Fields& f : out) {
+            f.b0 = r.get(1) != 0;
+            f.b1 = r.get(1) != 0;
+            f.b2 = r.get(1) != 0;
+            f.r0 = static_cast<int>(r.get(7));
+            f.r1 = static_cast<int>(r.get(6)) - 30;
+            f.f7 = static_cast<std::uint32_t>(r.get(7));
+            f.f10 = static_cast<std::uint32_t>(r.get(10));
+            f.f16 = static_cast<std::uint32_t>(r.get(16));
+            f.f32 = static_cast<std::uint32_t>(r.get(32));
+            f.f3 = static_cast<std::uint32_t>(r.get(3));
+            f.f5 = static_cast<std::uint32_t>(r.get(5));
+            f.f12 = static_cast<std::uint32_t>(r.get(12));
+            f.f24 = static_cast<std::uint32_t>(r.get(24));
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (in[kPackets - 1].f24 != out[kPackets - 1].f24 || in[7].r1 != out[7].r1) state.SkipWithError("round trip differs");
+    state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_TypedFieldsReferencePacker);
+
+} // namespace
