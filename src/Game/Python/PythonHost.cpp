@@ -12,6 +12,7 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/Python/PyArgs.h"
 #include "Game/Python/PythonHostData.h"
+#include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv::python {
 
@@ -467,6 +468,15 @@ void PythonHost::update() {
         }
     }
     if (d.initialized && !d.paused) updateTimers();
+}
+
+void PythonHost::removePlayer(world::IPlayer* player) {
+    if (player) removePlayer(player->getId());
+}
+
+PyObject* to_py(world::IPlayer* player) {
+    if (!player) return interpreterRunning() ? newNone() : nullptr;
+    return pythonHost()->playerToPy(player->getId());
 }
 
 void PythonHost::removePlayer(int playerId) {

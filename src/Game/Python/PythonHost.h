@@ -57,7 +57,8 @@ public:
     bool isInitialized() const;
     // The per-pass work: administration update, then timers (unless paused).
     void update();
-    // Tells the script package that a player was removed (by the player's id).
+    // Tells the script package that a player was removed.
+    void removePlayer(world::IPlayer* player);
     void removePlayer(int playerId);
 
     // Calls the handlers of a script event with the caller's tuple (the caller keeps it).
@@ -114,5 +115,7 @@ PythonHost* pythonHost();
 PythonHostData* pyHostData();
 // Creates the module `host` and adds it to sys.modules.
 void createHostModule();
+// A player as a script object (None for no player); null when the conversion fails.
+PyObject* to_py(world::IPlayer* player);
 
 } // namespace kelo::ruv::python
