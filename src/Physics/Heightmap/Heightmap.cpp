@@ -28,17 +28,6 @@ bool isWaterMaterial(unsigned int id) {
 }
 } // namespace
 
-void normaliseTerrain(Vec3& v) {
-    const float l2 = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (std::fabs(l2 - 1.0f) < Epsilon) return;
-    if (std::fabs(l2) < Epsilon) {
-        v = Vec3(0.0f, 0.0f, 0.0f);
-        return;
-    }
-    const float l = std::sqrt(l2);
-    v = Vec3(v.x / l, v.y / l, v.z / l);
-}
-
 Heightmap::Heightmap() = default;
 Heightmap::~Heightmap() = default;
 
@@ -197,13 +186,6 @@ void Heightmap::createEmpty(const std::string& name) {
 // ---------------------------------------------------------------------------------------
 // Samples and materials
 
-unsigned int Heightmap::rawSample(std::size_t index) const {
-    if (m_bitResolution == 8) return m_heights[index];
-    std::uint16_t v;
-    std::memcpy(&v, m_heights.data() + 2 * index, 2);
-    return v;
-}
-
 void Heightmap::storeRawSample(std::size_t index, unsigned int value) {
     if (m_bitResolution == 8) {
         m_heights[index] = static_cast<std::uint8_t>(value);
@@ -315,7 +297,7 @@ bool Heightmap::cellLookup(float x, float z, Cell& c) const {
 float Heightmap::getHeightInLocalCoords(float x, float z) const {
     Cell c;
     if (!cellLookup(x, z, c)) return 0.0f;
-    auto H = [this](int gx, int gz) { return static_cast<float>(getHeightFromGrid(gx, gz)); };
+    auto H = [this, &c](int gx, int gz) { return cornerSample(c, gx, gz); };
     const float dx = c.dx, dz = c.dz;
     float h;
     if (dx > 0.0f && dz > 0.0f) {
@@ -349,7 +331,7 @@ void Heightmap::getNormalInLocalCoords(float x, float z, Vec3& normal) const {
         normal = Vec3(0.0f, 1.0f, 0.0f);
         return;
     }
-    auto H = [this](int gx, int gz) { return static_cast<float>(getHeightFromGrid(gx, gz)); };
+    auto H = [this, &c](int gx, int gz) { return cornerSample(c, gx, gz); };
     const float k = m_scale.y * m_invScale.x;
     const float h10 = H(c.ix + 1, c.iz), h01 = H(c.ix, c.iz + 1);
     if (c.dx + c.dz < 1.0f) {
@@ -373,7 +355,7 @@ float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal,
         material = 0;
         return 0.0f;
     }
-    auto H = [this](int gx, int gz) { return static_cast<float>(getHeightFromGrid(gx, gz)); };
+    auto H = [this, &c](int gx, int gz) { return cornerSample(c, gx, gz); };
     material = getMaterialFromGrid(c.ix, c.iz);
     const float k = m_scale.y * m_invScale.x;
     const float dx = c.dx, dz = c.dz;

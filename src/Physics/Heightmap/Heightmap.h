@@ -12,6 +12,7 @@
 // old value sized. Points outside the grid are answered at the nearest border cell;
 // non-finite points get neutral answers (height 0, normal (0, 1, 0), material 0).
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Physics/Heightmap/IHeightmap.h"
@@ -20,7 +21,16 @@ namespace kelo::ruv::world {
 
 // Normalises by the terrain's rule: a vector of squared length within 2^-23 of 1 stays,
 // one within 2^-23 of 0 becomes zero, any other is divided by its length.
-void normaliseTerrain(Vec3& v);
+inline void normaliseTerrain(Vec3& v) {
+    const float l2 = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (__builtin_fabsf(l2 - 1.0f) < 1.1920929e-07f) return;
+    if (__builtin_fabsf(l2) < 1.1920929e-07f) {
+        v = Vec3(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const float l = __builtin_sqrtf(l2);
+    v = Vec3(v.x / l, v.y / l, v.z / l);
+}
 
 class Heightmap : public IHeightmap {
 public:
@@ -129,8 +139,19 @@ protected:
     // The cell under a local point, clamped into the grid; false without heights or for a
     // non-finite point.
     bool cellLookup(float x, float z, Cell& cell) const;
+    // A corner sample of a cell that cellLookup found: the cell lies inside the grid, so
+    // its corners are read straight from the samples.
+    float cornerSample(const Cell&, int gx, int gz) const {
+        return static_cast<float>(rawSample(static_cast<std::size_t>(gz + m_halfSizeZ) * static_cast<std::size_t>(m_sizeX) +
+                                            static_cast<std::size_t>(gx + m_halfSizeX)));
+    }
     // Raw sample by sample index (no checks; callers stay inside the grid).
-    unsigned int rawSample(std::size_t index) const;
+    unsigned int rawSample(std::size_t index) const {
+        if (m_bitResolution == 8) return m_heights[index];
+        std::uint16_t v;
+        std::memcpy(&v, m_heights.data() + 2 * index, 2);
+        return v;
+    }
     void storeRawSample(std::size_t index, unsigned int value);
     std::size_t sampleCount() const { return static_cast<std::size_t>(m_sizeX) * static_cast<std::size_t>(m_sizeZ); }
     std::size_t heightBytes() const { return sampleCount() * static_cast<std::size_t>(m_bitResolution / 8); }

@@ -142,16 +142,15 @@ bool HeightmapCluster::getSectorOfHeightmap(const IHeightmap* heightmap, int& sx
 }
 
 int HeightmapCluster::stepSector(float v) const {
-    const double s = m_heightmapSize;
-    if (!(s > 0.0) || !std::isfinite(v)) return 0;
-    const double h = static_cast<double>(m_heightmapSize / 2.0f);
-    double k = 0.0;
-    if (v >= h)
-        k = std::floor((v - h) / s) + 1.0;
-    else if (v < -h)
-        k = -std::ceil((-h - v) / s);
+    const float s = m_heightmapSize;
+    const float h = s / 2.0f;
+    if (v < h && v >= -h) return 0; // the middle sector; also false for NaN, handled below
+    if (!(s > 0.0f) || !std::isfinite(v)) return 0;
     constexpr double Limit = 1 << 24;
-    return static_cast<int>(std::fmax(-Limit, std::fmin(Limit, k)));
+    double k = v >= h ? std::floor((static_cast<double>(v) - h) / s) + 1.0 : -std::ceil((-h - static_cast<double>(v)) / s);
+    if (k > Limit) k = Limit;
+    if (k < -Limit) k = -Limit;
+    return static_cast<int>(k);
 }
 
 void HeightmapCluster::getSectorOfWorldCoords(float x, float z, int* sx, int* sz) const {
