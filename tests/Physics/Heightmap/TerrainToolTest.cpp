@@ -100,3 +100,25 @@ TEST(TerrainTool, BadTextIsRefusedWithItsLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The bundled level's terrain comes from its text through the tool.
+TEST(TerrainTool, TheBundledLevelsTerrainTextMakesItsFiles) {
+    const std::string text = kzrtest::readDiskFile(std::string(KZR_MOD_LEVELS) + "/proving_grounds/terrain.txt");
+    ASSERT_FALSE(text.empty());
+    kzrterrain::TerrainText t;
+    std::string error;
+    ASSERT_TRUE(kzrterrain::parseTerrainText(text, t, error)) << error;
+    kzrtest::ScratchFileManager files;
+    ASSERT_TRUE(kzrterrain::writeTerrain(t, "out", error)) << error;
+    Heightmap h;
+    h.setSize(129, 129);
+    h.setBitResolution(16);
+    h.setScale(Vec3(2, 0.01f, 2));
+    ASSERT_TRUE(h.loadHeightData("out/levels/proving_grounds/HeightmapPrimary.raw"));
+    EXPECT_NEAR(h.getHeightInLocalCoords(-100, -100), 20.0f, 0.006f);
+    EXPECT_NEAR(h.getHeightInLocalCoords(60, 60), 32.0f, 0.006f);
+}
+
+} // namespace
