@@ -1,0 +1,83 @@
+#pragma once
+// A hierarchy of bounding spheres built by insertion and rebalanced on demand: the index
+// of objects that were placed while a level loaded and do not move. Every walk runs on an
+// explicit stack, so an unbalanced tree (a chain) costs no recursion depth.
+#include <cstdint>
+#include <vector>
+
+#include "Math/Frustum.h"
+#include "Scene/Object/ICuller.h"
+
+namespace kelo::ruv::world {
+
+class BinTreeCuller : public ICuller {
+public:
+    // A tree node; a leaf is also the handle given out for its object.
+    class Node final : public CullerObject {
+    public:
+        explicit Node(ICuller* culler) : CullerObject(culler) {}
+        ~Node() = default;
+        bool isLeaf() const { return !left; }
+        std::uint32_t weightOrOne() const { return isLeaf() ? 1u : weight; }
+
+        Node* left = nullptr;
+        Node* right = nullptr;
+        Node* parent = nullptr;
+        Vec3 centre;
+        float radius = 0.0f;
+        IObject* object = nullptr; // leaves only
+        // Internal nodes, valid during optimize: leaves below and height (a leaf counts 1).
+        std::uint32_t weight = 1;
+        std::uint32_t maxDepth = 1;
+    };
+
+    BinTreeCuller();
+    ~BinTreeCuller() override;
+
+    void addRef() override { ++m_refCount; }
+    unsigned int getRef() override { return m_refCount; }
+    void release() override {
+        if (--m_refCount == 0) delete this;
+    }
+    IBase* queryInterface(unsigned int iid) override;
+    unsigned int getClassID() override { return CID_BinTreeCuller; }
+
+    CullerObject* createObject(const Vec3& position, float radius, IObject* object) override;
+    int getNumberOfObjects() override { return m_count; }
+    void initQuadTree(const Vec3&, float, float, float) override {}
+    void destroyObject(CullerObject* handle) override;
+    CullerObject* updateObject(CullerObject* handle, const Vec3& position, float radius) override;
+    void optimize() override;
+    void clear() override;
+    void getAllObjects(std::vector<IObject*>& out) override;
+    void getObjects(const Vec3& start, const Vec3& direction, CullerHitList& out) override;
+    void getObjects(const Vec3& position, float radius, std::vector<IObject*>& out,
+                    ObjectPredicator* predicator) override;
+    void getObjects(const Vec3& boxMin, const Vec3& boxMax, std::vector<IObject*>& out,
+                    ObjectPredicator* predicator) override;
+    void getObjects(const Frustum& frustum, std::vector<IObject*>& inside, std::vector<IObject*>& intersecting,
+                    ObjectPredicator* predicator) override;
+    void clearGetObjects() override {}
+    void appendGetObjects(const Vec3& position, float radius, std::vector<IObject*>& out,
+                          ObjectPredicator* predicator) override;
+
+    const Node* getRoot() const { return m_root; }
+
+private:
+    void insert(Node* node, Node* start);
+    void remove(Node* node);
+    static bool refit(Node* node);
+    void refitWalk(Node* node);
+    void calcWeightsAndMaxDepths();
+    static void propagateWeightAndMaxDepth(Node* node);
+    void balanceTree();
+    void appendLeaves(Node* node, std::vector<IObject*>& out, ObjectPredicator* predicator);
+
+    unsigned int m_refCount = 1;
+    Node* m_root = nullptr;
+    int m_count = 0;
+    std::vector<Node*> m_stack; // scratch of the walks
+    Frustum m_frustum;
+};
+
+} // namespace kelo::ruv::world

@@ -1,0 +1,27 @@
+#pragma once
+// What the object model asks of the game rules and the AI, which later parts of the game
+// provide. Each is null while its provider does not exist; the object model then takes
+// the path of an absent game logic or AI.
+namespace kelo::ruv::world {
+
+class IGameLogicState {
+public:
+    virtual ~IGameLogicState() = default;
+    // The game rules run on the server.
+    virtual bool isServer() const = 0;
+    // The current level has finished loading.
+    virtual bool isLevelLoaded() const = 0;
+};
+
+extern IGameLogicState* gameLogicState;
+
+// True while an AI library is loaded and initialised.
+extern bool (*isAIInstanceLoaded)();
+
+// Latency compensation: whether enlarged entries of networked moving objects are kept
+// (every initGrid sets it anew), and the largest latency to cover in seconds (0 while the
+// physics does not say).
+extern bool latencyCompensationEnabled;
+extern float (*getMaxLatency)();
+
+} // namespace kelo::ruv::world
