@@ -9,11 +9,18 @@
 
 #include "Core/Base.h"
 #include "Math/Matrix.h"
+#include "Math/Vector.h"
+#include "Scene/Object/IObject.h"
+
+namespace kelo::ruv {
+class Frustum;
+}
 
 namespace kelo::ruv::world {
 
 class IObject;
 class IObjectTemplate;
+class ObjectPredicator;
 
 constexpr unsigned int IID_IObjectManager = 50010;
 constexpr unsigned int CID_ObjectManager = 50012;
@@ -28,8 +35,61 @@ public:
     virtual IObject* createObject(const IObjectTemplate* tmpl, unsigned int id, const Mat4* transformation) = 0;
     virtual void destroyObject(IObject* object) = 0;
 
+    // Statistics mode: 0 off, 1 object statistics, 2 object-cache statistics.
+    virtual void setDrawStats(int mode) = 0;
+    virtual int getDrawStats() const = 0;
+    // Builds fresh cullers for a level's square (x, z) extent.
+    virtual void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&) = 0;
+
     virtual IObject* getObjectFromNameHash(const std::string& name) = 0;
+    // The update pass: handleUpdate on every enabled object of the type, then pending
+    // removals, the destroy list and the due messages.
+    virtual void updateObjects(float dt, UpdateFreqencyType type, unsigned int ticks) = 0;
+    virtual void handleFrameUpdates(float dt) = 0;
+
     virtual IObject* getObjectFromGrid(unsigned int id) = 0;
+    // Every registered root with OFInGrid, by id.
+    virtual const ObjectIdMap& getAllObjectsFromGrid() = 0;
+    virtual const ObjectIdMap& getAllRegisteredGamePlayObjects() = 0;
+    virtual void getObjectsFromGrid(std::vector<IObject*>& out, ObjectPredicator* predicator) = 0;
+    // Radius queries over the objects with (without) collision: found roots and, unless
+    // the predicator's flags hold OFRoot, their enabled children that it accepts.
+    virtual void getObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                    ObjectPredicator* predicator) = 0;
+    virtual void getNoCollisionObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                               ObjectPredicator* predicator) = 0;
+    virtual void appendGetObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                          ObjectPredicator* predicator) = 0;
+    virtual void clearGetObjectsFromGrid() = 0;
+    virtual void getObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out, ObjectPredicator* predicator,
+                                    bool exact, float unused, float fade) = 0;
+    virtual void getObjectsFromGridNoCullConst(const Frustum& frustum, std::vector<IObject*>& out,
+                                               ObjectPredicator* predicator, bool exact, float, float) = 0;
+    virtual void getNoCollisionObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out,
+                                               ObjectPredicator* predicator, bool exact, float unused,
+                                               float fade) = 0;
+    // Segment queries: (start, start + delta).
+    virtual void getObjectsFromGrid(const Vec3& start, const Vec3& delta, std::vector<IObject*>& out,
+                                    ObjectPredicator* predicator, bool lineTest, int lod, bool firstHit) = 0;
+    virtual void getObjectsFromGridWithLatency(const Vec3& start, const Vec3& delta, std::vector<IObject*>& out,
+                                               ObjectPredicator* predicator) = 0;
+
+    // The closest hit of the segment (start, start + delta) among the objects the
+    // predicator accepts, and the terrain when asked; terrain wins only when strictly closer
+    // (hitObject null then).
+    virtual bool intersectLine(IObject*& hitObject, Vec3& hitPosition, Vec3& hitNormal, int& hitMaterial,
+                               const Vec3& start, const Vec3& delta, ObjectPredicator* predicator,
+                               bool includeDynamic, bool meshFlag, bool testTerrain, bool terrainFlag) = 0;
+    // A sphere swept along the segment: appends contacts; true when there were candidates.
+    virtual bool intersectPill(std::vector<Vec3>& positions, std::vector<Vec3>& normals, const Vec3& start,
+                               const Vec3& delta, float radius, ObjectPredicator* predicator, bool includeDynamic) = 0;
+    // The AI's probabilistic test against bounding spheres.
+    virtual bool intersectLineWithSpheres(IObject*& hitObject, Vec3& hitPosition, Vec3& hitNormal, int& material,
+                                          const Vec3& start, const Vec3& delta, ObjectPredicator* filter,
+                                          ObjectPredicator* stop, float scale) = 0;
+    // Any hit.
+    virtual bool raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* predicator,
+                         ObjectPredicator* exclude, unsigned int* unused) = 0;
 
     virtual IObject* getActiveObject() = 0;
     virtual void setActiveObject(IObject* object) = 0;
@@ -37,10 +97,21 @@ public:
     // including those destroyed while it runs.
     virtual void destroyObjects() = 0;
 
+    virtual void refreshTerrainSampling() {}
     virtual void refreshGridObject(IObject* object) = 0;
+    virtual void updateObjectsInGrid() = 0;
+
+    // An empty scratch vector of the manager.
+    virtual std::vector<IObject*>& getObjectTempVector() = 0;
+    virtual void getObjectsInBoxFromGrid(const Vec3& min, const Vec3& max, std::vector<IObject*>& out,
+                                         ObjectPredicator* predicator) = 0;
 
     virtual IObject* getRegisteredObject(int id) = 0;
     virtual const ObjectIdMap& getAllRegisteredObjects() = 0;
+
+    // A template message to the object after delay seconds of the message clock.
+    virtual void postMessage(IObject* target, TemplateMessage message, float delay) = 0;
+    virtual void removeAllMessagesTo(IObject* target) = 0;
 
     virtual unsigned int getNewID() = 0;
     virtual void registerObject(IObject* object) = 0;
@@ -60,7 +131,13 @@ public:
     virtual void updateObjectInGrid(IObject*) {}
     virtual void removeObjectFromGrid(IObject* object) = 0;
 
+    virtual void getCameraInfo(Mat4* transformation, float* a, float* b) = 0;
+    // The collision level of detail of line and pill tests; -1 means 0.
+    virtual void setOverrideLineTestLod(int lod) = 0;
+    virtual int getOverrideLineTestLod() const = 0;
+
     virtual void addObjectToDestroyList(IObject* object) = 0;
+    virtual int getObjectGrid() { return 0; }
 };
 
 // The process's object manager (null until the world module creates it).

@@ -21,6 +21,7 @@ namespace kelo::ruv::world {
 IObjectManager* objectManager = nullptr;
 bool latencyCompensationEnabled = true;
 float (*getMaxLatency)() = nullptr;
+IPlayer* (*findPlayerByName)(const std::string&) = nullptr;
 
 namespace {
 constexpr unsigned int kNetworkableDestroyed = 17;
@@ -40,6 +41,10 @@ ObjectManager::ObjectManager() {
     m_refresh.reserve(512);
     m_destroyLists[0].reserve(64);
     m_destroyLists[1].reserve(64);
+    m_candidates.reserve(512);
+    m_segmentCandidates.reserve(512);
+    m_inside.reserve(8192);
+    m_crossing.reserve(8192);
 }
 
 ObjectManager::~ObjectManager() {
@@ -126,7 +131,7 @@ void ObjectManager::removeObjectFromUpdate(IObject* object) {
 
 void ObjectManager::addObjectToFrameUpdate(IObject* object) {
     if (!object) return;
-    if (m_frameUpdating) m_pendingFrameAdditions.push_back(object);
+    if (m_frameUpdating) m_pendingFrameAdditions.push_back(object->getId());
     else m_frameUpdate[object->getId()] = object;
 }
 

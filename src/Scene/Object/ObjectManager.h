@@ -3,6 +3,7 @@
 // cullers with its batched refresh pass, the double-buffered destroy list and the object
 // cache.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,10 +56,59 @@ public:
     void removeObjectFromGrid(IObject* object) override;
     void addObjectToDestroyList(IObject* object) override;
 
-    // Builds fresh cullers for a level's square (x, z) extent.
-    void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&);
-    // The batched pass that places, moves and removes the queued roots in the cullers.
-    void updateObjectsInGrid();
+    void setDrawStats(int mode) override { m_drawStats = mode; }
+    int getDrawStats() const override { return m_drawStats; }
+    void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&) override;
+    void updateObjects(float dt, UpdateFreqencyType type, unsigned int ticks) override;
+    void handleFrameUpdates(float dt) override;
+    const ObjectIdMap& getAllObjectsFromGrid() override;
+    const ObjectIdMap& getAllRegisteredGamePlayObjects() override { return m_gamePlay; }
+    void getObjectsFromGrid(std::vector<IObject*>& out, ObjectPredicator* predicator) override;
+    void getObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                            ObjectPredicator* predicator) override;
+    void getNoCollisionObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                       ObjectPredicator* predicator) override;
+    void appendGetObjectsFromGrid(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                  ObjectPredicator* predicator) override;
+    void clearGetObjectsFromGrid() override;
+    void getObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out, ObjectPredicator* predicator,
+                            bool exact, float unused, float fade) override;
+    void getObjectsFromGridNoCullConst(const Frustum& frustum, std::vector<IObject*>& out,
+                                       ObjectPredicator* predicator, bool exact, float, float) override;
+    void getNoCollisionObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out,
+                                       ObjectPredicator* predicator, bool exact, float unused, float fade) override;
+    void getObjectsFromGrid(const Vec3& start, const Vec3& delta, std::vector<IObject*>& out,
+                            ObjectPredicator* predicator, bool lineTest, int lod, bool firstHit) override;
+    void getObjectsFromGridWithLatency(const Vec3& start, const Vec3& delta, std::vector<IObject*>& out,
+                                       ObjectPredicator* predicator) override;
+    bool intersectLine(IObject*& hitObject, Vec3& hitPosition, Vec3& hitNormal, int& hitMaterial, const Vec3& start,
+                       const Vec3& delta, ObjectPredicator* predicator, bool includeDynamic, bool meshFlag,
+                       bool testTerrain, bool terrainFlag) override;
+    bool intersectPill(std::vector<Vec3>& positions, std::vector<Vec3>& normals, const Vec3& start, const Vec3& delta,
+                       float radius, ObjectPredicator* predicator, bool includeDynamic) override;
+    bool intersectLineWithSpheres(IObject*& hitObject, Vec3& hitPosition, Vec3& hitNormal, int& material,
+                                  const Vec3& start, const Vec3& delta, ObjectPredicator* filter,
+                                  ObjectPredicator* stop, float scale) override;
+    bool raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* predicator, ObjectPredicator* exclude,
+                 unsigned int* unused) override;
+    void setOverrideLineTestLod(int lod) override { m_overrideLineTestLod = lod; }
+    int getOverrideLineTestLod() const override { return m_overrideLineTestLod; }
+    void updateObjectsInGrid() override;
+    std::vector<IObject*>& getObjectTempVector() override {
+        m_candidates.clear();
+        return m_candidates;
+    }
+    void getObjectsInBoxFromGrid(const Vec3& min, const Vec3& max, std::vector<IObject*>& out,
+                                 ObjectPredicator* predicator) override;
+    void postMessage(IObject* target, TemplateMessage message, float delay) override;
+    void removeAllMessagesTo(IObject* target) override;
+    void getCameraInfo(Mat4* transformation, float* a, float* b) override;
+
+    // At most this many messages posted during one delivery walk are delivered in it;
+    // the rest wait for the next tick.
+    static constexpr int MaxMessagesPostedPerWalk = 1024;
+    std::size_t getMessageCount() const { return m_messages.size(); }
+    double getMessageClock() const { return m_messageClock; }
 
     ICuller* getStaticCuller() const { return m_staticCuller; }
     ICuller* getDynamicCuller() const { return m_dynamicCuller; }
@@ -72,6 +122,20 @@ public:
     std::size_t getGridRefreshCount() const { return m_refresh.size(); }
 
 private:
+    struct Message {
+        double due;
+        WeakPtr<IObject> target;
+        TemplateMessage message;
+        unsigned int postedInWalk; // 0: posted outside a delivery walk
+    };
+
+    void checkMessages(float dt);
+    void drawStats();
+    void walkUpdateMap(float dt, UpdateFreqencyType type, unsigned int ticks, bool limited);
+    void radiusQuery(bool collision, bool append, const Vec3& centre, float radius, std::vector<IObject*>& out,
+                     ObjectPredicator* predicator);
+    void frustumQuery(bool collision, const Frustum& frustum, std::vector<IObject*>& out,
+                      ObjectPredicator* predicator, bool exact);
     void createCullers();
     void releaseCullers();
     void addObjectToCuller(IObject* object);
@@ -93,7 +157,7 @@ private:
     ObjectIdMap m_update;
     ObjectIdMap m_frameUpdate;
     bool m_frameUpdating = false;
-    std::vector<IObject*> m_pendingFrameAdditions;
+    std::vector<unsigned int> m_pendingFrameAdditions; // ids: the objects may be gone
     std::vector<unsigned int> m_pendingFrameRemovals;
     std::vector<WeakPtr<IObject>> m_refresh;
     bool m_deletingAll = false;
@@ -105,6 +169,27 @@ private:
     // Whether the object cache is used, read from GSUseObjectCache at the first creation.
     bool m_cacheSettingRead = false;
     bool m_cacheDisabled = false;
+
+    int m_drawStats = 0;
+    std::list<Message> m_messages;
+    double m_messageClock = 0.0;
+    unsigned int m_deliveryWalk = 0; // current walk number while delivering, else 0
+    unsigned int m_walkCounter = 0;
+    bool m_loggedMessageFlood = false;
+    unsigned int m_nextClientUpdateTick = 0;
+    ObjectIdMap m_gamePlay;
+    ObjectIdMap m_grid;
+    std::vector<IObject*> m_candidates;
+    std::vector<std::pair<float, IObject*>> m_segmentCandidates;
+    std::vector<IObject*> m_inside;
+    std::vector<IObject*> m_crossing;
+    std::vector<IObject*> m_testList;
+    int m_overrideLineTestLod = -1;
+
+    // Candidates of the segment from the static (and dynamic) culler into m_segmentCandidates.
+    bool collectSegment(const Vec3& start, const Vec3& delta, bool includeDynamic);
+    // Candidates and, unless the predicator asks for roots only, what _getChildren adds.
+    void buildCandidateList(ObjectPredicator* predicator);
 };
 
 } // namespace kelo::ruv::world

@@ -50,3 +50,228 @@ void updateFlagsRecursive(IObject* obj, std::uint32_t set, std::uint32_t clear) 
 }
 
 } // namespace kelo::ruv::world
+
+// ---------------------------------------------------------------------------------------------
+#include <cmath>
+
+#include "Animation/BoneAnimation/ISkeleton.h"
+#include "IO/Network/INetworkable.h"
+#include "Physics/Heightmap/IHeightmapCluster.h"
+#include "Physics/ICollisionMesh.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/ISoldier.h"
+#include "Scene/Object/ObjectPredicators.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+
+namespace kelo::ruv::world {
+
+IObject* findClosestParentHavingNetworkable(IObject* obj) {
+    for (IObject* o = obj; o; o = o->getParent())
+        if (o->getNetworkable()) return o;
+    return nullptr;
+}
+
+void getChilds(IObject* obj, std::vector<IObject*>& out, ObjectPredicator* predicator, ObjectPredicator* exclude) {
+    if (!obj) return;
+    if (exclude && exclude->predicate(obj)) return;
+    if (!predicator || predicator->predicate(obj)) out.push_back(obj);
+    for (IObject* c = obj->getChild(); c; c = c->getNextSibling()) getChilds(c, out, predicator, exclude);
+}
+
+IObject* findFirstMatchingChild(IObject* obj, unsigned int classId) {
+    if (!obj) return nullptr;
+    for (IObject* c = obj->getChild(); c; c = c->getNextSibling()) {
+        if (c->getClassID() == classId) return c;
+        if (IObject* below = findFirstMatchingChild(c, classId)) return below;
+    }
+    return nullptr;
+}
+
+IObject* findObjectWithName(IObject* obj, const std::string& name) {
+    // Each object is tested, then its later siblings (each the same way), then its first
+    // child: all siblings first, then the children of the last sibling back to the first.
+    std::vector<IObject*> chain;
+    for (IObject* o = obj; o; o = o->getNextSibling()) {
+        if (o->getTemplate() && o->getTemplate()->getName() == name) return o;
+        chain.push_back(o);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (IObject* c = (*it)->getChild())
+            if (IObject* found = findObjectWithName(c, name)) return found;
+    return nullptr;
+}
+
+IObject* findClosestChildOfType(IObject* root, IObject* obj, unsigned int templateClassId) {
+    for (IObject* o = obj; o; o = o->getParent()) {
+        if (o->getTemplate() && o->getTemplate()->getClassID() == templateClassId) return o;
+        if (o == root) return root;
+    }
+    return root ? root : nullptr;
+}
+
+bool getChildIndexOfType(IObject* obj, IObject* target, unsigned int templateClassId, int& index) {
+    if (!obj) return false;
+    if (obj == target) return true;
+    for (IObject* c = obj->getChild(); c; c = c->getNextSibling()) {
+        if (!c->getTemplate() || c->getTemplate()->getClassID() != templateClassId) continue;
+        ++index;
+        if (getChildIndexOfType(c, target, templateClassId, index)) return true;
+    }
+    return false;
+}
+
+IObject* findChildTypeIndex(IObject* obj, int wanted, unsigned int templateClassId, int& counter) {
+    if (!obj) return nullptr;
+    if (counter == wanted) return obj;
+    for (IObject* c = obj->getChild(); c; c = c->getNextSibling()) {
+        if (!c->getTemplate() || c->getTemplate()->getClassID() != templateClassId) continue;
+        ++counter;
+        if (IObject* found = findChildTypeIndex(c, wanted, templateClassId, counter)) return found;
+    }
+    return nullptr;
+}
+
+void _getChildren(IObject* object, unsigned int flags, std::vector<IObject*>& out) {
+    if (!object) return;
+    // Iterative over the sibling chain; recursive only into children.
+    for (IObject* s = object->getNextSibling(); s; s = s->getNextSibling()) {
+        if ((s->flags & flags) == flags) out.push_back(s);
+        if (IObject* c = s->getChild()) {
+            if ((c->flags & flags) == flags) out.push_back(c);
+            _getChildren(c, flags, out);
+        }
+    }
+    if (IObject* c = object->getChild()) {
+        if ((c->flags & flags) == flags) out.push_back(c);
+        _getChildren(c, flags, out);
+    }
+}
+
+IObjectTemplateComponent* getActiveTemplateComponent(unsigned int iid) {
+    IObjectTemplate* active = objectTemplateManager ? objectTemplateManager->getActiveObjectTemplate() : nullptr;
+    if (!active || !active->queryImplementation(CID_ObjectTemplate)) return nullptr;
+    return active->queryComponent(iid);
+}
+
+void* getActiveTemplateComponent(unsigned int iid, unsigned int implementationIid) {
+    IObjectTemplateComponent* c = getActiveTemplateComponent(iid);
+    if (!c) return nullptr;
+    auto* view = static_cast<IObjectTemplateComponent*>(c->queryInterface(IID_IObjectTemplateComponent));
+    return view ? view->queryImplementation(implementationIid) : nullptr;
+}
+
+IObject* checkIfRayHitAnyObject(Vec3 from, Vec3 to, IObject* ignore, bool ignoreSoldiers) {
+    if (!objectManager) return nullptr;
+    LineTestPredicator filter(OFCollision, getRootParent(ignore), ignoreSoldiers);
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    objectManager->intersectLine(hit, position, normal, material, from, to - from, &filter, true, false, false, true);
+    if (hit && ignoreSoldiers && hit->getTemplate() && hit->getTemplate()->getClassID() == CID_SoldierTemplate)
+        return nullptr;
+    return hit;
+}
+
+bool checkIfRayHitAnyObjectOrGround(const Vec3& from, const Vec3& to, const IObject* ignore, IObject*& hit,
+                                    bool testTerrain, bool terrainFlag, bool ignoreSoldiers, Vec3* hitPosition) {
+    hit = nullptr;
+    if (!objectManager) return false;
+    LineTestPredicator filter(OFCollision, getRootParent(ignore), ignoreSoldiers);
+    Vec3 position, normal;
+    int material = 0;
+    const bool result = objectManager->intersectLine(hit, position, normal, material, from, to - from, &filter, true,
+                                                     false, testTerrain, terrainFlag);
+    if (result && hitPosition) *hitPosition = position;
+    if (hit && ignoreSoldiers && hit->getTemplate() && hit->getTemplate()->getClassID() == CID_SoldierTemplate) {
+        hit = nullptr;
+        return false;
+    }
+    return result;
+}
+
+bool isObjectCloseToGround(IObject* obj, Vec3& normal, float tolerance) {
+    if (!obj) return false;
+    const Vec3 p = obj->getAbsolutePosition();
+    const float r = obj->getPhysicBoundingRadius();
+    if (heightmapCluster) {
+        unsigned char material = 0;
+        const float h = heightmapCluster->getHeightAndNormalInWorldCoords(p.x, p.z, normal, material);
+        if (h > p.y - r + tolerance) return true;
+    }
+    if (checkIfRayHitAnyObject(p, p - Vec3(0, r - tolerance, 0), obj, true)) {
+        normal = Vec3(0, 1, 0);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// Clips the segment to the sphere around the object's centre: false when it misses.
+bool sphereClip(IObject* object, float r, const Vec3& s, const Vec3& d, float length, float& t0, float& t1) {
+    const Vec3 e = s - object->getAbsolutePosition();
+    const float b = 2.0f * e.dot(d);
+    const float disc = b * b - 4.0f * (e.dot(e) - r * r);
+    if (!(disc > 0.0f)) return false;
+    const float root = std::sqrt(disc);
+    t1 = (root - b) / 2.0f;
+    t0 = (-b - root) / 2.0f;
+    if (t1 <= 0.0f || t0 >= length) return false;
+    t0 = std::max(t0, 0.0f);
+    t1 = std::min(t1, length);
+    return t0 != t1;
+}
+
+bool isSoldier(IObject* o) { return o->getTemplate() && o->getTemplate()->getClassID() == CID_SoldierTemplate; }
+} // namespace
+
+bool intersectLineWithObject(float* distance, Vec3* position, Vec3* normal, int& material, IObject* object, Vec3 s,
+                             Vec3 d, float length, ObjectPredicator* predicator, float maxDistance, bool meshFlag,
+                             int lod) {
+    if (!object || (predicator && !predicator->predicate(object))) return false;
+    if (lod == -1) lod = 0;
+    const bool soldier = isSoldier(object);
+    if (!soldier && !object->hasCollisionLod(lod)) return false;
+    float t0 = 0, t1 = 0;
+    if (!sphereClip(object, object->getPhysicBoundingRadius(), s, d, length, t0, t1)) return false;
+    const Vec3 a = s + d * t0, b = s + d * t1;
+    Vec3 pos, nor;
+    if (soldier) {
+        auto* view = static_cast<ISoldier*>(object->queryInterface(IID_ISoldier));
+        anim::ISkeleton* skeleton = view ? view->getCollisionSkeleton(-1) : nullptr;
+        int bone = 0, part = 0;
+        float dist = 0;
+        if (!skeleton || !skeleton->checkRayVsSkeleton(&pos, &nor, &bone, &part, &dist, a, b,
+                                                       object->getAbsoluteTransformation()))
+            return false;
+    } else {
+        float depth = 0, back = 0;
+        if (!object->collisionMesh->getDistance(lod, false, object->getAbsoluteTransformation(),
+                                                object->getInvAbsoluteTransformation(), a, b - a, nor, pos, depth,
+                                                back, &material, nullptr, true, meshFlag))
+            return false;
+    }
+    const float dist = (pos - s).length();
+    if (!(maxDistance > dist)) return false;
+    if (predicator && !predicator->predicateSurface(material)) return false;
+    if (distance) *distance = dist;
+    if (position) *position = pos;
+    if (normal) *normal = nor;
+    return true;
+}
+
+bool intersectPillWithObject(std::vector<Vec3>& positions, std::vector<Vec3>& normals, IObject* object, Vec3 s,
+                             Vec3 d, float radius, float length, ObjectPredicator* predicator, int lod) {
+    if (!object || (predicator && !predicator->predicate(object))) return false;
+    if (lod == -1) lod = 0;
+    if (!isSoldier(object) && !object->hasCollisionLod(lod)) return false;
+    if (!object->collisionMesh) return false;
+    float t0 = 0, t1 = 0;
+    if (!sphereClip(object, object->getPhysicBoundingRadius(), s, d, length, t0, t1)) return false;
+    std::vector<float> depths, values;
+    return object->collisionMesh->getDistanceToSphere(lod, true, object->getAbsoluteTransformation(),
+                                                      object->getInvAbsoluteTransformation(), s + d * t0,
+                                                      d * (t1 - t0), radius, normals, positions, depths, values,
+                                                      nullptr);
+}
+
+} // namespace kelo::ruv::world

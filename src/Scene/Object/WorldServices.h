@@ -2,7 +2,11 @@
 // What the object model asks of the game rules and the AI, which later parts of the game
 // provide. Each is null while its provider does not exist; the object model then takes
 // the path of an absent game logic or AI.
+#include <string>
+
 namespace kelo::ruv::world {
+
+class IPlayer;
 
 class IGameLogicState {
 public:
@@ -23,5 +27,8 @@ extern bool (*isAIInstanceLoaded)();
 // physics does not say).
 extern bool latencyCompensationEnabled;
 extern float (*getMaxLatency)();
+
+// The player manager's look-up by name (null while there is no player manager).
+extern IPlayer* (*findPlayerByName)(const std::string& name);
 
 } // namespace kelo::ruv::world

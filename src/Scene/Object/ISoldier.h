@@ -1,0 +1,18 @@
+#pragma once
+// The soldier as line tests reach it (interface id 50391): its collision skeleton, posed
+// for the current tick, or null when it has none. The soldier class adds the rest.
+#include "Core/Base.h"
+
+namespace kelo::ruv::anim {
+class ISkeleton;
+}
+
+namespace kelo::ruv::world {
+
+class ISoldier : public IBase {
+public:
+    // -1 keeps the current pose selection.
+    virtual anim::ISkeleton* getCollisionSkeleton(int pose) = 0;
+};
+
+} // namespace kelo::ruv::world
