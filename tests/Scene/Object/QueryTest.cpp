@@ -1,0 +1,374 @@
+#include <csignal>
+#include <sstream>
+
+#include "IO/MemStream.h"
+#include "IO/Network/NetworkableInfo.h"
+#include "Math/Frustum.h"
+#include "Scene/Object/ActiveTemplate.h"
+#include "Scene/Object/ICuller.h"
+#include "Animation/BoneAnimation/ISkeleton.h"
+#include "Scene/Object/IProjectileObject.h"
+#include "Scene/Object/ISoldier.h"
+#include "Scene/Object/ObjectPredicators.h"
+#include "Scene/Object/ObjectUtilities.h"
+#include "Scene/Object/WorldServices.h"
+#include "FakeCollisionMesh.h"
+#include "SceneFixture.h"
+#include "support/FakePlayer.h"
+
+namespace scenetest {
+namespace {
+
+class LoadedLevel : public IGameLogicState {
+public:
+    bool isServer() const override { return true; }
+    bool isLevelLoaded() const override { return loaded; }
+    bool loaded = false;
+};
+
+class QueryTest : public SceneFixture {
+protected:
+    QueryTest() {
+        useObjectCache(false);
+        gameLogicState = &logic;
+        manager->initGrid(Vec2(-1024, -1024), Vec2(1024, 1024), 0, Vec3());
+    }
+    ~QueryTest() override {
+        manager->deleteAllRegisteredObjects();
+        gameLogicState = nullptr;
+    }
+    // A root with collision and a fake mesh at p; children are attached by the tests.
+    TestObject* solid(const std::string& name, const Vec3& p, float hitRadius = 1.0f) {
+        TestObject* o = create(makeTemplate(name));
+        o->setAbsolutePosition(p);
+        o->updateFlags(OFCollision, 0);
+        auto* mesh = new FakeCollisionMesh(hitRadius);
+        o->setComponent(IID_ICollisionMesh, mesh);
+        mesh->release();
+        return o;
+    }
+    LoadedLevel logic;
+};
+
+TEST_F(QueryTest, RadiusQueriesReturnRootsAndTheirEnabledChildren) {
+    TestObject* jeep = solid("jeep", Vec3(10, 1, 10));
+    TestObject* seat = create(makeTemplate("seat"));
+    TestObject* gun = create(makeTemplate("gun"));
+    TestObject* off = create(makeTemplate("off"));
+    jeep->addChild(seat);
+    seat->addChild(gun);
+    jeep->addChild(off);
+    off->updateFlags(OFDisabled, 0);
+    manager->updateObjectsInGrid();
+    std::vector<IObject*> out{jeep}; // emptied first
+    manager->getObjectsFromGrid(Vec3(10, 1, 10), 5.0f, out, nullptr);
+    EXPECT_EQ(out, (std::vector<IObject*>{jeep, seat, gun}));
+    ObjectFlagPredicator roots(OFRoot);
+    manager->getObjectsFromGrid(Vec3(10, 1, 10), 5.0f, out, &roots);
+    EXPECT_EQ(out, std::vector<IObject*>{jeep});
+    manager->getNoCollisionObjectsFromGrid(Vec3(10, 1, 10), 5.0f, out, nullptr);
+    EXPECT_TRUE(out.empty());
+    // Non-finite input finds nothing.
+    manager->getObjectsFromGrid(Vec3(std::nanf(""), 1, 10), 5.0f, out, nullptr);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(manager->getAllObjectsFromGrid().size(), 1u);
+}
+
+TEST_F(QueryTest, ExactFrustumQueriesDropCrossingObjectsOutside) {
+    TestObject* near = solid("near", Vec3(0, 1, 50));
+    TestObject* edge = solid("edge", Vec3(0, 1, 153)); // its culler sphere crosses the far plane
+    edge->radiusModifier = 5.0f;
+    manager->updateObjectsInGrid();
+    edge->setAbsolutePosition(Vec3(0, 1, 160)); // now its own sphere is outside
+    Frustum f;
+    f.setPerspective(1.2f, 1.0f, 1.0f, 150.0f, Mat4());
+    ObjectFlagPredicator roots(OFRoot);
+    std::vector<IObject*> out;
+    manager->getObjectsFromGrid(f, out, &roots, false, 0, 0);
+    EXPECT_EQ(out.size(), 2u);
+    out.clear();
+    manager->getObjectsFromGrid(f, out, &roots, true, 0, 0);
+    EXPECT_EQ(out, std::vector<IObject*>{near});
+}
+
+TEST_F(QueryTest, SegmentQueriesAndLineTests) {
+    TestObject* a = solid("a", Vec3(0, 1, 10));
+    TestObject* b = solid("b", Vec3(0, 1, 20));
+    manager->updateObjectsInGrid();
+    std::vector<IObject*> out;
+    manager->getObjectsFromGrid(Vec3(0, 1, 0), Vec3(0, 0, 30), out, nullptr, true, 0, false);
+    EXPECT_EQ(out.size(), 2u);
+    manager->getObjectsFromGrid(Vec3(0, 1, 0), Vec3(0, 0, 30), out, nullptr, true, 0, true);
+    EXPECT_EQ(out.size(), 1u);
+
+    ObjectFlagPredicator collision(OFCollision);
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    // The closest hit wins, whichever way the segment runs.
+    EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), &collision,
+                                       true, false, false, false));
+    EXPECT_EQ(hit, a);
+    EXPECT_EQ(material, 3);
+    EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 30), Vec3(0, 0, -30), &collision,
+                                       true, false, false, false));
+    EXPECT_EQ(hit, b);
+    // Zero-length, non-finite and predicator-less segments never hit.
+    for (const Vec3& d : {Vec3(0, 0, 0), Vec3(0, 0, std::numeric_limits<float>::infinity())}) {
+        EXPECT_FALSE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 10), d, &collision, true,
+                                            false, false, false));
+        EXPECT_EQ(hit, nullptr);
+    }
+    EXPECT_FALSE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), nullptr,
+                                        true, false, false, false));
+    // The usual filter leaves out the ignored object's tree.
+    EXPECT_EQ(checkIfRayHitAnyObject(Vec3(0, 1, 0), Vec3(0, 1, 30), a, false), b);
+    EXPECT_TRUE(manager->raycast(Vec3(0, 1, 0), Vec3(0, 0, 30), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(manager->raycast(Vec3(50, 1, 0), Vec3(0, 0, 30), nullptr, nullptr, nullptr));
+
+    // A pill with candidates is true even without contacts; the mesh appends contacts.
+    std::vector<Vec3> positions, normals;
+    EXPECT_TRUE(manager->intersectPill(positions, normals, Vec3(0, 1, 0), Vec3(0, 0, 30), 0.5f, &collision, true));
+    EXPECT_TRUE(positions.empty());
+    EXPECT_FALSE(manager->intersectPill(positions, normals, Vec3(50, 1, 0), Vec3(0, 0, 30), 0.5f, &collision, true));
+}
+
+TEST_F(QueryTest, EqualDistancesKeepTheStaticCullersObject) {
+    TestObject* first = solid("first", Vec3(0, 1, 10));
+    manager->updateObjectsInGrid();
+    logic.loaded = true;
+    manager->updateObjectsInGrid(); // later objects go to the dynamic culler
+    TestObject* second = solid("second", Vec3(0, 1, 10));
+    manager->updateObjectsInGrid();
+    ASSERT_EQ(second->getGridCullerObject()->getCuller(), manager->getDynamicCuller());
+    ObjectFlagPredicator collision(OFCollision);
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), &collision,
+                                       true, false, false, false));
+    EXPECT_EQ(hit, first);
+}
+
+TEST_F(QueryTest, SphereTestMeasuresAgainstTheSegment) {
+    TestObject* ball = solid("ball", Vec3(0, 1, 10));
+    ball->radiusModifier = 1.0f;
+    manager->updateObjectsInGrid();
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    // Scale 0: nothing passes, so a sphere the segment crosses is hit.
+    EXPECT_TRUE(manager->intersectLineWithSpheres(hit, position, normal, material, Vec3(0.5f, 1, 0),
+                                                  Vec3(0, 0, 30), nullptr, nullptr, 0.0f));
+    EXPECT_EQ(hit, ball);
+    EXPECT_EQ(position, Vec3(0, 1, 10));
+    // A segment that passes the sphere (radius 2: mesh 1 + margin 1) by is never a hit.
+    EXPECT_FALSE(manager->intersectLineWithSpheres(hit, position, normal, material, Vec3(2.5f, 1, 0),
+                                                   Vec3(0, 0, 30), nullptr, nullptr, 0.0f));
+}
+
+
+TEST_F(QueryTest, PredicatesFilterAsTheirClassSays) {
+    TestObject* root = solid("tank", Vec3(0, 1, 0));
+    TestObject* child = create(makeTemplate("hatch"));
+    root->addChild(child);
+    child->updateFlags(OFCollision | OFMobile, 0);
+    struct Case {
+        const char* what;
+        std::unique_ptr<ObjectPredicator> p;
+        bool root, child;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"flags", std::make_unique<ObjectFlagPredicator>(OFCollision | OFMobile), false, true});
+    cases.push_back({"flags ex", std::make_unique<ObjectFlagPredicatorEx>(OFCollision, OFMobile), true, false});
+    cases.push_back({"root ignore", std::make_unique<RootObjectIgnorePredicator>(OFCollision, child), false, false});
+    cases.push_back({"object ignore", std::make_unique<ObjectIgnorePredicator>(OFCollision, root), false, true});
+    cases.push_back({"interface", std::make_unique<ObjectInterfacePredicator>(0, IID_IObject), true, true});
+    cases.push_back({"no interface", std::make_unique<ObjectIgnoreInterfacePredicator>(0, IID_IObject), false, false});
+    cases.push_back({"ignore other root", std::make_unique<IgnorePredicator>(nullptr, OFCollision, true), true, true});
+    cases.push_back({"pco", std::make_unique<PCOPredicator>(0), false, false});
+    cases.push_back({"line test", std::make_unique<LineTestPredicator>(OFCollision, root, false), false, false});
+    for (auto& c : cases) {
+        EXPECT_EQ(c.p->predicate(root), c.root) << c.what;
+        EXPECT_EQ(c.p->predicate(child), c.child) << c.what;
+        EXPECT_FALSE(c.p->predicate(nullptr)) << c.what;
+    }
+}
+
+TEST_F(QueryTest, TreeUtilities) {
+    TestTemplate* wheel = makeTemplate("wheel", CID_OtherTestTemplate);
+    TestObject* car = create(makeTemplate("car"));
+    TestObject* axle1 = create(makeTemplate("axle1", CID_OtherTestTemplate));
+    TestObject* w1 = create(wheel);
+    TestObject* w2 = create(makeTemplate("wheel2", CID_OtherTestTemplate));
+    TestObject* axle2 = create(makeTemplate("axle2", CID_OtherTestTemplate));
+    TestObject* w3 = create(makeTemplate("wheel3", CID_OtherTestTemplate));
+    car->addChild(axle1);
+    axle1->addChild(w1);
+    axle1->addChild(w2);
+    car->addChild(axle2);
+    axle2->addChild(w3);
+    // Pre-order numbering from 1, both ways.
+    const TestObject* order[] = {axle1, w1, w2, axle2, w3};
+    for (int i = 0; i < 5; ++i) {
+        int index = 0;
+        EXPECT_TRUE(getChildIndexOfType(car, const_cast<TestObject*>(order[i]), CID_OtherTestTemplate, index));
+        EXPECT_EQ(index, i + 1);
+        int counter = 0;
+        EXPECT_EQ(findChildTypeIndex(car, i + 1, CID_OtherTestTemplate, counter), order[i]);
+    }
+    EXPECT_EQ(getRootParent(w3), car);
+    EXPECT_EQ(w3->cachedRoot, car);
+    EXPECT_EQ(getRootParent(w3), car); // from the cache
+    EXPECT_EQ(findObjectWithName(car, "wheel3"), w3);
+    EXPECT_EQ(findObjectWithName(car, "WHEEL3"), nullptr);
+    EXPECT_EQ(findClosestChildOfType(car, w1, CID_TestTemplate), car);
+    std::vector<IObject*> all;
+    getChilds(car, all, nullptr, nullptr);
+    EXPECT_EQ(all.size(), 6u);
+    all.clear();
+    ObjectIgnorePredicator skip(0, axle1);
+    struct IsAxle1 : ObjectPredicator {
+        IObject* a;
+        bool predicate(IObject* o) override { return o == a; }
+    } exclude;
+    exclude.a = axle1;
+    getChilds(car, all, nullptr, &exclude);
+    EXPECT_EQ(all, (std::vector<IObject*>{car, axle2, w3}));
+    (void)skip;
+}
+
+TEST_F(QueryTest, ObjectCloseToAnotherObjectGetsAnUpNormal) {
+    TestObject* floor = solid("floor", Vec3(0, 1, 0), 2.0f);
+    TestObject* box = create(makeTemplate("box"));
+    box->radiusModifier = 1.0f;
+    box->setAbsolutePosition(Vec3(0, 2.5f, 0));
+    manager->updateObjectsInGrid();
+    Vec3 normal(9, 9, 9);
+    EXPECT_TRUE(isObjectCloseToGround(box, normal, 0.1f));
+    EXPECT_EQ(normal, Vec3(0, 1, 0));
+    box->setAbsolutePosition(Vec3(0, 50, 0));
+    EXPECT_FALSE(isObjectCloseToGround(box, normal, 0.1f));
+    (void)floor;
+}
+
+TEST_F(QueryTest, ReferencesInConsoleArguments) {
+    TestTemplate* t = makeTemplate("crate");
+    std::ostringstream os;
+    os << IObjectTemplate_ptrproxy{nullptr} << " " << IObjectTemplate_ptrproxy{t} << " " << IObject_ptrproxy{nullptr}
+       << " " << static_cast<const IPlayer*>(nullptr);
+    EXPECT_EQ(os.str(), "NoObjectTemplate crate NoObject NoPlayer");
+    for (int i = 0; i < 11; ++i) create(t);
+    TestObject* twelve = create(t);
+    ASSERT_EQ(twelve->getId(), 12u);
+    std::ostringstream id;
+    id << IObject_ptrproxy{twelve};
+    EXPECT_EQ(id.str(), "id12");
+    twelve->setName("box12");
+    const struct {
+        const char* text;
+        IObject* expected;
+    } reads[] = {{"ID12", twelve},       {"id12", twelve}, {"box12", twelve},       {"idea", nullptr},
+                 {"id", nullptr},        {"id4294967308", nullptr}, {"nothing", nullptr}};
+    for (const auto& r : reads) {
+        std::istringstream is(r.text);
+        IObject_ptrproxy p{twelve};
+        is >> p;
+        EXPECT_EQ(p.p, r.expected) << r.text;
+    }
+    std::istringstream ts("CRATE");
+    IObjectTemplate_ptrproxy tp;
+    ts >> tp;
+    EXPECT_EQ(tp.p, t);
+    kzrtest::FakePlayer player(1, "ann");
+    std::ostringstream ps;
+    ps << static_cast<const IPlayer*>(&player);
+    EXPECT_EQ(ps.str(), "ann");
+}
+
+TEST_F(QueryTest, ActiveTemplateAndNetworkableHelpers) {
+    TestTemplate* t = makeTemplate("apc");
+    EXPECT_EQ(getActiveTemplate(CID_ObjectTemplate), static_cast<ObjectTemplate*>(t));
+    EXPECT_EQ(getActiveTemplate(CID_EngineTemplate), nullptr);
+    t->setNetworkableInfo("ApcInfo");
+    IObject* o = create(t);
+    ObjectTemplate::setIsPreCaching(true);
+    EXPECT_TRUE(setNetworkableComp(o, 4242));
+    EXPECT_EQ(o->getNetworkable(), nullptr);
+    ObjectTemplate::setIsPreCaching(false);
+    EXPECT_FALSE(setNetworkableComp(o, 4242)); // no networkable-info manager
+    io::IMemStream* empty = new io::MemStream();
+    EXPECT_EQ(tool::getAsString(empty), "");
+    EXPECT_FALSE(tool::makeConsoleScript(nullptr, empty));
+    EXPECT_TRUE(tool::makeConsoleScript(o, empty));
+    EXPECT_EQ(tool::getAsString(empty).rfind("Object.create apc ", 0), 0u);
+    empty->release();
+}
+
+class RaySkeleton : public anim::ISkeleton {
+public:
+    bool checkRayVsSkeleton(Vec3* position, Vec3* normal, int*, int*, float*, const Vec3& start, const Vec3& end,
+                            const Mat4& placed) override {
+        ++tests;
+        *position = placed.getTranslation();
+        *normal = Vec3(0, 0, -1);
+        return hits && (end - start).lengthSq() > 0;
+    }
+    int tests = 0;
+    bool hits = true;
+};
+
+class SoldierObject : public TestObject, public ISoldier {
+public:
+    using TestObject::TestObject;
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_ISoldier) return static_cast<ISoldier*>(this);
+        return TestObject::queryInterface(iid);
+    }
+    void addRef() override { TestObject::addRef(); }
+    unsigned int getRef() override { return TestObject::getRef(); }
+    void release() override { TestObject::release(); }
+    anim::ISkeleton* getCollisionSkeleton(int) override { return skeleton; }
+    anim::ISkeleton* skeleton = nullptr;
+};
+
+TEST_F(QueryTest, SoldiersAreTestedOnTheirSkeletonWithoutAMesh) {
+    TestTemplate* soldierTemplate = makeTemplate("soldier");
+    soldierTemplate->classId = CID_SoldierTemplate;
+    auto* soldier = new SoldierObject(soldierTemplate);
+    soldier->init();
+    soldier->radiusModifier = 1.0f;
+    soldier->setAbsolutePosition(Vec3(0, 1, 10));
+    soldier->updateFlags(OFCollision, 0);
+    manager->updateObjectsInGrid();
+    ObjectFlagPredicator collision(OFCollision);
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    // Without a skeleton there is nothing to hit.
+    EXPECT_FALSE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), &collision,
+                                        true, false, false, false));
+    RaySkeleton skeleton;
+    soldier->skeleton = &skeleton;
+    EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), &collision,
+                                       true, false, false, false));
+    EXPECT_EQ(hit, soldier);
+    EXPECT_EQ(skeleton.tests, 1);
+    EXPECT_EQ(checkIfRayHitAnyObject(Vec3(0, 1, 0), Vec3(0, 1, 30), nullptr, true), nullptr);
+    manager->destroyObject(soldier);
+}
+
+class Projectile : public IProjectileObject {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int) override { return this; }
+};
+
+TEST(ProjectileDefaults, UnimplementedOperationsReportAnError) {
+    Projectile p;
+    EXPECT_EQ(p.getPlayedImpactEffectAtTick(), 0u);
+    EXPECT_EXIT(p.getMaxTargetDistance(), testing::KilledBySignal(SIGABRT), "Virtual impl");
+}
+
+} // namespace
+} // namespace scenetest
