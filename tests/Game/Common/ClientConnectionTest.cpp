@@ -203,3 +203,54 @@ TEST_F(ConnectionTest, ReceivedEventsRunBetweenTheEventAndTheGhostSection) {
     EXPECT_EQ(c.getGhostManager()->getError(), 2);
     EXPECT_TRUE(c.processReceivedPacket(nullptr)) << "a call only to run queued events";
 }
+
+TEST_F(ConnectionTest, HostilePayloadsAreRefusedOrReadNeverOverrun) {
+    // Random payloads, half of them with a plausible start (an event block of a known type),
+    // against a server connection: each is read or refused (a refused connection is broken
+    // for good and replaced), and nothing is read or written out of bounds.
+    LogCapture log;
+    FakePlayer player(2);
+    ActionBuffer buffer;
+    player.actionBuffer = &buffer;
+    auto fresh = [&] {
+        auto c = std::make_unique<TestServerConnection>();
+        c->setConnectionId(2);
+        c->setPlayer(&player);
+        server.connections[2] = c.get();
+        return c;
+    };
+    auto c = fresh();
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const unsigned int types[] = {1, 2, 3, 4, 11, 15, 46, 49, 55, 18};
+    int refused = 0, read = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<unsigned char> bytes(next() % 96);
+        for (auto& b : bytes) b = static_cast<unsigned char>(next());
+        io::BitStream s(256);
+        if (round % 2 == 0 && !bytes.empty()) {
+            s.writeUInt(0, 1); // no actions
+            s.writeUInt(1, 1);
+            s.writeUInt(1 + next() % 4, 8);
+            s.writeUInt(next() % 32, 5);
+            s.writeUInt(0, 1);
+            s.writeUInt(types[next() % 10], 6);
+        }
+        for (unsigned char b : bytes) s.writeUInt(b, 8);
+        s.startReading();
+        if (c->processReceivedPacket(&s)) {
+            ++read;
+            EXPECT_TRUE(c->transmitMsgs()) << round;
+        } else {
+            ++refused;
+            c = fresh();
+        }
+        buffer.m_actions.clear();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(read, 0);
+    server.connections.erase(2);
+}
