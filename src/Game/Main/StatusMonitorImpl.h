@@ -42,7 +42,10 @@ private:
 // redraw.
 class StatusMonitorImpl_plain : public StatusMonitorImpl {
 public:
-    StatusMonitorImpl_plain(int inFd = 0, int outFd = 1) : m_in(inFd), m_out(outFd) {}
+    StatusMonitorImpl_plain(int inFd = 0, int outFd = 1);
+    ~StatusMonitorImpl_plain() override;
+    // Writes the console's new lines (also at process exit).
+    void flushOutput();
     bool shouldUpdate(bool loading) override;
     void clearScreen() override {}
     void getDimensions(int& columns, int& rows) override { columns = rows = -1; }

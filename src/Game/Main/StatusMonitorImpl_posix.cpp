@@ -175,15 +175,43 @@ bool RedrawPacer::due(double now) {
     return true;
 }
 
-bool StatusMonitorImpl_plain::shouldUpdate(bool) {
-    if (!io::mainConsole) return false;
+namespace {
+
+StatusMonitorImpl_plain* plain_impl = nullptr;
+
+// The lines of a command typed just before the process ends still reach the output.
+void atexit_flush_plain() {
+    if (plain_impl) plain_impl->flushOutput();
+}
+
+} // namespace
+
+StatusMonitorImpl_plain::StatusMonitorImpl_plain(int inFd, int outFd) : m_in(inFd), m_out(outFd) {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(&atexit_flush_plain);
+    }
+    plain_impl = this;
+}
+
+StatusMonitorImpl_plain::~StatusMonitorImpl_plain() {
+    flushOutput();
+    if (plain_impl == this) plain_impl = nullptr;
+}
+
+void StatusMonitorImpl_plain::flushOutput() {
+    if (!io::mainConsole) return;
     std::string line;
     std::vector<std::string> newLines;
     io::mainConsole->update(0, line, newLines);
     m_scratch.clear();
     for (const std::string& l : newLines) appendPrintable(m_scratch, l);
     if (!m_scratch.empty()) writeAll(m_out, m_scratch);
+}
 
+bool StatusMonitorImpl_plain::shouldUpdate(bool) {
+    if (!io::mainConsole) return false;
     // What waits on the input, a bounded amount per frame, typed into the console.
     if (m_inOpen) {
         pollfd p{m_in, POLLIN, 0};
@@ -201,6 +229,7 @@ bool StatusMonitorImpl_plain::shouldUpdate(bool) {
             }
         }
     }
+    flushOutput();
     return false;
 }
 

@@ -1,16 +1,17 @@
 #pragma once
-// Stand-in of the server-browser source while the game server, its settings and the
-// player manager are not part of the program: the settings' defaults, no game, no
-// players. The frame rate and the game status are the engine's own.
+// The server-browser source while the game server and its game logic are not part of the
+// program: the server settings, the player manager's players and the engine's frame rate
+// are real; what the game server and the game logic would give is absent (no map, no
+// connections, no team names, the settings' game port).
 #include "Game/MatchMaking/Server/IServerQuerySource.h"
 
 namespace kelo::ruv {
 
 class StandInServerQuerySource : public IServerQuerySource {
 public:
-    void readBrowserSettings(BrowserSettings& settings) override { settings = BrowserSettings{}; }
+    void readBrowserSettings(BrowserSettings& settings) override;
     void readServerValues(ServerQueryValues& values) override;
-    void readPlayersByScore(std::vector<QueryPlayer>& players) override { players.clear(); }
+    void readPlayersByScore(std::vector<QueryPlayer>& players) override;
     bool hasGameLogic() override;
     int getGameStatus() override;
     std::string getTeamName(int) override { return std::string(); }
