@@ -172,7 +172,8 @@ const BspNode::Face* BspV8::getClosestFace(Vec3* point, float* bestValue, float*
     ctx.acceptAll = acceptAll;
     ctx.stopAtFirst = stopAtFirst;
     ctx.bestValue = MathFloatMax;
-    ctx.margin = 0.0001f / std::sqrt(len2);
+    ctx.length = std::sqrt(len2);
+    ctx.margin = 0.0001f / ctx.length;
     float t0 = 0.0f, t1 = 1.0f;
     if (rayRadiusIntersectsAABB(start, dir, 0.0f, m_min, m_max, t0, t1)) {
         t0 = std::clamp(t0, 0.0f, 1.0f);
@@ -202,6 +203,8 @@ void BspV8::walkSegment(SearchContext& ctx, std::uint32_t index, float a, float 
     const float lo = std::max(a - ctx.margin, 0.0f);
     const float hi = std::min(b + ctx.margin, 1.0f);
     if (!(lo < hi)) return;
+    // The closest-face search skips what lies wholly beyond the best hit found so far.
+    if (!ctx.collect && lo > ctx.bestFraction) return;
     const Node& node = m_nodes[index];
     const int k = node.axis();
     const float v = node.split;
@@ -224,6 +227,7 @@ void BspV8::walkSegment(SearchContext& ctx, std::uint32_t index, float a, float 
             farStart = (w - ctx.start[k]) / ctx.dir[k];
         }
     }
+    if (!ctx.collect && farStart - ctx.margin > ctx.bestFraction) return;
     visitSide(ctx, node, 1 - nearSide, farStart, b, false);
 }
 
@@ -265,6 +269,7 @@ void BspV8::closestInLeaf(SearchContext& ctx, std::uint32_t first, unsigned coun
         const bool onSide = side == 1 ? h > static_cast<double>(split) - 0.0001 : h < static_cast<double>(split) + 0.0001;
         if (!onSide) continue;
         ctx.bestValue = backLength;
+        ctx.bestFraction = 1.0f + backLength / ctx.length;
         ctx.bestFace = &f;
         ctx.bestEndDepth = endDepth;
         ctx.bestPoint = hit;

@@ -59,6 +59,8 @@ public:
         Vec3 bestPoint;
         float bestValue = 0.0f;
         float bestEndDepth = 0.0f;
+        float length = 0.0f;            // |dir|
+        float bestFraction = 2.0f;      // segment fraction of the best hit so far
     };
 
     // Runs the builder and flattens its tree; false when the builder failed.

@@ -210,12 +210,19 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
         AABB rightBox = node.box;
         rightBox.min[a] = v;
         while (i < n && !(v <= faces[i]->box.min[a] - SweepMargin)) m_active.push_back(faces[i++]);
-        m_straddle.clear();
+        // Faces that leave for good drop out; the others straddle v and are counted as
+        // partition would list them (below, above, both or in the plane).
         std::size_t keep = 0;
+        unsigned leftN = 0, rightN = 0, bothN = 0;
         for (BspBuilderFace* f : m_active) {
             if (f->box.max[a] + SweepMargin < v) continue; // wholly below v: gone for good
             m_active[keep++] = f;
-            m_straddle.push_back(f);
+            const int side = classify(*f, leftBox, rightBox, a, v);
+            if (side == 4) ++bothN;
+            else {
+                leftN += side & 1;
+                rightN += (side >> 1) & 1;
+            }
         }
         m_active.resize(keep);
         m_work += keep + 1;
@@ -223,14 +230,7 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
             fail("the build takes too long");
             return;
         }
-        const unsigned leftOnly = i - static_cast<unsigned>(m_straddle.size());
-        m_left.clear();
-        m_right.clear();
-        m_both.clear();
-        partition(m_straddle, leftBox, m_left, rightBox, m_right, a, v, m_both);
-        const unsigned bothN = static_cast<unsigned>(m_both.size());
-        const unsigned leftN = static_cast<unsigned>(m_left.size());
-        const unsigned rightN = static_cast<unsigned>(m_right.size());
+        const unsigned leftOnly = i - static_cast<unsigned>(keep);
         for (int option = 0; option < (bothN ? 2 : 1); ++option) {
             const unsigned lc = option == 0 ? bothN + leftN + leftOnly : leftN + leftOnly;
             const unsigned rc = option == 0 ? rightN + (n - i) : bothN + rightN + (n - i);
@@ -250,40 +250,67 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
     m_active.clear();
 }
 
+namespace {
+
+// A face whose box lies within the node box and strictly crosses the plane meets both
+// halves: the exact triangle test would say so too, at a fraction of the cost.
+bool crossesInside(const AABB& b, const AABB& left, const AABB& right, int a, float v) {
+    if (!(b.min[a] < v && v < b.max[a])) return false;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = k == a ? left.min[k] : std::max(left.min[k], right.min[k]);
+        const float hi = k == a ? right.max[k] : std::min(left.max[k], right.max[k]);
+        if (b.min[k] < lo || b.max[k] > hi) return false;
+        if (k != a && !(b.max[k] > lo && b.min[k] < hi) && !(b.max[k] - b.min[k] < PlaneTolerance)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int BspBuilder::classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int a, float v) const {
+    const AABB& b = face.box;
+    if (std::fabs(b.min[a] - v) < PlaneTolerance && std::fabs(b.max[a] - v) < PlaneTolerance) return 4;
+    if (crossesInside(b, left, right, a, v)) return 1 | 2;
+    AABB L = left, R = right;
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(b.max[k] - b.min[k]) < PlaneTolerance)) continue;
+        if (b.min[k] >= L.min[k] - PlaneTolerance && b.min[k] <= L.max[k] + PlaneTolerance) {
+            L.min[k] = -1e9f;
+            L.max[k] = 1e9f;
+        }
+        if (b.min[k] >= R.min[k] - PlaneTolerance && b.min[k] <= R.max[k] + PlaneTolerance) {
+            R.min[k] = -1e9f;
+            R.max[k] = 1e9f;
+        }
+    }
+    const std::vector<Vec3>& vs = *m_vertices;
+    const Vec3& p0 = vs[face.face->v[0]];
+    const Vec3& p1 = vs[face.face->v[1]];
+    const Vec3& p2 = vs[face.face->v[2]];
+    auto overlaps = [&b](const AABB& box) {
+        for (int k = 0; k < 3; ++k)
+            if (!(b.max[k] > box.min[k] && b.min[k] < box.max[k])) return false;
+        return true;
+    };
+    int side = 0;
+    if (overlaps(L) && triangleToAABBIntersection(L.min, L.max, p0, p1, p2)) side |= 1;
+    if (overlaps(R) && triangleToAABBIntersection(R.min, R.max, p0, p1, p2)) side |= 2;
+    return side;
+}
+
 void BspBuilder::partition(const std::vector<BspBuilderFace*>& faces, const AABB& left,
                            std::vector<BspBuilderFace*>& leftList, const AABB& right,
                            std::vector<BspBuilderFace*>& rightList, int a, float v,
                            std::vector<BspBuilderFace*>& both) {
-    const std::vector<Vec3>& vs = *m_vertices;
     m_work += faces.size();
     for (BspBuilderFace* f : faces) {
-        const AABB& b = f->box;
-        if (std::fabs(b.min[a] - v) < PlaneTolerance && std::fabs(b.max[a] - v) < PlaneTolerance) {
+        const int side = classify(*f, left, right, a, v);
+        if (side == 4) {
             both.push_back(f);
             continue;
         }
-        AABB L = left, R = right;
-        for (int k = 0; k < 3; ++k) {
-            if (!(std::fabs(b.max[k] - b.min[k]) < PlaneTolerance)) continue;
-            if (b.min[k] >= L.min[k] - PlaneTolerance && b.min[k] <= L.max[k] + PlaneTolerance) {
-                L.min[k] = -1e9f;
-                L.max[k] = 1e9f;
-            }
-            if (b.min[k] >= R.min[k] - PlaneTolerance && b.min[k] <= R.max[k] + PlaneTolerance) {
-                R.min[k] = -1e9f;
-                R.max[k] = 1e9f;
-            }
-        }
-        const Vec3& p0 = vs[f->face->v[0]];
-        const Vec3& p1 = vs[f->face->v[1]];
-        const Vec3& p2 = vs[f->face->v[2]];
-        auto overlaps = [&b](const AABB& box) {
-            for (int k = 0; k < 3; ++k)
-                if (!(b.max[k] > box.min[k] && b.min[k] < box.max[k])) return false;
-            return true;
-        };
-        if (overlaps(L) && triangleToAABBIntersection(L.min, L.max, p0, p1, p2)) leftList.push_back(f);
-        if (overlaps(R) && triangleToAABBIntersection(R.min, R.max, p0, p1, p2)) rightList.push_back(f);
+        if (side & 1) leftList.push_back(f);
+        if (side & 2) rightList.push_back(f);
     }
 }
 

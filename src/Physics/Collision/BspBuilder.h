@@ -71,6 +71,9 @@ private:
     void partition(const std::vector<BspBuilderFace*>& faces, const AABB& left, std::vector<BspBuilderFace*>& leftList,
                    const AABB& right, std::vector<BspBuilderFace*>& rightList, int axis, float value,
                    std::vector<BspBuilderFace*>& both);
+    // Where partition puts one face: bit 1 below, bit 2 above (both: it crosses), 0 neither,
+    // 4 lying in the plane (the list that goes to the cheaper side).
+    int classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int axis, float value) const;
     static float computeCost(const AABB& box, unsigned count);
     void createLeaf(const BspBuilderNode& node);
     std::uint32_t buildSimpleNode(const BspBuilderNode& node);
@@ -91,7 +94,7 @@ private:
     std::vector<std::uint32_t> m_references;
     // Sweep scratch, reused for every candidate.
     std::vector<float> m_candidates;
-    std::vector<BspBuilderFace*> m_active, m_straddle, m_left, m_right, m_both;
+    std::vector<BspBuilderFace*> m_active, m_left, m_right, m_both;
 };
 
 } // namespace kelo::ruv::world
