@@ -3,6 +3,7 @@
 #include <Python.h>
 
 #include "Game/Python/HostFunctions.h"
+#include "Game/Python/ObjectHandles.h"
 #include "Game/Python/PyArgs.h"
 #include "Game/Python/PythonHost.h"
 #include "Game/Python/PythonHostData.h"
@@ -31,6 +32,8 @@ PyMethodDef method_table[] = {
     KZR_HOST_FUNCTION(registerHandler),
     KZR_HOST_FUNCTION(registerGameStatusHandler),
     KZR_HOST_FUNCTION(unregisterGameStatusHandler),
+    KZR_HOST_FUNCTION(omgr_getObjectsOfType),
+    KZR_HOST_FUNCTION(omgr_getObjectsOfTemplate),
     {nullptr, nullptr, 0, nullptr},
 };
 

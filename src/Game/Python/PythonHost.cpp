@@ -155,6 +155,8 @@ bool PythonHost::doInitialize(bool adminOnly) {
             return false;
         }
         d.objectClass = PyRef::adopt(cls);
+        // Scripts reach the class as host.Object.
+        if (d.hostModule.isCurrent() && PyObject_SetAttrString(d.hostModule.get(), "Object", cls) != 0) PyErr_Clear();
 
         ++d.scriptDepth;
         PyObject* module = PyImport_ImportModule("kzr");

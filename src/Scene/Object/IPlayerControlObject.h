@@ -13,6 +13,8 @@ class IPlayerControlObject : public IBase {
 public:
     // Releases a child (a soldier seated in it).
     virtual void removeChildVehicle(IObject* child) = 0;
+    // The player occupying the object, or null.
+    virtual IPlayer* getOccupingPlayer() { return nullptr; }
 };
 
 } // namespace kelo::ruv::world

@@ -43,6 +43,7 @@ bool send(std::string c, std::string a1, std::string a2, std::string a3, std::st
 }
 std::string echo(std::string text) { return text; }
 void nothing() {}
+std::string templateValue() { return probe.templateValue; }
 
 constexpr ConsoleDecl probeCommands[] = {
     cmd::group("probe", fullAccess, COCDefault),
@@ -51,6 +52,8 @@ constexpr ConsoleDecl probeCommands[] = {
     cmd::Global::method<&send>("send", 1),
     cmd::Global::method<&echo>("echo"),
     cmd::Global::method<&nothing>("nothing"),
+    cmd::group("ObjectTemplate", fullAccess, COCDefault),
+    cmd::Global::getter<&templateValue>("probeValue"),
 };
 
 ConsoleTable& probeTable() {

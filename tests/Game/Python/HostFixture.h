@@ -52,6 +52,7 @@ struct Probe {
     int reinitResults = 0;
     std::string nextMode = "gpm_test"; // what probe.changeLevel loads
     std::vector<std::string> remoteCommands; // "rcon " lines the console handed on
+    std::string templateValue = "42";        // what ObjectTemplate.probeValue answers
 };
 extern Probe probe;
 
