@@ -5,6 +5,7 @@
 
 #include "Game/Objects/Game/IControlPoint.h"
 #include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Game/Python/ObjectFilters.h"
 #include "Game/Python/ObjectHandles.h"
 #include "HostFixture.h"
 #include "IO/Console/Console.h"
@@ -257,8 +258,36 @@ TEST_F(HandleTest, KindBoundMethods) {
     exec("jeep.setDamage(-2)");
     EXPECT_EQ(eval("(jeep.getDamage(), jeep.getIsWreck(), jeep.getIsRemoteControlled())"), "(-2.0, 1, 0)");
     EXPECT_EQ(eval("jeep.getOccupyingPlayers()"), "(Player(5),)");
+    python::PCOPredicator occupied;
+    python::TemplatePredicator jeeps(jeep->getTemplate());
+    EXPECT_TRUE(occupied.predicate(jeep));
+    EXPECT_TRUE(jeeps.predicate(jeep));
     driver.alive = false;
     EXPECT_EQ(eval("jeep.getOccupyingPlayers()"), "()");
+    EXPECT_FALSE(occupied.predicate(jeep));
+
+    // Occupants of the tree: a gunner seat counts; a soldier carried by the vehicle and a
+    // disabled seat add nobody, nor does anything under them.
+    kzrtest::FakePlayer gunner(7), passenger(8), hidden(9);
+    gunner.alive = passenger.alive = hidden.alive = true;
+    auto seat = [&](const char* name, IPlayer* occupant) {
+        IObject* o = create(name, CID_VehicleTemplate);
+        static_cast<FakeVehicle*>(o)->driver = occupant;
+        return o;
+    };
+    IObject* gun = seat("GunSeat", &gunner);
+    IObject* soldier = seat("Soldier", &passenger);
+    static_cast<scenetest::TestTemplate*>(soldier->getTemplate())->classId = python::CID_SoldierTemplate;
+    IObject* underSoldier = seat("Pack", &hidden);
+    IObject* off = seat("OffSeat", &hidden);
+    jeep->addChild(gun);
+    jeep->addChild(soldier);
+    soldier->addChild(underSoldier);
+    jeep->addChild(off);
+    off->updateFlags(OFDisabled, 0);
+    EXPECT_EQ(eval("jeep.getOccupyingPlayers()"), "(Player(7),)");
+    EXPECT_TRUE(occupied.predicate(jeep));
+    EXPECT_FALSE(jeeps.predicate(gun));
 
     IObject* cp = create("Hill", CID_CpTemplate);
     bind("cp", cp);
