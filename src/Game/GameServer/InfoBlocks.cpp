@@ -46,6 +46,26 @@ void buildNetBuffer(std::vector<unsigned char>& buffer, unsigned int maxSize, Wr
 // The most a client accepts as the script text of a round's end.
 constexpr std::uint32_t MaxRawEndOfRoundData = 1u << 20;
 
+// zlib's compress at the default level, with the window and the hash sized to the text:
+// a round's text is a few kilobytes, and the full-size state costs more to set up than
+// the compression itself. The output is an ordinary zlib stream.
+int compressSized(Bytef* dest, uLongf* destLen, const std::string& source) {
+    int windowBits = 9;
+    while (windowBits < 15 && (std::size_t{1} << windowBits) < source.size() + 262) ++windowBits;
+    const int memLevel = std::max(1, std::min(8, windowBits - 6));
+    z_stream z{};
+    int rc = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK) return rc;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source.data()));
+    z.avail_in = static_cast<uInt>(source.size());
+    z.next_out = dest;
+    z.avail_out = static_cast<uInt>(*destLen);
+    rc = deflate(&z, Z_FINISH);
+    *destLen = z.total_out;
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? Z_OK : (rc == Z_OK ? Z_BUF_ERROR : rc);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -176,8 +196,7 @@ void EndOfRoundInfo::updateNetBuffer() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
         packed.assign(packedSize, 0);
-        const int rc = compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                                 static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
+        const int rc = compressSized(packed.data(), &packedSize, raw);
         if (rc == Z_OK && packedSize <= MaxCompressedSize) {
             packed.resize(packedSize);
             break;

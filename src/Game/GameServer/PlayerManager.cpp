@@ -63,32 +63,29 @@ bool betterByRank(const SortKeys& c, const SortKeys& b) {
     return c.timeConnected > b.timeConnected;
 }
 
-// Repeated passes, each appending the best remaining candidate; candidates that never
-// beat the starting keys are left out.
+// The order of repeated selection passes (each appending the best remaining candidate,
+// the earlier one on complete equality, until no candidate beats the starting keys): the
+// candidates that beat the starting keys, stably sorted by the order.
 template <class Better>
 void selectionSort(const PlayerList& input, PlayerList& out, Better better) {
     out.clear();
-    std::vector<SortKeys> keys;
-    keys.reserve(input.size());
-    for (IPlayer* p : input) keys.push_back(keysOf(p));
-    std::vector<char> taken(input.size(), 0);
-    while (out.size() < input.size()) {
-        SortKeys best{-999999, -999999, 999999, 999999.0f, 0u};
-        std::size_t bestIndex = input.size();
-        for (std::size_t i = 0; i < input.size(); ++i) {
-            if (taken[i]) continue;
-            if (better(keys[i], best)) {
-                best = keys[i];
-                bestIndex = i;
-            }
-        }
-        if (bestIndex == input.size()) break;
-        taken[bestIndex] = 1;
-        // A player listed twice is taken once, as the registry's walk would skip it.
-        for (std::size_t i = 0; i < input.size(); ++i)
-            if (input[i] == input[bestIndex]) taken[i] = 1;
-        out.push_back(input[bestIndex]);
+    const SortKeys start{-999999, -999999, 999999, 999999.0f, 0u};
+    struct Item {
+        SortKeys keys;
+        IPlayer* player;
+    };
+    std::vector<Item> items;
+    items.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        // A player listed twice is taken once, as the selection's walk skips it.
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j) seen = input[j] == input[i];
+        if (seen) continue;
+        const SortKeys k = keysOf(input[i]);
+        if (better(k, start)) items.push_back(Item{k, input[i]});
     }
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return better(a.keys, b.keys); });
+    for (const Item& item : items) out.push_back(item.player);
 }
 
 } // namespace
