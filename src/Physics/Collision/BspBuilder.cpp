@@ -196,41 +196,90 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
         m_candidates.push_back(f->box.max[a]);
     }
     std::sort(m_candidates.begin(), m_candidates.end());
-    m_active.clear();
-    unsigned i = 0;
-    float previous = m_candidates.empty() ? 0.0f : m_candidates.front() - 1.0f;
+
+    // A face whose box lies within the node box and strictly crosses v meets both halves
+    // (what the exact test would say): such faces are counted, not tested. The others
+    // near v, and faces reaching out of the node box, are classified one by one.
+    const AABB& nb = node.box;
+    auto inside = [&nb](const BspBuilderFace* f) {
+        for (int k = 0; k < 3; ++k)
+            if (f->box.min[k] < nb.min[k] || f->box.max[k] > nb.max[k]) return false;
+        return true;
+    };
+    m_insideByMin.clear();
+    m_insideByMax.clear();
+    m_flatByMax.clear();
+    m_allMax.clear();
+    for (BspBuilderFace* f : faces) {
+        m_allMax.push_back(f->box.max[a]);
+        if (!inside(f)) continue;
+        m_insideByMin.push_back(f);
+        (f->box.min[a] < f->box.max[a] ? m_insideByMax : m_flatByMax).push_back(f);
+    }
+    std::sort(m_allMax.begin(), m_allMax.end());
+    auto byMax = [a](const BspBuilderFace* x, const BspBuilderFace* y) { return x->box.max[a] < y->box.max[a]; };
+    std::stable_sort(m_insideByMax.begin(), m_insideByMax.end(), byMax);
+    std::stable_sort(m_flatByMax.begin(), m_flatByMax.end(), byMax);
+    // Every face of the max-sorted window below, flat or not.
+    m_windowByMax.assign(m_insideByMax.begin(), m_insideByMax.end());
+    m_windowByMax.insert(m_windowByMax.end(), m_flatByMax.begin(), m_flatByMax.end());
+    std::stable_sort(m_windowByMax.begin(), m_windowByMax.end(), byMax);
+
+    m_active.clear(); // faces reaching out of the node box that are active
+    unsigned i = 0, removed = 0;
+    std::size_t inMin = 0, inAdded = 0, nonFlatMax = 0, flatMax = 0, winLo = 0, winHi = 0;
+    float previous = 0.0f;
     bool first = true;
     for (float v : m_candidates) {
         if (!first && v == previous) continue;
         first = false;
         previous = v;
-        if (!(node.box.min[a] <= v && v <= node.box.max[a])) continue;
-        AABB leftBox = node.box;
+        if (!(nb.min[a] <= v && v <= nb.max[a])) continue;
+        AABB leftBox = nb;
         leftBox.max[a] = v;
-        AABB rightBox = node.box;
+        AABB rightBox = nb;
         rightBox.min[a] = v;
-        while (i < n && !(v <= faces[i]->box.min[a] - SweepMargin)) m_active.push_back(faces[i++]);
-        // Faces that leave for good drop out; the others straddle v and are counted as
-        // partition would list them (below, above, both or in the plane).
-        std::size_t keep = 0;
-        unsigned leftN = 0, rightN = 0, bothN = 0;
-        for (BspBuilderFace* f : m_active) {
-            if (f->box.max[a] + SweepMargin < v) continue; // wholly below v: gone for good
-            m_active[keep++] = f;
+        while (i < n && !(v <= faces[i]->box.min[a] - SweepMargin)) {
+            if (!inside(faces[i])) m_active.push_back(faces[i]);
+            ++i;
+        }
+        while (removed < n && m_allMax[removed] + SweepMargin < v) ++removed;
+        while (inMin < m_insideByMin.size() && m_insideByMin[inMin]->box.min[a] < v) ++inMin;
+        if (inAdded < inMin) inAdded = inMin;
+        while (inAdded < m_insideByMin.size() && !(v <= m_insideByMin[inAdded]->box.min[a] - SweepMargin)) ++inAdded;
+        while (nonFlatMax < m_insideByMax.size() && m_insideByMax[nonFlatMax]->box.max[a] <= v) ++nonFlatMax;
+        while (flatMax < m_flatByMax.size() && m_flatByMax[flatMax]->box.max[a] < v) ++flatMax;
+        while (winLo < m_windowByMax.size() && m_windowByMax[winLo]->box.max[a] + SweepMargin < v) ++winLo;
+        if (winHi < winLo) winHi = winLo;
+        while (winHi < m_windowByMax.size() && m_windowByMax[winHi]->box.max[a] <= v) ++winHi;
+
+        const unsigned crossing = static_cast<unsigned>(inMin - nonFlatMax - flatMax);
+        unsigned leftN = crossing, rightN = crossing, bothN = 0;
+        auto count = [&](const BspBuilderFace* f) {
             const int side = classify(*f, leftBox, rightBox, a, v);
             if (side == 4) ++bothN;
             else {
                 leftN += side & 1;
                 rightN += (side >> 1) & 1;
             }
+        };
+        // Inside faces starting at or just above v, then those ending at or just below it.
+        for (std::size_t k = inMin; k < inAdded; ++k) count(m_insideByMin[k]);
+        for (std::size_t k = winLo; k < winHi; ++k)
+            if (m_windowByMax[k]->box.min[a] < v) count(m_windowByMax[k]);
+        std::size_t keep = 0;
+        for (BspBuilderFace* f : m_active) {
+            if (f->box.max[a] + SweepMargin < v) continue; // wholly below v: gone for good
+            m_active[keep++] = f;
+            count(f);
         }
         m_active.resize(keep);
-        m_work += keep + 1;
+        m_work += keep + (inAdded - inMin) + (winHi - winLo) + 1;
         if (m_work > WorkLimit) {
             fail("the build takes too long");
             return;
         }
-        const unsigned leftOnly = i - static_cast<unsigned>(keep);
+        const unsigned leftOnly = removed;
         for (int option = 0; option < (bothN ? 2 : 1); ++option) {
             const unsigned lc = option == 0 ? bothN + leftN + leftOnly : leftN + leftOnly;
             const unsigned rc = option == 0 ? rightN + (n - i) : bothN + rightN + (n - i);

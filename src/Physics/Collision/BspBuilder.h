@@ -95,6 +95,8 @@ private:
     // Sweep scratch, reused for every candidate.
     std::vector<float> m_candidates;
     std::vector<BspBuilderFace*> m_active, m_left, m_right, m_both;
+    std::vector<BspBuilderFace*> m_insideByMin, m_insideByMax, m_flatByMax, m_windowByMax;
+    std::vector<float> m_allMax;
 };
 
 } // namespace kelo::ruv::world
