@@ -16,6 +16,7 @@ namespace kelo::ruv::world {
 namespace {
 
 constexpr float HalfPi = 1.5707964f;
+constexpr float MaxSmoothEdgeSteps = 10000.0f;
 constexpr std::uint64_t LehmerModulus = 0x7FFFFFFFu;
 
 // Two steps of the editor's generator: state * 24112, then * 26143, modulo 2^31 - 1.
@@ -168,10 +169,14 @@ void HeightmapClusterEditable::smoothEdges(int width, float noise, float thresho
     }
     for (const Pair& pr : pairs) {
         const Vec3 ab = pr.b - pr.a;
-        const float length = std::min(ab.length(), 100000.0f);
+        const float length = ab.length();
+        if (!std::isfinite(length)) continue;
+        // Every 0.01 units along the line; a very long line (a cliff of hundreds of metres)
+        // takes at most MaxSmoothEdgeSteps points.
+        const float step = std::max(0.01f, length / MaxSmoothEdgeSteps);
         const float fixedOffset =
             threshold == 0.0f ? 0.0f : std::min(1.0f, (std::fabs(pr.a.y - pr.b.y) - threshold) / threshold);
-        for (float s = 0.01f; s < length - 0.01f; s += 0.01f) {
+        for (float s = step; s < length - step; s += step) {
             const Vec3 q = pr.a + ab * (s / length);
             float r = fixedOffset;
             if (threshold == 0.0f) {
