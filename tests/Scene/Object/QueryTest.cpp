@@ -9,10 +9,13 @@
 #include "Animation/BoneAnimation/ISkeleton.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ISoldier.h"
+#include "Physics/IPhysicsNode.h"
 #include "Scene/Object/ObjectPredicators.h"
+#include "Scene/Object/QuadTreeCuller.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "Scene/Object/WorldServices.h"
 #include "FakeCollisionMesh.h"
+#include "FakeTerrain.h"
 #include "SceneFixture.h"
 #include "support/FakePlayer.h"
 
@@ -148,6 +151,49 @@ TEST_F(QueryTest, EqualDistancesKeepTheStaticCullersObject) {
     EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0), Vec3(0, 0, 30), &collision,
                                        true, false, false, false));
     EXPECT_EQ(hit, first);
+}
+
+TEST_F(QueryTest, TerrainWinsOnlyWhenStrictlyCloser) {
+    // Both segments go down 10 m over 40 m and cross the ground (y = 0) 20.6 m out.
+    TestObject* before = solid("before", Vec3(0, 2.5f, 10)); // met about 10 m out
+    TestObject* after = solid("after", Vec3(5, -2.5f, 30));  // met about 31 m out
+    manager->updateObjectsInGrid();
+    FakeTerrain ground(0.0f);
+    heightmapCluster = &ground;
+    ObjectFlagPredicator collision(OFCollision);
+    IObject* hit = nullptr;
+    Vec3 position, normal;
+    int material = 0;
+    const struct {
+        const char* what;
+        Vec3 start;
+        bool terrain;
+        IObject* expected;
+    } cases[] = {
+        {"object first", Vec3(0, 5, 0), true, before},
+        {"ground first", Vec3(5, 5, 0), true, nullptr},
+        {"no terrain asked", Vec3(5, 5, 0), false, after},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(manager->intersectLine(hit, position, normal, material, c.start, Vec3(0, -10, 40), &collision,
+                                           true, false, c.terrain, false))
+            << c.what;
+        EXPECT_EQ(hit, c.expected) << c.what;
+        if (!c.expected) EXPECT_EQ(normal, ground.normal) << c.what;
+    }
+    // Without terrain there is no terrain hit.
+    heightmapCluster = nullptr;
+    EXPECT_FALSE(manager->intersectLine(hit, position, normal, material, Vec3(30, 5, 0), Vec3(0, -10, 0), &collision,
+                                        true, false, true, false));
+    // Standing on the terrain gives its normal.
+    heightmapCluster = &ground;
+    TestObject* box = create(makeTemplate("box"));
+    box->radiusModifier = 1.0f;
+    box->setAbsolutePosition(Vec3(40, 0.85f, 0)); // its bottom 0.15 m under the ground
+    Vec3 n;
+    EXPECT_TRUE(isObjectCloseToGround(box, n, 0.1f));
+    EXPECT_EQ(n, ground.normal);
+    heightmapCluster = nullptr;
 }
 
 TEST_F(QueryTest, SphereTestMeasuresAgainstTheSegment) {
@@ -356,6 +402,70 @@ TEST_F(QueryTest, SoldiersAreTestedOnTheirSkeletonWithoutAMesh) {
     EXPECT_EQ(skeleton.tests, 1);
     EXPECT_EQ(checkIfRayHitAnyObject(Vec3(0, 1, 0), Vec3(0, 1, 30), nullptr, true), nullptr);
     manager->destroyObject(soldier);
+}
+
+class MovingNode : public IPhysicsNode {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase || iid == IID_IPhysicsNode ? this : nullptr; }
+    void setParent(IPhysicsNode*) override {}
+    void setEnabled(bool) override {}
+    void reset(bool) override {}
+    bool getIsMobile() const override { return true; }
+    void initLatencyCompensation() override {}
+    Vec3 getPositionalSpeed() const override { return Vec3(0, 0, 90); }
+    bool getIsSleeping() const override { return false; }
+};
+
+TEST_F(QueryTest, LatencyEntriesCoverTheDistanceOfTheLargestLatency) {
+    getMaxLatency = [] { return 0.5f; };
+    logic.loaded = true;
+    manager->updateObjectsInGrid();
+    TestObject* car = solid("car", Vec3(0, 1, 0)); // physical radius 2: mesh 1 + margin 1
+    auto* node = new MovingNode;
+    car->setComponent(IID_IPhysicsNode, node);
+    node->release();
+    auto* net = new TestNetworkable;
+    car->setComponent(io::IID_INetworkable, net);
+    net->release();
+    manager->updateObjectsInGrid();
+    auto* holder = static_cast<ObjectHolder*>(car->getLatencyCullerObject());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FLOAT_EQ(holder->radius, 2.0f + 0.5f * 90.0f / 30.0f + 0.5f);
+    getMaxLatency = nullptr;
+}
+
+class EntryPoint : public TestObject {
+public:
+    using TestObject::TestObject;
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IEntryPointObject ? static_cast<IObject*>(this) : TestObject::queryInterface(iid);
+    }
+};
+
+TEST_F(QueryTest, EntryPointSearchSkipsTheCurrentSeat) {
+    TestTemplate* seat = makeTemplate("seat");
+    TestObject* jeep = solid("jeep", Vec3(0, 1, 0));
+    auto* current = new EntryPoint(seat);
+    current->init();
+    current->setInputId(0);
+    jeep->addChild(current);
+    std::vector<EntryPoint*> others;
+    for (float x : {4.0f, 6.0f}) {
+        auto* e = new EntryPoint(makeTemplate("door" + std::to_string(int(x))));
+        e->init();
+        e->setAbsolutePosition(Vec3(x, 1, 0));
+        e->updateFlags(OFCollision, 0);
+        others.push_back(e);
+    }
+    manager->updateObjectsInGrid();
+    kzrtest::FakePlayer player(1, "driver");
+    player.vehicle = jeep;
+    player.inputId = 0;
+    EXPECT_EQ(findEntryPoint(&player, Vec3(0, 1, 0), 20.0f), others[0]);
+    EXPECT_EQ(findEntryPoint(&player, Vec3(0, 1, 0), 2.0f), nullptr);
+    togglePlayerEntryPoint(&player, others[0], 20.0f);
+    EXPECT_EQ(player.vehicle, others[0]);
 }
 
 class Projectile : public IProjectileObject {
