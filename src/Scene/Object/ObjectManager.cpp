@@ -90,6 +90,7 @@ void ObjectManager::unregisterObject(IObject* object) {
     erase(m_frameUpdate);
     erase(m_registry);
     erase(m_update);
+    ++m_updateMapsVersion;
     if (m_activeObject == object) m_activeObject = nullptr;
 }
 
@@ -120,25 +121,30 @@ IObject* ObjectManager::getObjectFromNameHash(const std::string& name) {
 // Update lists ----------------------------------------------------------------------------
 
 void ObjectManager::addObjectToUpdate(IObject* object) {
-    if (object) m_update[object->getId()] = object;
+    if (!object) return;
+    m_update[object->getId()] = object;
+    ++m_updateMapsVersion;
 }
 
 void ObjectManager::removeObjectFromUpdate(IObject* object) {
     if (!object) return;
     if (m_updating) m_pendingUpdateRemovals.push_back(object->getId());
     else m_update.erase(object->getId());
+    ++m_updateMapsVersion;
 }
 
 void ObjectManager::addObjectToFrameUpdate(IObject* object) {
     if (!object) return;
     if (m_frameUpdating) m_pendingFrameAdditions.push_back(object->getId());
     else m_frameUpdate[object->getId()] = object;
+    ++m_updateMapsVersion;
 }
 
 void ObjectManager::removeObjectFromFrameUpdate(IObject* object) {
     if (!object) return;
     if (m_frameUpdating) m_pendingFrameRemovals.push_back(object->getId());
     else m_frameUpdate.erase(object->getId());
+    ++m_updateMapsVersion;
 }
 
 // Creation and destruction ------------------------------------------------------------------

@@ -155,6 +155,9 @@ private:
     bool m_updating = false;
     std::vector<unsigned int> m_pendingUpdateRemovals; // ids: the objects may be gone
     ObjectIdMap m_update;
+    // Bumped by every insertion into or erasure from the update maps, so that a walk
+    // knows when its iterator must be sought again.
+    unsigned int m_updateMapsVersion = 0;
     ObjectIdMap m_frameUpdate;
     bool m_frameUpdating = false;
     std::vector<unsigned int> m_pendingFrameAdditions; // ids: the objects may be gone

@@ -56,19 +56,22 @@ void ObjectManager::walkUpdateMap(float dt, UpdateFreqencyType type, unsigned in
         rangeSq = range * range;
         farTick = WorldPref::getTickCount() >= m_nextClientUpdateTick;
     }
-    bool first = true;
     unsigned int last = 0;
-    for (;;) {
-        auto it = first ? m_update.begin() : m_update.upper_bound(last);
-        if (it == m_update.end()) break;
-        first = false;
+    unsigned int version = m_updateMapsVersion;
+    for (auto it = m_update.begin(); it != m_update.end();) {
         last = it->first;
         IObject* o = it->second;
-        if ((o->flags & OFDisabled) || o->getUpdateFrequencyType() != type) continue;
-        if (limited && !farTick && (o->getAbsolutePosition() - camera).lengthSq() >= rangeSq &&
-            !alwaysUpdatedOnClient(o))
-            continue;
-        o->handleUpdate(dt, ticks);
+        // Advance first; if a handler below changes the map, seek again after `last`.
+        const auto next = [&] {
+            if (version == m_updateMapsVersion) return ++it;
+            version = m_updateMapsVersion;
+            return it = m_update.upper_bound(last);
+        };
+        const bool skip = (o->flags & OFDisabled) || o->getUpdateFrequencyType() != type ||
+                          (limited && !farTick && (o->getAbsolutePosition() - camera).lengthSq() >= rangeSq &&
+                           !alwaysUpdatedOnClient(o));
+        if (!skip) o->handleUpdate(dt, ticks);
+        next();
     }
     if (limited && farTick) m_nextClientUpdateTick = WorldPref::getTickCount() + 15;
 }
@@ -87,15 +90,17 @@ void ObjectManager::updateObjects(float dt, UpdateFreqencyType type, unsigned in
 void ObjectManager::handleFrameUpdates(float dt) {
     if (m_drawStats > 0) drawStats();
     m_frameUpdating = true;
-    bool first = true;
-    unsigned int last = 0;
-    for (;;) {
-        auto it = first ? m_frameUpdate.begin() : m_frameUpdate.upper_bound(last);
-        if (it == m_frameUpdate.end()) break;
-        first = false;
-        last = it->first;
+    unsigned int version = m_updateMapsVersion;
+    for (auto it = m_frameUpdate.begin(); it != m_frameUpdate.end();) {
+        const unsigned int last = it->first;
         IObject* o = it->second;
         if (!(o->flags & OFDisabled)) o->handleFrameUpdate(dt);
+        if (version == m_updateMapsVersion) {
+            ++it;
+        } else {
+            version = m_updateMapsVersion;
+            it = m_frameUpdate.upper_bound(last);
+        }
     }
     m_frameUpdating = false;
     for (unsigned int id : m_pendingFrameAdditions) {

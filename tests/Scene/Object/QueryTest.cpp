@@ -179,7 +179,9 @@ TEST_F(QueryTest, TerrainWinsOnlyWhenStrictlyCloser) {
                                            true, false, c.terrain, false))
             << c.what;
         EXPECT_EQ(hit, c.expected) << c.what;
-        if (!c.expected) EXPECT_EQ(normal, ground.normal) << c.what;
+        if (!c.expected) {
+            EXPECT_EQ(normal, ground.normal) << c.what;
+        }
     }
     // Without terrain there is no terrain hit.
     heightmapCluster = nullptr;
