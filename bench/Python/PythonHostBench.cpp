@@ -1,0 +1,203 @@
+// Python host speed: re-wrapping an object that has a handle, a script event to ten
+// handlers, a host call with four arguments, a timer pass over timers that are not due,
+// an empty administration update and a restart of the host on the bundled mod.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "Core/ClassManager.h"
+#include "Core/EventManager.h"
+#include "Core/SettingsRepostitory.h"
+#include "Core/System.h"
+#include "Game/Python/ObjectHandles.h"
+#include "Game/Python/PythonHost.h"
+#include "IO/Console/OldConsole.h"
+#include "Scene/Object/Object.h"
+#include "Scene/Object/ObjectManager.h"
+#include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
+#include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
+#include "Scene/Object/SceneClasses.h"
+#include "Scene/Object/WorldServices.h"
+
+using namespace kelo::ruv;
+using namespace kelo::ruv::world;
+
+namespace {
+
+class BenchTemplate : public ObjectTemplate {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IObjectTemplate ? static_cast<IObjectTemplate*>(this) : nullptr;
+    }
+    unsigned int getClassID() override { return 990001; }
+    IObject* createObject() override { return new Object(this); }
+};
+
+class Registry : public IClassServer {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase ? this : nullptr; }
+    void getClassList(std::vector<ClassRegInfo>& c) override {
+        getSceneClassList(c);
+        c.push_back({990001, "kelo.ruv.world.BenchTemplate", &createInstanceOf<BenchTemplate>});
+    }
+    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
+};
+
+class Clock : public System {
+public:
+    double getExactTime() override { return 1.0; }
+};
+
+// A scratch directory with the bundled mod's scripts, an event bus, a console, a world
+// and a running host.
+struct Host {
+    Host() {
+        char templ[] = "/tmp/kzr_pybench_XXXXXX";
+        dir = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::create_directories(dir + "/mods/kzr");
+        std::filesystem::copy(KZR_MOD_SCRIPTS, dir + "/mods/kzr/python", std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(dir + "/admin");
+        std::ofstream(dir + "/admin/bench_admin.py") << "def init(): pass\ndef update(): pass\ndef shutdown(): pass\n";
+        std::filesystem::current_path(dir);
+
+        cm = new ClassManager;
+        server = new Registry;
+        cm->registerServer(server);
+        classManager = cm;
+        repo = new SettingsRepostitory;
+        settings = repo;
+        events = new EventManager;
+        eventManager = events;
+        io::mainConsole = &console;
+        g_system = &clock;
+        templates = new ObjectTemplateManager;
+        objectTemplateManager = templates;
+        templates->registerTemplateClass(990001, "BenchObject");
+        manager = new ObjectManager;
+        objectManager = manager;
+        manager->initGrid(Vec2(-1024, -1024), Vec2(1024, 1024), 0, Vec3());
+        python::pythonHost()->setQueries({[] { return std::string("gpm_cq"); },
+                                          [] { return std::string("bench_admin"); }});
+        python::pythonHost()->initialize(false);
+    }
+    ~Host() {
+        python::pythonHost()->shutdown();
+        manager->deleteAllRegisteredObjects();
+        objectManager = nullptr;
+        manager->release();
+        objectTemplateManager = nullptr;
+        templates->release();
+        g_system = nullptr;
+        io::mainConsole = nullptr;
+        eventManager = nullptr;
+        events->release();
+        settings = nullptr;
+        repo->release();
+        cm->unregisterServer(server);
+        server->release();
+        classManager = nullptr;
+        cm->release();
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    PyObject* globals() { return PyModule_GetDict(PyImport_AddModule("__main__")); }
+    void run(const char* code) {
+        PyObject* r = PyRun_String(code, Py_file_input, globals(), globals());
+        if (!r) PyErr_Print();
+        Py_XDECREF(r);
+    }
+
+    std::string dir;
+    std::filesystem::path old;
+    ClassManager* cm;
+    Registry* server;
+    SettingsRepostitory* repo;
+    EventManager* events;
+    io::OldConsole console;
+    Clock clock;
+    ObjectTemplateManager* templates;
+    ObjectManager* manager;
+};
+
+void BM_RewrapObjectWithHandle(benchmark::State& state) {
+    Host h;
+    IObject* o = h.manager->createObject(h.templates->createTemplate(990001u, "crate"), 0, nullptr);
+    Py_XDECREF(python::to_py(o));
+    for (auto _ : state) {
+        PyObject* handle = python::to_py(o);
+        benchmark::DoNotOptimize(handle);
+        Py_DECREF(handle);
+    }
+}
+BENCHMARK(BM_RewrapObjectWithHandle);
+
+void BM_EventToTenHandlers(benchmark::State& state) {
+    Host h;
+    h.run("import host\n"
+          "def make():\n"
+          "    return lambda v, a, w, s, vh: None\n"
+          "for i in range(10): host.registerHandler('PlayerKilled', make(), 1)\n");
+    PyObject* args = Py_BuildValue("(iiOOO)", 1, 2, Py_None, Py_None, Py_None);
+    for (auto _ : state) python::pythonHost()->handleEvent(python::SEPlayerKilled, args);
+    Py_DECREF(args);
+}
+BENCHMARK(BM_EventToTenHandlers);
+
+void BM_HostCallWithFourArguments(benchmark::State& state) {
+    Host h;
+    // registerHandler reads three arguments; an already registered handler does no work.
+    h.run("import host\nf = lambda *a: None\nhost.registerHandler('Reset', f, 1)\n");
+    PyObject* call = PyRun_String("host.registerHandler", Py_eval_input, h.globals(), h.globals());
+    PyObject* f = PyDict_GetItemString(h.globals(), "f");
+    PyObject* args = Py_BuildValue("(sOii)", "Reset", f, 1, 0);
+    for (auto _ : state) {
+        PyObject* r = PyObject_Call(call, args, nullptr);
+        benchmark::DoNotOptimize(r);
+        Py_DECREF(r);
+    }
+    Py_DECREF(args);
+    Py_DECREF(call);
+}
+BENCHMARK(BM_HostCallWithFourArguments);
+
+void BM_TimerPassNothingDue(benchmark::State& state) {
+    Host h;
+    h.run("import host\n"
+          "class T:\n"
+          "    time = 1e9\n"
+          "    interval = 1.0\n"
+          "    def onTrigger(self): pass\n"
+          "timers = [T() for i in range(1000)]\n"
+          "for t in timers: host.timer_created(t)\n");
+    for (auto _ : state) python::pythonHost()->updateTimers();
+}
+BENCHMARK(BM_TimerPassNothingDue)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyAdminUpdate(benchmark::State& state) {
+    Host h;
+    python::pythonHost()->initializeAdminMod("bench_admin");
+    // Paused: the pass runs only the administration update.
+    int paused = 4;
+    python::pythonHost()->handleEvent(EC_GameLogic, 1, nullptr, &paused);
+    for (auto _ : state) python::pythonHost()->update();
+    int playing = 1;
+    python::pythonHost()->handleEvent(EC_GameLogic, 1, nullptr, &playing);
+}
+BENCHMARK(BM_EmptyAdminUpdate);
+
+void BM_ReinitializeBundledMod(benchmark::State& state) {
+    Host h;
+    for (auto _ : state) python::pythonHost()->reinitialize();
+}
+BENCHMARK(BM_ReinitializeBundledMod)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
