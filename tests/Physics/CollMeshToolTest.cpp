@@ -1,0 +1,68 @@
+// The collmesh tool: descriptions become files, files dump back to descriptions that build
+// the same bytes, and bad descriptions or files are refused with their line or reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CollisionMeshText.h"
+#include "MeshTestSupport.h"
+#include "support/KzrProcess.h"
+
+using kzr::collmesh::compileCollisionMeshText;
+using kzr::collmesh::dumpCollisionMesh;
+
+TEST(CollMeshTool, DumpBuildsBackToTheSameBytesForEveryVersionForm) {
+    for (const char* version : {"0 6", "0 7", "0 8", "0 9", "0 10", "2 0"}) {
+        const std::string text = std::string("collisionmesh ") + version + "\ntemplate\n  geometry\n    lod 0\n" +
+                                 kzrtest::gridRecord(3, 3.0f) + "    lod 3\n" + kzrtest::gridRecord(1, 1.0f) +
+                                 "  geometry\n    lod 1\n" + kzrtest::gridRecord(2, 2.0f, 1.0f) + "      bsp none\n";
+        const std::string bytes = kzrtest::meshBytes(text);
+        std::string dumped, error, again;
+        ASSERT_TRUE(dumpCollisionMesh(bytes, dumped, error)) << version << ": " << error;
+        ASSERT_TRUE(compileCollisionMeshText(dumped, again, error)) << version << ": " << error;
+        EXPECT_EQ(again, bytes) << version;
+    }
+}
+
+TEST(CollMeshTool, RefusalsNameTheLineOrTheReason) {
+    std::string bytes, error;
+    struct Case { const char* text; const char* says; } cases[] = {
+        {"template\n", "line 1"},
+        {"collisionmesh 0 8\ntemplate\n  geometry\n    lod\n      v 1 2\n", "line 5"},
+        {"collisionmesh 0 8\n  geometry\n", "line 2"},
+        {"collisionmesh 0 8\ntemplate\n  geometry\n    lod\n      f 0 1 70000\n", "line 5"},
+        {"collisionmesh 0 8\npatch 99 u32 1\n", "beyond the end"},
+        {"", "empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(compileCollisionMeshText(c.text, bytes, error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
+    }
+    std::string text;
+    EXPECT_FALSE(dumpCollisionMesh(std::string("\x00\x00\x00\x00\x08\x00\x00\x00\xff\xff\xff\xff", 12), text, error));
+    EXPECT_FALSE(dumpCollisionMesh("", text, error));
+}
+
+TEST(CollMeshTool, TheProgramBuildsAndDumps) {
+    kzrtest::TempDir dir;
+    dir.write("box.txt", "collisionmesh 0 10\ntemplate\n  geometry\n    lod\n      v 0 0 0\n      v 1 0 0\n"
+                         "      v 0 0 1\n      f 0 2 1 7\n");
+    const std::string tool = kzrtest::binDir() + "/collmesh";
+    kzrtest::Process build;
+    ASSERT_TRUE(build.start(tool, {"build", "box.txt", "box.collisionMesh"}, dir.path()));
+    const kzrtest::ProcessResult built = build.wait(60.0);
+    ASSERT_TRUE(built.exited) << built.err;
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    kzrtest::Process dump;
+    ASSERT_TRUE(dump.start(tool, {"dump", "box.collisionMesh"}, dir.path()));
+    const kzrtest::ProcessResult dumped = dump.wait(60.0);
+    EXPECT_EQ(dumped.exitCode, 0);
+    EXPECT_NE(dumped.out.find("      f 0 2 1 7\n"), std::string::npos) << dumped.out;
+    dir.write("bad.txt", "collisionmesh 0 8\nwhat\n");
+    kzrtest::Process bad;
+    ASSERT_TRUE(bad.start(tool, {"build", "bad.txt", "bad.collisionMesh"}, dir.path()));
+    const kzrtest::ProcessResult refused = bad.wait(60.0);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
+    EXPECT_FALSE(dir.exists("bad.collisionMesh"));
+}
