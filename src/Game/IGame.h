@@ -15,6 +15,8 @@ class GameEvent;
 class IClientConnection;
 enum ConnectionType : int;
 namespace world {
+class IObject;
+class IObjectTemplate;
 class IPlayer;
 }
 
@@ -29,18 +31,37 @@ constexpr unsigned int CID_ServerGameLogic = 121007;
 
 class IGame : public IBase {
 public:
+    // The operations in the order of the interface's slots. Those with a body are the
+    // game root's (Game); the server overrides the rest as it grows.
     virtual bool init() = 0;
     virtual void shutdown() = 0;
+    virtual bool load() { return false; }
+    virtual bool loadPath(const std::string&) { return false; }
     virtual bool unload() = 0;
     // Runs the given number of fixed simulation ticks; false ends the game.
     virtual bool update(int ticks, float tickLength) = 0;
+    virtual TargetChannel getCurrentChannel() { return TCGlobal; }
+    virtual void setCurrentChannel(TargetChannel) {}
+    virtual int getCurrentFlags() { return 0; }
+    virtual void setCurrentFlags(int) {}
+    virtual int getCurrentType() { return 1; }
+    virtual void setCurrentType(int) {}
     virtual void radioMessage(TargetChannel channel, const std::string& message, world::IPlayer* player,
                               unsigned int id, bool a, bool b) = 0;
+    virtual int getCurrentInputIndex() { return 0; }
+    virtual void createAndDestroyObject(const world::IObjectTemplate*) {}
+    virtual bool destroyObject(world::IObject*) { return false; }
     virtual void recordDemo(DemoRecorder* recorder) = 0;
     virtual void stopRecording() = 0;
     virtual bool isPlayingDemo() = 0;
     virtual void setSimulationRate(int rate) = 0;
     virtual int getSimulationRate() = 0;
+    virtual const std::string& getCurrentMapName() const;
+    virtual const std::string& getCurrentMapGameMode() const;
+    virtual int getCurrentMapMaxPlayers() const { return 0; }
+    virtual unsigned int getCurrentMapSize() const { return 0; }
+    virtual void setCurrentMapSize(unsigned int) {}
+    virtual void failedExitVehicle(int) {}
     // True when a level load was aborted; the engine then shuts the game down.
     virtual bool getAbortLoadLevel() const = 0;
 };

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "Game/ConnectionType.h"
+#include "Game/Common/ConnectionType.h"
 
 namespace kelo::ruv {
 

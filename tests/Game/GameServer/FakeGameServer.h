@@ -1,7 +1,7 @@
 #pragma once
 // A game object that answers the game-server interface, installed as `game` while it
 // lives, with a switch for its finished initialisation.
-#include "Game/ConnectionType.h"
+#include "Game/Common/ConnectionType.h"
 #include "Game/IGame.h"
 
 namespace kzrtest {
