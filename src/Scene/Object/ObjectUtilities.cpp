@@ -55,6 +55,8 @@ void updateFlagsRecursive(IObject* obj, std::uint32_t set, std::uint32_t clear) 
 #include <cmath>
 
 #include "Animation/BoneAnimation/ISkeleton.h"
+#include "Core/Debug.h"
+#include "Physics/IPhysicsNode.h"
 #include "IO/Network/INetworkable.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Physics/ICollisionMesh.h"
@@ -272,6 +274,85 @@ bool intersectPillWithObject(std::vector<Vec3>& positions, std::vector<Vec3>& no
                                                       object->getInvAbsoluteTransformation(), s + d * t0,
                                                       d * (t1 - t0), radius, normals, positions, depths, values,
                                                       nullptr);
+}
+
+} // namespace kelo::ruv::world
+
+// Overlap tests -------------------------------------------------------------------------------
+
+namespace kelo::ruv::world {
+
+IObject* (*getNextResponseChild)(IResponsePhysics* response) = nullptr;
+
+namespace {
+constexpr unsigned int CID_GenericProjectileTemplate = 38201;
+
+bool templateOfClass(IObject* o, unsigned int cid) { return o->getTemplate() && o->getTemplate()->getClassID() == cid; }
+
+// Segments from the placement's origin to each vertex of the mesh's level 1, placed by m,
+// against the object's mesh at the given level.
+bool verticesHit(ICollisionMesh* mesh, const Mat4& m, IObject* obj, int lod) {
+    const int count = mesh->getVertexCount(1);
+    const Vec3* vertices = mesh->getVertexVector(1);
+    if (!vertices) return false;
+    const Vec3 origin = m.getTranslation();
+    for (int i = 0; i < count; ++i) {
+        Vec3 normal, position;
+        float depth = 0, back = 0;
+        int material = 0;
+        if (obj->collisionMesh->getDistance(lod, false, obj->getAbsoluteTransformation(),
+                                            obj->getInvAbsoluteTransformation(), origin,
+                                            transformVector(vertices[i], m), normal, position, depth, back, &material,
+                                            nullptr, true, false))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool checkIfObjectIntersectsObject(IObject* a, IObject* b) {
+    if (!a || !b || !a->responsePhysics || !b->responsePhysics) return false;
+    const unsigned int kind = b->responsePhysics->getClassID();
+    if (kind == CID_SoldierResponsePhysics) return checkIfObjectIntersectsSoldier(a, b, false);
+    if (kind != CID_ResponsePhysics && kind != CID_StaticResponsePhysics) return false;
+    if (!a->hasCollisionLod(1) || templateOfClass(a, CID_GenericProjectileTemplate) || !b->hasCollisionLod(1))
+        return false;
+    return verticesHit(a->collisionMesh, a->getAbsoluteTransformation(), b, 1);
+}
+
+bool checkIfObjectIntersects(ICollisionMesh* mesh, const Mat4& m, IObject* obj) {
+    if (!obj || !obj->responsePhysics) return false;
+    if (!mesh) {
+        KZR_LOG << "checkIfObjectIntersects: no collision mesh given";
+        return false;
+    }
+    if (!mesh->hasLod(1) || !obj->hasCollisionLod(2)) return false;
+    return verticesHit(mesh, m, obj, 2);
+}
+
+bool _checkIfObjectIntersectsSoldier(IObject* obj, IObject* soldier, bool spanHeights) {
+    if (!obj || !soldier || !obj->hasCollisionLod(2)) return false;
+    const Vec3 s = soldier->getAbsolutePosition();
+    const float delta = obj->getAbsolutePosition().y - s.y;
+    const float from = spanHeights ? std::min(delta, -1.0f) : 1.0f;
+    const float to = spanHeights ? std::max(delta, 1.0f) : -1.0f;
+    std::vector<Vec3> positions, normals;
+    std::vector<float> depths, values;
+    return obj->collisionMesh->getDistanceToSphere(2, false, obj->getAbsoluteTransformation(),
+                                                   obj->getInvAbsoluteTransformation(), Vec3(s.x, s.y + from, s.z),
+                                                   Vec3(0, to - from, 0), g_soldierRadius, normals, positions, depths,
+                                                   values, nullptr);
+}
+
+bool checkIfObjectIntersectsSoldier(IObject* obj, IObject* soldier, bool spanHeights) {
+    // The object and the objects after it on its response chain (bounded: a chain that
+    // loops ends the walk).
+    int guard = 0;
+    for (IObject* o = obj; o && o->responsePhysics && guard < 4096; ++guard) {
+        if (_checkIfObjectIntersectsSoldier(o, soldier, spanHeights)) return true;
+        o = getNextResponseChild ? getNextResponseChild(o->responsePhysics) : nullptr;
+    }
+    return false;
 }
 
 } // namespace kelo::ruv::world

@@ -19,6 +19,7 @@ void updateFlagsRecursive(IObject* obj, std::uint32_t set, std::uint32_t clear);
 #include <string>
 #include <vector>
 
+#include "Math/Matrix.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv::world {
@@ -63,5 +64,28 @@ bool intersectLineWithObject(float* distance, Vec3* position, Vec3* normal, int&
                              bool meshFlag, int lod);
 bool intersectPillWithObject(std::vector<Vec3>& positions, std::vector<Vec3>& normals, IObject* object, Vec3 start,
                              Vec3 direction, float radius, float length, ObjectPredicator* predicator, int lod);
+
+} // namespace kelo::ruv::world
+
+namespace kelo::ruv::world {
+
+class ICollisionMesh;
+class IResponsePhysics;
+
+// The radius of the sphere swept through a soldier's position by the soldier overlap test.
+constexpr float g_soldierRadius = 0.5f;
+
+// The next object of a response-physics chain (the physics provides it; null: none).
+extern IObject* (*getNextResponseChild)(IResponsePhysics* response);
+
+// Whether a's mesh (level 1), placed where a is, reaches into b's; soldiers are tested
+// with the swept sphere.
+bool checkIfObjectIntersectsObject(IObject* a, IObject* b);
+// The same for a mesh placed by m against obj's level 2.
+bool checkIfObjectIntersects(ICollisionMesh* mesh, const Mat4& m, IObject* obj);
+// A sphere of g_soldierRadius swept vertically through the soldier's position against obj
+// and the objects after it on its response chain.
+bool checkIfObjectIntersectsSoldier(IObject* obj, IObject* soldier, bool spanHeights);
+bool _checkIfObjectIntersectsSoldier(IObject* obj, IObject* soldier, bool spanHeights);
 
 } // namespace kelo::ruv::world
