@@ -2,6 +2,8 @@
 // cullers, the update walk, the grid refresh pass and line and radius queries.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +23,29 @@
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
 
+// Every allocation of the program is counted, so that each benchmark can report how many
+// allocations one iteration makes in steady state.
+static std::size_t g_allocations = 0;
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+
 namespace {
+
+// Allocations per iteration over the timed loop.
+struct AllocationCount {
+    explicit AllocationCount(benchmark::State& s) : state(s), start(g_allocations) {}
+    ~AllocationCount() {
+        state.counters["allocs/iter"] =
+            state.iterations() ? double(g_allocations - start) / double(state.iterations()) : 0.0;
+    }
+    benchmark::State& state;
+    std::size_t start;
+};
 
 class BenchTemplate : public ObjectTemplate {
     KZR_IMPLEMENT_REFCOUNT
@@ -142,6 +166,7 @@ void BM_BinTreeRadiusQuery(benchmark::State& state) {
     c.optimize();
     std::vector<IObject*> out;
     out.reserve(1024);
+    AllocationCount allocations(state);
     std::size_t found = 0;
     for (auto _ : state) {
         out.clear();
@@ -167,6 +192,7 @@ void BM_QuadTreeMove10k(benchmark::State& state) {
         objects.push_back(o);
         handles.push_back(c.createObject(p, 1.0f, o));
     }
+    AllocationCount allocations(state);
     float step = 1.0f;
     for (auto _ : state) {
         step = -step;
@@ -198,6 +224,7 @@ void BM_UpdateObjects20k(benchmark::State& state) {
     settings->boolSet("GSUseObjectCache", false);
     auto* t = new TrivialTemplate;
     for (int i = 0; i < 20000; ++i) w.manager->createObject(t, 0, nullptr)->updateFlags(OFHasUpdate, 0);
+    AllocationCount allocations(state);
     for (auto _ : state) w.manager->updateObjects(1.0f / 30.0f, UFT_Normal, 3);
     w.manager->deleteAllRegisteredObjects();
     t->release();
@@ -218,6 +245,7 @@ void BM_GridRefresh5kMoved(benchmark::State& state) {
         cars.push_back(o);
     }
     w.manager->updateObjectsInGrid();
+    AllocationCount allocations(state); // includes the moves made outside the timing
     float step = 1.0f;
     for (auto _ : state) {
         state.PauseTiming();
@@ -244,6 +272,7 @@ void BM_RadiusQueryDynamic10k(benchmark::State& state) {
     std::vector<IObject*> out;
     out.reserve(1024);
     ObjectFlagPredicator roots(OFRoot);
+    AllocationCount allocations(state);
     for (auto _ : state) w.manager->getObjectsFromGrid(Vec3(0, 1, 0), 100.0f, out, &roots);
     state.counters["found"] = double(out.size());
     state.SetLabel("target < 20 us");
@@ -264,6 +293,7 @@ void BM_IntersectLine50kStatic(benchmark::State& state) {
     IObject* hit = nullptr;
     Vec3 position, normal;
     int material = 0;
+    AllocationCount allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(w.manager->intersectLine(hit, position, normal, material, Vec3(0, 1, 0),
                                                           Vec3(100, 0, 0), &collision, true, false, false, false));
