@@ -2,6 +2,9 @@
 // cullers, the update walk, the grid refresh pass and line and radius queries.
 #include <benchmark/benchmark.h>
 
+// The replaced operator new below takes its memory from malloc, so free is its match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -33,6 +36,7 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
