@@ -326,3 +326,21 @@ TEST_F(Manager, DebugPrimitivesAreKeptOnlyWhileDrawnAndForOneFrame) {
     manager->drawLine({0, 0, 0}, {1, 1, 1}, 1);
     EXPECT_TRUE(manager->getLines().empty());
 }
+
+TEST_F(Manager, InstancesOutliveTheirManager) {
+    setScriptDir("");
+    writeMesh("Meshes/late.collisionMesh", "collisionmesh 0 8\n" + body(1) + Wreck);
+    manager->setUseDeferredLoading(false);
+    manager->create("late");
+    CollisionMesh* mesh = part("late", 0);
+    ASSERT_TRUE(mesh->setGeometry(true));
+    EXPECT_EQ(collisionManager, manager.get());
+    manager.reset();
+    EXPECT_EQ(collisionManager, nullptr);
+    EXPECT_TRUE(mesh->setGeometry(false)); // no manager to queue at: waits, nothing breaks
+    EXPECT_EQ(mesh->getGeometry(), 1);
+    mesh->executeSetGeometry(false);
+    EXPECT_EQ(mesh->getGeometry(), 0);
+    EXPECT_TRUE(mesh->hasLod(0));
+    mesh->release();
+}

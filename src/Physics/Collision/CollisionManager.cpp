@@ -33,6 +33,7 @@ std::string workingMeshPath() {
 } // namespace
 
 CollisionManager::CollisionManager() {
+    if (!collisionManager) collisionManager = this;
     if (!eventManager) return;
     eventManager->registerEvent(EC_Physics, EventDrawDebugPrimitives, "ECPhysicsEDrawDebugPrimitives");
     if (!eventManager->registerEventHandler(EC_Physics, this, 0))
@@ -104,7 +105,7 @@ CollisionMesh* CollisionManager::getCollisionMeshPart(const std::string& name, i
     if (static_cast<std::size_t>(part) >= list.size()) list.resize(part + 1, nullptr);
     if (!list[part]) list[part] = new CollisionMeshTemplate;
     list[part]->m_requested = true;
-    return new CollisionMesh(list[part], this);
+    return new CollisionMesh(list[part]);
 }
 
 void CollisionManager::deleteCollisionMesh(const std::string& name) {

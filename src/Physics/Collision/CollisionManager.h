@@ -105,7 +105,8 @@ private:
     bool m_listening = false;
 };
 
-// The process's collision manager, or null.
+// The process's collision manager, or null: the first manager made while it is null, until
+// that manager is destroyed.
 extern CollisionManager* collisionManager;
 
 } // namespace kelo::ruv::world

@@ -5,8 +5,7 @@
 
 namespace kelo::ruv::world {
 
-CollisionMesh::CollisionMesh(CollisionMeshTemplate* meshTemplate, CollisionManager* manager)
-    : m_template(meshTemplate), m_manager(manager) {
+CollisionMesh::CollisionMesh(CollisionMeshTemplate* meshTemplate) : m_template(meshTemplate) {
     if (m_template) m_template->addRef();
 }
 
@@ -61,7 +60,7 @@ bool CollisionMesh::setGeometry(bool wreck) {
     if (m_needsGeometry) {
         executeSetGeometry(true);
     } else if (!m_queued) {
-        if (m_manager) m_manager->addToPostFrameUpdate(this);
+        if (collisionManager) collisionManager->addToPostFrameUpdate(this);
         m_queued = true;
     }
     return true;

@@ -7,13 +7,11 @@
 
 namespace kelo::ruv::world {
 
-class CollisionManager;
-
 class CollisionMesh : public ICollisionMesh {
 public:
-    // The manager that queues later geometry changes may be null (changes then wait for
-    // an explicit executeSetGeometry).
-    CollisionMesh(CollisionMeshTemplate* meshTemplate, CollisionManager* manager);
+    // Later geometry changes are queued at the process's collision manager (the global
+    // collisionManager); without one they wait for an explicit executeSetGeometry.
+    explicit CollisionMesh(CollisionMeshTemplate* meshTemplate);
     ~CollisionMesh() override;
 
     void addRef() override { ++m_refCount; }
@@ -73,7 +71,6 @@ private:
 
     int m_refCount = 1;
     CollisionMeshTemplate* m_template;
-    CollisionManager* m_manager;
     bool m_needsGeometry = true;
     int m_geometry = 0;
     bool m_geometryPending = false;
