@@ -4,6 +4,7 @@
 
 #include "Core/Module.h"
 #include "Game/Main/KZREngineSetup.h"
+#include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
 #include "IO/Console/MathTypeNames.h"
 #include "IO/ModuleIO.h"
@@ -13,6 +14,7 @@ namespace kelo::ruv {
 void registerEngineModules() {
     KZREngineSetup::setModuleFactory("Module", &Module::create);
     KZREngineSetup::setModuleFactory("ModuleKZR", &ModuleKZR::create);
+    KZREngineSetup::setModuleFactory("ModuleGame", &ModuleGame::create);
     KZREngineSetup::setModuleFactory("MathModule", []() -> IModule* { return new MathModule(); });
     KZREngineSetup::setModuleFactory("io::ModuleIO", []() -> IModule* { return new io::ModuleIO(); });
     KZREngineSetup::setModuleFactory("io::FileModule", []() -> IModule* { return new io::FileModule(); });
