@@ -76,6 +76,8 @@ bool onMainThread() { return hostData && std::this_thread::get_id() == hostData-
 
 void hostLog(const std::string& text) { KZR_LOG << text; }
 
+bool scriptFrameRunning() { return interpreterRunning() && Py_IsInitialized() && PyEval_GetFrame() != nullptr; }
+
 PyObject* callScript(PyObject* callable, PyObject* args) {
     ++hostData->scriptDepth;
     PyObject* result = args ? PyObject_Call(callable, args, nullptr) : PyObject_CallNoArgs(callable);
@@ -105,7 +107,8 @@ bool PythonHost::roundRuns() const {
 void PythonHost::defer(int action, const std::string& argument) { m_data->deferred.emplace_back(action, argument); }
 
 void PythonHost::runDeferred() {
-    if (m_data->runningDeferred) return;
+    // Under a script that the host did not start, the work waits for a later operation.
+    if (m_data->runningDeferred || scriptFrameRunning()) return;
     m_data->runningDeferred = true;
     while (!m_data->deferred.empty()) {
         const auto [action, argument] = m_data->deferred.front();

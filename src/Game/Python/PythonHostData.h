@@ -51,6 +51,8 @@ bool onMainThread();
 PyObject* callScript(PyObject* callable, PyObject* args = nullptr);
 // Writes a report of the host to the log (type Log).
 void hostLog(const std::string& text);
+// True while Python code runs on this thread's stack.
+bool scriptFrameRunning();
 
 // One operation of the host in progress. Work that must not run under a script (a
 // restart, the end of the game mode) is put off until the outermost operation returns.
@@ -62,8 +64,8 @@ public:
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
-    // True while a script is on the stack.
-    bool underScript() const { return m_host.m_data->scriptDepth > 0; }
+    // True while a script is on the stack (also one that the host did not call itself).
+    bool underScript() const { return m_host.m_data->scriptDepth > 0 || scriptFrameRunning(); }
 
 private:
     PythonHost& m_host;

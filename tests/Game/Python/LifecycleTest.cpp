@@ -199,6 +199,17 @@ TEST_F(HostTest, RestartAskedFromAScriptWaitsForTheScriptToReturn) {
     EXPECT_FALSE(logged("reinitialize failed")) << logText();
 }
 
+TEST_F(HostTest, RestartFromAnyRunningScriptIsPutOff) {
+    host().setQueries({[] { return std::string("gpm_test"); }, [] { return std::string("admin_echo"); }});
+    start();
+    // Python code that the host did not call itself is still a running script.
+    EXPECT_EQ(exec("import host\nhost.rcon_invoke('probe.reinitialize')\nstill = 1\n"), "");
+    EXPECT_EQ(eval("still"), "1");
+    EXPECT_EQ(eval("'admin_echo' in __import__('sys').modules"), "False");
+    host().update(); // the next operation of the host carries it out
+    EXPECT_EQ(eval("__import__('admin_echo').calls"), "['init']");
+}
+
 TEST_F(HostTest, LevelChangeFromAScriptDoesNotEndTheRunningMode) {
     start();
     ASSERT_TRUE(host().initializeGameMode("gpm_levelchange"));
