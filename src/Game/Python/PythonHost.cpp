@@ -444,7 +444,7 @@ void PythonHost::waitForScriptThreads() {
                 Py_XDECREF(ident);
                 PyErr_Clear();
             }
-            PyObject* rest = PyObject_CallFunction(join, "Od", left, 0.5);
+            PyObject* rest = PyObject_CallFunction(join, "Od", left, 2.0);
             Py_XDECREF(rest);
             PyErr_Clear();
             if (noop) PyObject_SetAttrString(threading, "_shutdown", noop);
