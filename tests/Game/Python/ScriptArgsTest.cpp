@@ -2,6 +2,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include "Game/Python/ClientCommandBridge.h"
 #include "Game/Python/ScriptArgs.h"
 #include "HostFixture.h"
 #include "support/FakePlayer.h"
@@ -40,6 +41,16 @@ TEST_F(HostTest, BuildArgsConvertsValuesAndPlayers) {
     EXPECT_TRUE(logged("failed to convert IPlayer* to a python Player object: ")) << logText();
     host().removePlayer(&victim);
     EXPECT_TRUE(logged("failed to update removed player: "));
+}
+
+TEST_F(HostTest, ClientCommandsReachTheirHandlers) {
+    kzrtest::FakePlayer sender(4);
+    const int values[4] = {1, 0, -3, 2147483647};
+    python::clientCommandBridge()->handleClientCommand(9, &sender, values); // no host: nothing
+    start();
+    exec("import host\nseen = []\nhost.registerHandler('ClientCommand', lambda *a: seen.append(a), 1)\n");
+    python::clientCommandBridge()->handleClientCommand(9, &sender, values);
+    EXPECT_EQ(eval("seen"), "[(9, Player(4), (1, 0, -3, 2147483647))]");
 }
 
 } // namespace pytest
