@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Utility/Vars.h"
 #include "Math/Intersection.h"
 #include "Math/MathBase.h"
 #include "Physics/Collision/BspBuilder.h"
@@ -13,7 +14,9 @@ namespace kelo::ruv::world {
 
 namespace {
 constexpr float PointLengthSq = 1.4210855e-14f;
-}
+// Registered for the settings scripts that name it; the trees keep no statistics.
+[[maybe_unused]] const int* const bspStats = Vars::getInt("phy-bsp-stats", 0);
+} // namespace
 
 void BspV8::copyFaces(const std::vector<CollisionFace>& faces) {
     m_faces.assign(faces.size(), BspNode::Face{});

@@ -4,6 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Core/ISettingsRepostitory.h"
+#include "Game/Utility/Vars.h"
 #include "Physics/Collision/MeshStream.h"
 #include "Physics/Collision/ObjectTemplateLink.h"
 
@@ -58,6 +59,10 @@ bool CollisionMeshTemplate::load(MeshReader* in, const IObjectTemplate*, bool fr
     }
     m_loaded = true;
     if (!newerThan(6)) giveVerticesMaterial();
+    // Debug display meshes when asked for (they need a renderer: nothing is built here).
+    static const int* loadDebugMeshes = Vars::getInt("coll-load-debugmeshes", 0);
+    static const int* forceOffDebugMeshes = Vars::getInt("coll-forceOff-debugmeshes", 0);
+    if (*loadDebugMeshes != 0 && *forceOffDebugMeshes == 0) buildDebugMeshes(false);
     return result;
 }
 

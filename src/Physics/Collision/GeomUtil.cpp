@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "Core/Debug.h"
+#include "Game/Utility/Vars.h"
 #include "Math/Polynom.h"
 #include "Physics/Collision/CollisionStats.h"
 
 namespace kelo::ruv::world {
 
 namespace {
+
+// Registered for the settings scripts that name it: the edge capsules would be drawn
+// through a debug renderer, which the server has not got.
+[[maybe_unused]] const int* const drawCylinders = Vars::getInt("coll-draw-cyl", 0);
 
 // The two in-plane axes (u, v) and the dropped axis of a triangle with normal n.
 struct ProjectionAxes {
