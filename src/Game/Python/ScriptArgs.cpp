@@ -3,6 +3,7 @@
 
 #include "Game/Python/ScriptArgs.h"
 
+#include "Game/Python/ObjectHandles.h"
 #include "Game/Python/PyArgs.h"
 #include "Game/Python/PythonHost.h"
 
@@ -13,6 +14,7 @@ PyObject* toScriptValue(bool v) { return PyLong_FromLong(v ? 1 : 0); }
 PyObject* toScriptValue(const std::string& v) { return newString(v); }
 PyObject* toScriptValue(const char* v) { return newString(v ? v : ""); }
 PyObject* toScriptValue(world::IPlayer* player) { return to_py(player); }
+PyObject* toScriptValue(world::IObject* object) { return wrapObject(object); }
 
 PyObject* toScriptValue(const std::vector<int>& list) {
     PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(list.size()));

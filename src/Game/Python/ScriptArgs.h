@@ -6,7 +6,8 @@
 //
 // A null reference comes back when the host is not initialised (nothing is built then) or
 // a value cannot be converted. Integers and truth values become integers, texts strings,
-// players the script's player objects (None for no player), lists of integers tuples.
+// players the script's player objects (None for no player), world objects their handles,
+// lists of integers tuples.
 #include <map>
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@
 #include "Game/Python/PyRef.h"
 
 namespace kelo::ruv::world {
+class IObject;
 class IPlayer;
-}
+} // namespace kelo::ruv::world
 
 namespace kelo::ruv::python {
 
@@ -25,6 +27,8 @@ PyObject* toScriptValue(bool v);
 PyObject* toScriptValue(const std::string& v);
 PyObject* toScriptValue(const char* v);
 PyObject* toScriptValue(world::IPlayer* player);
+// A world object as its handle (None for no object).
+PyObject* toScriptValue(world::IObject* object);
 PyObject* toScriptValue(const std::vector<int>& list);
 PyObject* toScriptValue(const std::vector<std::vector<int>>& lists);
 // (player, integer) pairs in the map's order.

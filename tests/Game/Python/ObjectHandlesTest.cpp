@@ -7,6 +7,7 @@
 #include "Game/Objects/GameLogicComp/IArmorGLComp.h"
 #include "Game/Python/ObjectFilters.h"
 #include "Game/Python/ObjectHandles.h"
+#include "Game/Python/ScriptArgs.h"
 #include "HostFixture.h"
 #include "IO/Console/Console.h"
 #include "Scene/Object/IPlayerControlObject.h"
@@ -200,6 +201,15 @@ TEST_F(HandleTest, OneHandlePerObjectThatGoesStaleWithIt) {
     EXPECT_EQ(error("import types\nf = host.Object()\nf.token = types.CapsuleType if hasattr(types, 'CapsuleType') "
                     "else __import__('datetime').datetime_CAPI\nrock.isValid.__func__(f)"),
               "RuntimeError: broken token");
+}
+
+TEST_F(HandleTest, EventArgumentsCarryHandles) {
+    IObject* rock = create("Rock");
+    bind("rock", rock);
+    python::PyRef args = python::buildArgs(rock, static_cast<IObject*>(nullptr), 1);
+    ASSERT_TRUE(args);
+    PyDict_SetItemString(PyModule_GetDict(PyImport_AddModule("__main__")), "args", args.get());
+    EXPECT_EQ(eval("(args[0] is rock, args[1:])"), "(True, (None, 1))");
 }
 
 TEST_F(HandleTest, HierarchyPositionAndRotation) {
