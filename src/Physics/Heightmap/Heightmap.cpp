@@ -9,7 +9,7 @@
 #include "Game/Utility/Vars.h"
 #include "IO/File/File.h"
 #include "Physics/Heightmap/TerrainMath.h"
-#include "Physics/Heightmap/WaterProbe.h"
+#include "Physics/Heightmap/WorldWaterProbe.h"
 
 namespace kelo::ruv::world {
 
@@ -538,7 +538,8 @@ void Heightmap::compileWaterMeshesIntoHeightmap(std::vector<IObject*>& waterObje
     const std::size_t count = (static_cast<std::size_t>(w) * static_cast<std::size_t>(n)) / 2;
     const float top = m_scale.y * 65280.0f;
     m_waterLevels.assign(count, m_seaWaterLevel);
-    if (waterProbe && count > 0) {
+    IWaterProbe* const probe = activeWaterProbe();
+    if (count > 0) {
         std::vector<IObject*> objects;
         std::vector<unsigned int> materials;
         for (int gz = -n / 2; gz < n / 2; gz += 2) {
@@ -548,18 +549,18 @@ void Heightmap::compileWaterMeshesIntoHeightmap(std::vector<IObject*>& waterObje
                 if (b >= count) continue;
                 const Vec3 origin((gx + 1) * m_scale.x + m_posX, top, (gz + 1) * m_scale.z + m_posZ);
                 const Vec3 ray(0.0f, -top, 0.0f);
-                waterProbe->getObjectsAlongProbe(origin, ray, objects);
+                probe->getObjectsAlongProbe(origin, ray, objects);
                 for (IObject* object : objects) {
                     if (!object) continue;
                     materials.clear();
-                    waterProbe->getTemplateMaterials(object, materials);
+                    probe->getTemplateMaterials(object, materials);
                     const bool mapsWater = std::any_of(materials.begin(), materials.end(), isWaterMaterial);
-                    if (!mapsWater || !waterProbe->hasCollisionLod0(object)) continue;
+                    if (!mapsWater || !probe->hasCollisionLod0(object)) continue;
                     Vec3 o = origin, d = ray;
                     for (int attempt = 0; attempt < 100; ++attempt) {
                         Vec3 hit;
                         unsigned int material = 0;
-                        if (!waterProbe->probeMesh(object, o, d, hit, material)) break;
+                        if (!probe->probeMesh(object, o, d, hit, material)) break;
                         if (isWaterMaterial(material)) {
                             if (std::find(waterObjects.begin(), waterObjects.end(), object) == waterObjects.end())
                                 waterObjects.push_back(object);

@@ -9,7 +9,7 @@
 #include "Physics/CollisionStats.h"
 #include "Physics/Heightmap/IHeightmap.h"
 #include "Physics/Heightmap/TerrainMath.h"
-#include "Physics/Heightmap/WaterProbe.h"
+#include "Physics/Heightmap/WorldWaterProbe.h"
 
 namespace kelo::ruv::world {
 
@@ -354,7 +354,8 @@ void HeightmapCluster::intersectCameraRay() {
 }
 
 void HeightmapCluster::compileWaterMeshesIntoHeightmap() {
-    if (waterProbe) waterProbe->updateObjectsInGrid();
+    IWaterProbe* const probe = activeWaterProbe();
+    probe->updateObjectsInGrid();
     std::vector<IObject*> waterObjects;
     const int h = m_clusterSize / 2;
     if (!m_sectors.empty())
@@ -362,8 +363,7 @@ void HeightmapCluster::compileWaterMeshesIntoHeightmap() {
             for (int x = -h; x <= h; ++x)
                 if (IHeightmap* hm = m_sectors[static_cast<std::size_t>(getGridIndex(x, z))])
                     hm->compileWaterMeshesIntoHeightmap(waterObjects);
-    if (waterProbe)
-        for (IObject* o : waterObjects) waterProbe->clearCollisionResponseFlag(o);
+    for (IObject* o : waterObjects) probe->clearCollisionResponseFlag(o);
 }
 
 void HeightmapCluster::handleEvent(EventCategory category, unsigned int eventId, EventNode*, void*) {
