@@ -1,6 +1,7 @@
 #include "Game/ModuleGame.h"
 
 #include "Game/GameServer/MapList.h"
+#include "Game/Persistence/ModInfo.h"
 #include "IO/Console/ConsoleBinding.h"
 
 namespace kelo::ruv {
@@ -59,6 +60,17 @@ ConsoleTable& gameTable() {
 }
 
 } // namespace
+
+IModInfo* g_modInfo = nullptr;
+
+void ModuleGame::getClassList(std::vector<ClassRegInfo>& classes) {
+    // The player back end's classes join this list with their subsystem.
+    classes.push_back({CID_ModInfo, ModInfoClassName, &ModInfo::create});
+}
+
+void ModuleGame::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
+    singletons.push_back({"ModInfo", reinterpret_cast<void**>(&g_modInfo), IID_IModInfo, CID_ModInfo, SF_CreateNow});
+}
 
 IBase* ModuleGame::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer ? this : nullptr;

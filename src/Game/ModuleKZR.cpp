@@ -2,7 +2,6 @@
 
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
-#include "Game/Persistence/ModInfo.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Main/KZRRender.h"
 #include "Game/TargetChannel.h"
@@ -87,10 +86,11 @@ void ModuleKZR::getClassList(std::vector<ClassRegInfo>& classes) {
     // The game server (CID_GameServer, "kelo.zq.gameServer") joins this list with its
     // subsystem.
     classes.push_back({world::CID_PlayerManager, world::PlayerManagerClassName, &world::PlayerManager::create});
-    classes.push_back({CID_ModInfo, ModInfoClassName, &ModInfo::create});
 }
 
 void ModuleKZR::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
+    // The player manager's singleton belongs to the world module, which is not built yet;
+    // it is published here until then.
     singletons.push_back({"PlayerManager", reinterpret_cast<void**>(&playerManager), world::IID_IPlayerManager,
                           world::CID_PlayerManager, SF_CreateNow});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's game module: the classes the engine creates for a running game (the player
-// manager, published as the singleton "PlayerManager", and the mod catalogue), and the
+// manager, published as the singleton "PlayerManager"), and the
 // console objects Game, Vars, demo and kzrEngine.
 #include <vector>
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "Core/ClassManager.h"
 #include "Core/SettingsRepostitory.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/ModuleGame.h"
@@ -88,4 +89,22 @@ TEST_F(MapListCommands, ReadsAlwaysWritesOnlyOnAServer) {
     EXPECT_EQ(run("maplist.mapCount"), "2");
     EXPECT_EQ(run("maplist.currentMap"), "-1");
     mapList->clear(false);
+}
+
+TEST(ModuleGameRegistration, CatalogueClassAndSingletonAndInterfaces) {
+    ClassManager manager;
+    IClassManager* kept = classManager;
+    classManager = &manager;
+    ModuleGame* module = new ModuleGame();
+    manager.registerServer(module);
+    EXPECT_NE(g_modInfo, nullptr); // created at registration
+    IBase* made = manager.createInstance(std::string(ModInfoClassName), IID_IModInfo, nullptr);
+    ASSERT_NE(made, nullptr);
+    made->release();
+    for (unsigned int iid : {IID_IBase, IID_IModule, IID_IClassServer}) EXPECT_EQ(module->queryInterface(iid), module);
+    EXPECT_EQ(module->queryInterface(IID_IModInfo), nullptr);
+    manager.unregisterServer(module);
+    EXPECT_EQ(g_modInfo, nullptr);
+    module->release();
+    classManager = kept;
 }
