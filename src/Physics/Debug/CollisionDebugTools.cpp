@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include "Core/IClassManager.h"
+#include "Game/GameServer/IPlayerManager.h"
 #include "Game/Utility/Vars.h"
+#include "Scene/Object/IObject.h"
+#include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/IPlayer.h"
+#include "Scene/Object/ObjectPredicators.h"
 #include "Physics/Heightmap/IHeightmap.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
 
@@ -11,8 +17,42 @@ namespace kelo::ruv::world {
 namespace {
 int* const loadDebugMeshes = Vars::getInt("coll-load-debugmeshes", 0);
 int* const heightmapMask = Vars::getInt("hc_mask", 1);
-[[maybe_unused]] float* const nameDistance = Vars::getFloat("coll-name-dist", 100.0f);
+float* const nameDistance = Vars::getFloat("coll-name-dist", 100.0f);
 } // namespace
+
+bool getLocalCameraTransform(Mat4& out) {
+    auto* players = classManager ? static_cast<IPlayerManager*>(classManager->getSingletonAs("PlayerManager", IID_IPlayerManager))
+                                 : nullptr;
+    IPlayer* local = players ? players->getLocalHumanPlayer() : nullptr;
+    IObject* camera = local ? local->getCamera() : nullptr;
+    if (!camera) return false;
+    out = camera->getAbsoluteTransformation();
+    return true;
+}
+
+IObject* getObjectInFocus() {
+    Vec3 start, direction;
+    Mat4 camera;
+    if (getLocalCameraTransform(camera)) {
+        direction = camera.getRow(2);
+        start = camera.getRow(3) + direction;
+    }
+    const Vec3 ray = direction * *nameDistance;
+    if (!objectManager || ray.lengthSq() == 0.0f) return nullptr;
+    IObject* hit = nullptr;
+    Vec3 point, normal;
+    int part = 0;
+    ObjectFlagPredicator collision(0x100);
+    objectManager->intersectLine(hit, point, normal, part, start, ray, &collision, true, false, false, true);
+    return hit;
+}
+
+void rotateObjectAroundVector(IObject* object, const Vec3& axis, float angle) {
+    if (!object) return;
+    Mat4 m = object->getAbsoluteTransformation();
+    rotateTransformAroundVector(m, axis, angle);
+    object->setAbsoluteTransformation(m);
+}
 
 void drawDebugPrimitives(CollisionDebugState& s, IDebugLineDrawer* drawer, const std::vector<Vec3>& testedFaces,
                          const std::vector<Vec3>& intersectFaces, const Vec3* camera, IHeightmapCluster* cluster) {

@@ -15,6 +15,7 @@
 namespace kelo::ruv::world {
 
 class IHeightmapCluster;
+class IObject;
 
 // Receives the debug primitives: point lists (pairs for lines, triples for triangles).
 class IDebugLineDrawer {
@@ -66,6 +67,16 @@ void debugWater(std::vector<Vec3>& lines, float extent, const Vec3* camera, IHei
 void buildDebugCollisionMeshes(const std::function<void()>& buildEachTemplate);
 // Whether the mesh drawing would run: a mesh, box or pivot switch and the tunable set.
 bool debugMeshDrawingEnabled(const CollisionDebugState& state);
+
+// The local human player's camera transformation (through the singleton "PlayerManager");
+// false on the dedicated server, which has no local player.
+bool getLocalCameraTransform(Mat4& out);
+// The object that the segment from one unit in front of the local camera along its forward
+// axis, "coll-name-dist" units long, hits first among the objects that take part in
+// collision; null without a local camera (the ray then starts at the origin with no length).
+IObject* getObjectInFocus();
+// Turns the object's world transformation about the axis (degrees); the position stays.
+void rotateObjectAroundVector(IObject* object, const Vec3& axis, float angle);
 
 // The focus tools' turn: the rotation part of the matrix is multiplied by a rotation of
 // angle degrees about the axis when |angle| > 2^-23; the position row stays.

@@ -6,6 +6,7 @@
 #include "Core/IClassManager.h"
 #include "Game/Utility/Vars.h"
 #include "Math/Intersection.h"
+#include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/CollisionStats.h"
 #include "Physics/Heightmap/IHeightmap.h"
 #include "Physics/Heightmap/TerrainMath.h"
@@ -335,12 +336,17 @@ void HeightmapCluster::clipRay(const Vec3& from, Vec3& to, float value, int axis
 }
 
 void HeightmapCluster::intersectCameraRay() {
-    // The dedicated server has no local player: the camera is the frozen one (the origin
-    // until one is stored), and only the fixed test segments run.
+    // The camera: the frozen one while "hc_freeze" is set, else the local player's (none on
+    // the dedicated server), which becomes the frozen one.
     static float* const rayLength = Vars::getFloat("coll-ray-len", 10.0f);
+    Mat4 camera;
+    if (*hcFreeze == 0 && getLocalCameraTransform(camera)) {
+        frozenCameraPosition = camera.getRow(3);
+        frozenCameraDirection = camera.getRow(2);
+    }
     const Vec3 cameraEnd = frozenCameraPosition + frozenCameraDirection * *rayLength;
-    (void)cameraEnd;
-    (void)hcFreeze;
+    (void)cameraEnd; // the camera ray itself is not tested
+    // The fixed test segments: 34 chords across the cluster, from high above to below 0.
     const float e = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
     Vec3 hit, normal;
     float distance = 0.0f;

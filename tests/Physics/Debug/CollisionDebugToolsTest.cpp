@@ -119,3 +119,14 @@ TEST(CollisionDebugTools, RotationTurnsAboutTheAxisAndKeepsThePosition) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CollisionDebugTools, WithoutALocalPlayerNothingIsInFocus) {
+    Mat4 camera;
+    EXPECT_FALSE(getLocalCameraTransform(camera));
+    EXPECT_EQ(getObjectInFocus(), nullptr);
+    rotateObjectAroundVector(nullptr, Vec3(0, 1, 0), 90.0f); // nothing to turn
+}
+
+} // namespace

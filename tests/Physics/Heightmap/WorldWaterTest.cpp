@@ -1,6 +1,9 @@
 // Water compilation over the real object manager: objects found in its grid, their
 // template's material map through the template link, their collision mesh probed.
+#include <cmath>
+
 #include "Physics/Collision/ObjectTemplateLink.h"
+#include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/Heightmap/HeightmapClusterEditable.h"
 #include "Physics/Heightmap/TerrainClasses.h"
 #include "Scene/Object/FakeCollisionMesh.h"
@@ -98,6 +101,22 @@ TEST_F(WorldWaterTest, PondsInTheGridBecomeWaterLevelsAndLeaveTheCollisionRespon
     EXPECT_TRUE(rock->hasFlags(OFCollision));
     EXPECT_EQ(cluster.getWaterLevelInWorldCoords(1, 1), 5.0f);
     h->release();
+}
+
+} // namespace
+
+namespace {
+
+// The debug focus tool's turn on a world object (here beside the other world fixture).
+TEST_F(WorldWaterTest, FocusRotationTurnsAWorldObjectAboutItsPosition) {
+    TestObject* o = create(makeTemplate("crate"));
+    o->setAbsolutePosition(Vec3(5, 0, 7));
+    rotateObjectAroundVector(o, Vec3(0, 1, 0), 90.0f);
+    const Mat4& m = o->getAbsoluteTransformation();
+    EXPECT_EQ(m.getTranslation(), Vec3(5, 0, 7));
+    EXPECT_NEAR(std::fabs(m.m[0][2]), 1.0f, 1e-6f);
+    rotateObjectAroundVector(o, Vec3(0, 1, 0), 1e-9f);
+    EXPECT_NEAR(std::fabs(o->getAbsoluteTransformation().m[0][2]), 1.0f, 1e-6f);
 }
 
 } // namespace
