@@ -74,6 +74,11 @@ std::string StatusMonitor::getTimeString(unsigned int seconds) {
 
 void StatusMonitor::update(bool loading) {
     if (!m_impl || !m_impl->shouldUpdate(loading)) return;
+    draw();
+}
+
+void StatusMonitor::draw() {
+    if (!m_impl) return;
     StatusValues v;
     getStatusSource()->read(v);
     const bool game = v.game;

@@ -66,6 +66,8 @@ public:
 
     // Redraws when the back end says it is due.
     void update(bool loading);
+    // Draws the whole screen now.
+    void draw();
     StatusMonitorImpl* getImpl() const { return m_impl; }
 
     // "%2.0d:%2.0d:%2.0d" of hours, minutes and seconds (a zero part shows as blanks).

@@ -1,5 +1,6 @@
 #pragma once
 // Back ends of the status screen: the terminal screen (ncurses) and plain mode.
+#include <cstdio>
 #include <string>
 
 namespace kelo::ruv {
@@ -20,6 +21,9 @@ public:
     // plain mode.
     static StatusMonitorImpl* createInstance();
 };
+
+// The terminal screen on the given streams; null when the terminal (TERM) cannot be used.
+StatusMonitorImpl* createTerminalScreen(std::FILE* out, std::FILE* in);
 
 // The console key of a terminal key code: 8 for the erase keys, 13 for the enter keys,
 // 14 and 16 for cursor down and up, 6 and 2 for page down and up, else the low 8 bits;

@@ -26,7 +26,7 @@ double wallClock() {
 // The terminal screen, drawn with ncurses on standard output.
 class StatusMonitorImpl_posix : public StatusMonitorImpl {
 public:
-    StatusMonitorImpl_posix();
+    StatusMonitorImpl_posix(std::FILE* out, std::FILE* in);
     ~StatusMonitorImpl_posix() override;
     bool valid() const { return m_window != nullptr; }
 
@@ -50,9 +50,9 @@ void atexit_cleanup_statusmonitor() {
     delete posix_impl;
 }
 
-StatusMonitorImpl_posix::StatusMonitorImpl_posix() {
+StatusMonitorImpl_posix::StatusMonitorImpl_posix(std::FILE* out, std::FILE* in) {
     // newterm, unlike initscr, reports a terminal it cannot use instead of ending the process.
-    m_screen = newterm(nullptr, stdout, stdin);
+    m_screen = newterm(nullptr, out, in);
     if (!m_screen) return;
     set_term(m_screen);
     cbreak();
@@ -233,13 +233,17 @@ bool StatusMonitorImpl_plain::shouldUpdate(bool) {
     return false;
 }
 
-StatusMonitorImpl* StatusMonitorImpl::createInstance() {
+StatusMonitorImpl* createTerminalScreen(std::FILE* out, std::FILE* in) {
     const char* term = std::getenv("TERM");
-    if (isatty(1) && term && *term) {
-        auto* screen = new StatusMonitorImpl_posix();
-        if (screen->valid()) return screen;
-        delete screen;
-    }
+    if (!out || !in || !isatty(fileno(out)) || !term || !*term) return nullptr;
+    auto* screen = new StatusMonitorImpl_posix(out, in);
+    if (screen->valid()) return screen;
+    delete screen;
+    return nullptr;
+}
+
+StatusMonitorImpl* StatusMonitorImpl::createInstance() {
+    if (StatusMonitorImpl* screen = createTerminalScreen(stdout, stdin)) return screen;
     return new StatusMonitorImpl_plain();
 }
 
