@@ -54,6 +54,12 @@ bool QueryRateLimiter::allowReply(std::uint32_t address, Kind kind, double now) 
     return s.verified.take(1.0, m_limits.verifiedPerSecond, m_limits.verifiedBurst, now);
 }
 
+bool QueryRateLimiter::bytesAvailable(std::size_t bytes, double now) {
+    if (m_bytes.stamp < -1e299) m_bytes.stamp = now;
+    return m_bytes.take(0.0, m_limits.bytesPerSecond, m_limits.bytesPerSecond, now) &&
+           m_bytes.tokens >= static_cast<double>(bytes);
+}
+
 bool QueryRateLimiter::allowBytes(std::size_t bytes, double now) {
     if (m_bytes.stamp < -1e299) m_bytes.stamp = now;
     return m_bytes.take(static_cast<double>(bytes), m_limits.bytesPerSecond, m_limits.bytesPerSecond, now);

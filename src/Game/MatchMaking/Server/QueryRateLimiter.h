@@ -37,6 +37,8 @@ public:
     // Takes the bytes from the port's byte bucket; false (and nothing taken) when they
     // are not all there.
     bool allowBytes(std::size_t bytes, double now);
+    // Whether the byte bucket holds at least that much now (nothing taken).
+    bool bytesAvailable(std::size_t bytes, double now);
     std::size_t trackedSources() const { return m_sources.size(); }
 
 private:

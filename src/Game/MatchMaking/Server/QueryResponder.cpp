@@ -14,7 +14,7 @@ void qr2_buffer_addA(qr2_buffer_t outbuf, const char* value) {
     // One value per key: a second add is ignored.
     if (!outbuf || outbuf->set) return;
     outbuf->set = true;
-    if (value) outbuf->value.assign(value, strnlen(value, QueryResponder::MaxValueLength));
+    if (value) outbuf->destination().assign(value, strnlen(value, QueryResponder::MaxValueLength));
 }
 
 void qr2_buffer_add_int(qr2_buffer_t outbuf, int value) {
@@ -54,8 +54,7 @@ std::array<std::string, 256>& keyNames() {
 }
 
 void putCell(std::string& out, const std::string& cell) {
-    out += cell;
-    out += '\0';
+    out.append(cell.c_str(), cell.size() + 1); // with its terminating zero
 }
 
 } // namespace
@@ -146,7 +145,10 @@ bool QueryResponder::parseQuery(const std::uint8_t* data, std::size_t len, std::
 }
 
 void QueryResponder::collectSection(qr2_key_type type, const KeyList& list, Section& s) {
-    s = Section{};
+    // The vectors keep their storage from query to query.
+    s.names.clear();
+    s.columns = s.rows = 0;
+    s.named = false;
     s.asked = list.asked();
     if (!s.asked) return;
     s.named = list.all;
@@ -158,7 +160,7 @@ void QueryResponder::collectSection(qr2_key_type type, const KeyList& list, Sect
         }
         // Keys without a name cannot be listed by name.
         std::erase_if(m_keyScratch, [](int k) { return queryKeyName(k) == nullptr; });
-        for (int k : m_keyScratch) s.names.emplace_back(queryKeyName(k));
+        for (int k : m_keyScratch) s.names.push_back(&keyNames()[static_cast<std::size_t>(k)]);
     } else {
         m_keyScratch.assign(list.ids.begin(), list.ids.end());
     }
@@ -173,7 +175,10 @@ void QueryResponder::collectSection(qr2_key_type type, const KeyList& list, Sect
     qr2_buffer_s buf;
     for (std::size_t r = 0; r < s.rows; ++r) {
         for (std::size_t c = 0; c < s.columns; ++c) {
-            buf.value.clear();
+            // The callback writes straight into the cell.
+            std::string& cell = s.cells[r * s.columns + c];
+            cell.clear();
+            buf.target = &cell;
             buf.set = false;
             const int key = m_keyScratch[c];
             if (type == key_server) {
@@ -182,9 +187,8 @@ void QueryResponder::collectSection(qr2_key_type type, const KeyList& list, Sect
                 auto cb = type == key_player ? m_cb.player : m_cb.team;
                 if (cb) cb(key, static_cast<int>(r), &buf, m_cb.userData);
                 // The column form reads an empty value as its end.
-                if (buf.value.empty()) buf.value = " ";
+                if (cell.empty()) cell.assign(1, ' ');
             }
-            s.cells[r * s.columns + c].swap(buf.value);
         }
     }
 }
@@ -216,7 +220,7 @@ void QueryResponder::writeSingle(const Query& q, std::vector<std::string>& out) 
         if (!s.asked) continue;
         used += 2;
         if (s.named) {
-            for (const std::string& n : s.names) used += n.size() + 1;
+            for (const std::string* n : s.names) used += n->size() + 1;
             used += 1;
         }
     }
@@ -224,7 +228,7 @@ void QueryResponder::writeSingle(const Query& q, std::vector<std::string>& out) 
     if (sv.asked) {
         if (sv.named) used += 1;
         for (std::size_t c = 0; c < sv.columns; ++c) {
-            const std::size_t need = (sv.named ? sv.names[c].size() + 1 : 0) + sv.cells[c].size() + 1;
+            const std::size_t need = (sv.named ? sv.names[c]->size() + 1 : 0) + sv.cells[c].size() + 1;
             if (used + need > max) break;
             used += need;
             keep[0] = c + 1;
@@ -246,7 +250,7 @@ void QueryResponder::writeSingle(const Query& q, std::vector<std::string>& out) 
     d.append(reinterpret_cast<const char*>(q.id), 4);
     if (sv.asked) {
         for (std::size_t c = 0; c < keep[0]; ++c) {
-            if (sv.named) putCell(d, sv.names[c]);
+            if (sv.named) putCell(d, *sv.names[c]);
             putCell(d, sv.cells[c]);
         }
         if (sv.named) d.push_back(0);
@@ -257,7 +261,7 @@ void QueryResponder::writeSingle(const Query& q, std::vector<std::string>& out) 
         d.push_back(static_cast<char>(keep[t] >> 8));
         d.push_back(static_cast<char>(keep[t] & 0xFF));
         if (s.named) {
-            for (const std::string& n : s.names) putCell(d, n);
+            for (const std::string* n : s.names) putCell(d, *n);
             d.push_back(0);
         }
         for (std::size_t i = 0; i < keep[t] * s.columns; ++i) putCell(d, s.cells[i]);
@@ -282,6 +286,7 @@ public:
             m_full = true;
             return false;
         }
+        m_cur.reserve(m_max);
         m_cur.assign(1, '\0');
         m_cur.append(reinterpret_cast<const char*>(m_id), 4);
         m_cur.append("splitnum", 9);
@@ -333,9 +338,9 @@ void QueryResponder::writeSplit(const Query& q, std::vector<std::string>& out) {
         p.ensure(2, -1);
         p.put(0);
         for (std::size_t c = 0; c < sv.columns && !p.full(); ++c) {
-            const std::size_t need = sv.names[c].size() + sv.cells[c].size() + 3;
+            const std::size_t need = sv.names[c]->size() + sv.cells[c].size() + 3;
             if (!p.ensure(need, 0)) break;
-            p.appendCell(sv.names[c]);
+            p.appendCell(*sv.names[c]);
             p.appendCell(sv.cells[c]);
         }
         if (p.ensure(1, 0)) p.put(0);
@@ -347,7 +352,7 @@ void QueryResponder::writeSplit(const Query& q, std::vector<std::string>& out) {
         if (!p.ensure(64, -1)) break;
         p.put(sec);
         for (std::size_t c = 0; c < s.columns && !p.full(); ++c) {
-            const std::string& name = s.names[c];
+            const std::string& name = *s.names[c];
             if (!p.ensure(name.size() + 2 + 2 + 2, sec)) break;
             p.appendCell(name);
             p.put(0);
@@ -378,13 +383,13 @@ void QueryResponder::writeSplitSingle(const Query& q, std::vector<std::string>& 
         const Section& s = m_sections[t];
         if (!s.asked) continue;
         used += 2; // section byte, section end
-        for (const std::string& n : s.names) used += n.size() + 3; // name, start index, column end
+        for (const std::string* n : s.names) used += n->size() + 3; // name, start index, column end
     }
     const Section& sv = m_sections[0];
     if (sv.asked) {
         used += 2;
         for (std::size_t c = 0; c < sv.columns; ++c) {
-            const std::size_t need = sv.names[c].size() + sv.cells[c].size() + 2;
+            const std::size_t need = sv.names[c]->size() + sv.cells[c].size() + 2;
             if (used + need > max) break;
             used += need;
             keep[0] = c + 1;
@@ -409,7 +414,7 @@ void QueryResponder::writeSplitSingle(const Query& q, std::vector<std::string>& 
     if (sv.asked) {
         d.push_back(0);
         for (std::size_t c = 0; c < keep[0]; ++c) {
-            putCell(d, sv.names[c]);
+            putCell(d, *sv.names[c]);
             putCell(d, sv.cells[c]);
         }
         d.push_back(0);
@@ -419,7 +424,7 @@ void QueryResponder::writeSplitSingle(const Query& q, std::vector<std::string>& 
         if (!s.asked) continue;
         d.push_back(static_cast<char>(t));
         for (std::size_t c = 0; c < s.columns; ++c) {
-            putCell(d, s.names[c]);
+            putCell(d, *s.names[c]);
             d.push_back(0);
             for (std::size_t r = 0; r < keep[t]; ++r) putCell(d, s.cells[r * s.columns + c]);
             d.push_back(0);
@@ -451,6 +456,8 @@ void QueryResponder::handle(const std::uint8_t* data, std::size_t len, std::uint
         if (!q.lists[0].asked() && !q.lists[1].asked() && !q.lists[2].asked()) return;
         const auto kind = q.verified ? QueryRateLimiter::Verified : QueryRateLimiter::Unverified;
         if (!m_rate.allowReply(address, kind, now)) return;
+        // A spent byte budget drops the query before any work on its reply.
+        if (!m_rate.bytesAvailable(static_cast<std::size_t>(m_limits.maxReplyDatagram), now)) return;
         collect(q);
         // The split form lists keys by name: with a key-id list the one-datagram form answers.
         bool byName = true;

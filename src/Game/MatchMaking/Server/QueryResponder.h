@@ -15,7 +15,9 @@ namespace kelo::ruv {
 // The value one callback answers for one key.
 struct qr2_buffer_s {
     std::string value;
+    std::string* target = nullptr; // where the value goes (`value` when null)
     bool set = false;
+    std::string& destination() { return target ? *target : value; }
 };
 // The key ids one key-list callback answers.
 struct qr2_keybuffer_s {
@@ -77,7 +79,7 @@ private:
     struct Section {
         bool asked = false;
         bool named = false;
-        std::vector<std::string> names;
+        std::vector<const std::string*> names; // the key names' own texts
         std::vector<std::string> cells; // rows * columns (server: one row)
         std::size_t columns = 0;
         std::size_t rows = 0;
