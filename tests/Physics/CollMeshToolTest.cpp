@@ -2,6 +2,8 @@
 // the same bytes, and bad descriptions or files are refused with their line or reason.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "CollisionMeshText.h"
@@ -65,4 +67,35 @@ TEST(CollMeshTool, TheProgramBuildsAndDumps) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
     EXPECT_FALSE(dir.exists("bad.collisionMesh"));
+}
+
+// The bundled mod's crate: its description builds, loads, and answers from every side
+// with outward normals; the wreck geometry is lower.
+TEST(CollMeshTool, TheModsCrateIsAClosedBox) {
+    std::ifstream in(std::string(KZR_MOD_DIR) + "/objects/common/meshes/crate.collisionmesh.txt");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    kzrtest::TemplateRef t;
+    ASSERT_TRUE(kzrtest::loadFirst(kzrtest::meshBytes(text.str()), *t));
+    ASSERT_EQ(t->getGeometryCount(), 2);
+    using kelo::ruv::Mat4;
+    using kelo::ruv::Vec3;
+    struct Case { Vec3 start, dir, normal; } cases[] = {
+        {{0.1f, 3, 0.2f}, {0, -4, 0}, {0, 1, 0}},   {{0.1f, -2, 0.2f}, {0, 4, 0}, {0, -1, 0}},
+        {{3, 0.5f, 0.2f}, {-4, 0, 0}, {1, 0, 0}},   {{-3, 0.5f, 0.2f}, {4, 0, 0}, {-1, 0, 0}},
+        {{0.1f, 0.5f, 3}, {0, 0, -4}, {0, 0, 1}},   {{0.1f, 0.5f, -3}, {0, 0, 4}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        Vec3 n, p;
+        float e, b;
+        ASSERT_TRUE(t->getDistance(0, 0, false, Mat4(), Mat4(), c.start, c.dir, n, p, e, b, nullptr, nullptr, true,
+                                   false));
+        EXPECT_EQ(n, c.normal);
+    }
+    Vec3 n, p;
+    float e, b;
+    ASSERT_TRUE(t->getDistance(1, 0, false, Mat4(), Mat4(), {0.1f, 3, 0.2f}, {0, -4, 0}, n, p, e, b, nullptr, nullptr,
+                               true, false));
+    EXPECT_FLOAT_EQ(p.y, 0.4f);
 }
