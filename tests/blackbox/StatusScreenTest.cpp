@@ -126,3 +126,27 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatusScreen, UnknownTerminalTypeFallsBackToPlainMode) {
+    if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    const std::string tmux = "tmux -L kzrplain" + std::to_string(getpid()) + " ";
+    run(tmux + "new-session -d -s kzr -x 100 -y 30 \"cd '" + dir.path() + "' && TERM=no-such-terminal '" +
+        kzrPath() + "' +port 16712; echo EXIT=\\$?; sleep 60\"");
+    run(tmux + "send-keys -t kzr 'echo typed-plain' Enter quit Enter");
+    const double end = seconds() + Deadline;
+    std::string screen;
+    while (seconds() < end) {
+        screen = run(tmux + "capture-pane -p -t kzr 2>/dev/null");
+        if (screen.find("EXIT=") != std::string::npos) break;
+        usleep(50000);
+    }
+    run(tmux + "kill-server");
+    EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Echo: typed-plain"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Varnholt Dedicated Server"), std::string::npos) << screen;
+}
+
+} // namespace
