@@ -71,18 +71,16 @@ bool CollisionMeshTemplate::readBody(MeshReader& in, bool& result) {
     std::uint32_t geomCount = 0;
     if (!in.u32(geomCount)) return false;
     if (!in.fits(geomCount, MinGeomBytes)) return in.refuse("the geometry count exceeds the file");
+    // Geometries and records are made as they are read, so memory follows the bytes read.
     m_geoms.clear();
-    m_geoms.resize(geomCount);
-    for (Geom& geom : m_geoms) {
+    for (std::uint32_t g = 0; g < geomCount; ++g) {
+        Geom& geom = m_geoms.emplace_back();
         std::uint32_t lodCount = 0;
         if (!in.u32(lodCount)) return false;
         if (!in.fits(lodCount, MinRecordBytes)) return in.refuse("the level-of-detail count exceeds the file");
         if (lodCount != 0) result = true;
         for (auto& slot : geom.m_lodIndex) slot = -1;
-        if (!newerThan(8)) {
-            geom.m_lods.resize(lodCount);
-            for (auto& rec : geom.m_lods) rec = std::make_unique<Lod>();
-        }
+        if (!newerThan(8)) geom.m_lods.resize(lodCount);
         std::int64_t previous = -1;
         for (std::uint32_t p = 0; p < lodCount; ++p) {
             std::uint32_t index = p;
@@ -103,6 +101,7 @@ bool CollisionMeshTemplate::readBody(MeshReader& in, bool& result) {
                 rec = geom.m_lods[index].get();
                 previous = index;
             } else {
+                geom.m_lods[p] = std::make_unique<Lod>();
                 rec = geom.m_lods[p].get();
             }
             if (!readRecord(in, *rec)) return false;
