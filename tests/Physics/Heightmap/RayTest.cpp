@@ -128,10 +128,13 @@ TEST(HeightmapRay, FirstHitOnRandomTerrainMatchesASampledWalk) {
         for (int k = 0; k < 200; ++k) {
             const float t = tHit * k / 200.0f;
             const Vec3 p = from + (to - from) * t;
-            if (t < tHit - 0.01f)
+            if (t < tHit - 0.01f) {
                 ASSERT_GT(p.y + 0.02f, h->getHeightInLocalCoords(p.x, p.z)) << "ray " << i << " passed through ground";
+            }
         }
-        if (!found) EXPECT_GT(to.y + 0.02f, h->getHeightInLocalCoords(to.x, to.z)) << i;
+        if (!found) {
+            EXPECT_GT(to.y + 0.02f, h->getHeightInLocalCoords(to.x, to.z)) << i;
+        }
     }
     EXPECT_GT(hits, 100);
 }
