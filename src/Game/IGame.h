@@ -14,6 +14,9 @@ class DemoRecorder;
 class GameEvent;
 class IClientConnection;
 enum ConnectionType : int;
+namespace io {
+struct NetworkableDescriptor;
+}
 namespace world {
 class IObject;
 class IObjectTemplate;
@@ -90,6 +93,12 @@ public:
     // Compares a client's three 16-byte content digests with the server's fingerprints.
     virtual void onContentCheckEvent(int connection, const unsigned char* misc, const unsigned char* archive,
                                      const unsigned char* level) = 0;
+
+    // Replication: the network manager hands each registered descriptor to the game
+    // server, which offers it to the ghost manager of every connection.
+    virtual void addStaticGhost(io::NetworkableDescriptor*) {}
+    virtual void addScopableGhost(io::NetworkableDescriptor*) {}
+    virtual void removeGhost(io::NetworkableDescriptor*) {}
 };
 
 // The client side of a game (demo playback controls); no class of this program offers it.

@@ -9,7 +9,7 @@
 #include "Game/Common/DataBlockManager.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerActionManager.h"
-#include "Game/Common/StandIn/GhostManager.h"
+#include "Game/Common/GhostManager.h"
 #include "Game/Common/StringManager.h"
 #include "IO/BitStream.h"
 #include "Scene/Object/IPlayer.h"

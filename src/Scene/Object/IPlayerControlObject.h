@@ -2,6 +2,8 @@
 // The player-controlled object (vehicles, soldiers) as the object manager reaches it: a
 // soldier destroyed while seated leaves its seat first through the nearest controlled
 // ancestor. The controllable objects add the rest of the interface.
+#include <vector>
+
 #include "Core/Base.h"
 #include "Scene/Object/IObject.h"
 
@@ -15,6 +17,17 @@ public:
     virtual void removeChildVehicle(IObject* child) = 0;
     // The player occupying the object, or null.
     virtual IPlayer* getOccupingPlayer() { return nullptr; }
+    // The object's player-controlled-object id, -1 until set.
+    virtual int getPcoId() const { return -1; }
+    virtual bool isOccupied() { return false; }
+    // The object's own cameras (none by default).
+    virtual const std::vector<IObject*>& getOwnCameras() {
+        static const std::vector<IObject*> none;
+        return none;
+    }
+    virtual bool isChildSoldierActive() { return false; }
+    // The object seated in it, or null.
+    virtual IObject* getOccupingObject() { return nullptr; }
 };
 
 } // namespace kelo::ruv::world

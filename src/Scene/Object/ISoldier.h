@@ -9,10 +9,14 @@ class ISkeleton;
 
 namespace kelo::ruv::world {
 
+class IObject;
+
 class ISoldier : public IBase {
 public:
     // -1 keeps the current pose selection.
     virtual anim::ISkeleton* getCollisionSkeleton(int pose) = 0;
+    // The kit object that the soldier carries, or null.
+    virtual IObject* getKit() { return nullptr; }
 };
 
 } // namespace kelo::ruv::world

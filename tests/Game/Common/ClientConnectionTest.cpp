@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerActionManager.h"
-#include "Game/Common/StandIn/GhostManager.h"
+#include "Game/Common/GhostManager.h"
 
 #include <cstring>
 
