@@ -132,6 +132,7 @@ public:
     static constexpr unsigned int MaxControlBlockBits = 4095;
     bool updatePlayerControlObject(world::IPlayer* player, int value);
     void setCompressionVector(const Vec3& centre) { m_compressionCentre = centre; }
+    const Vec3& getCompressionVector() const { return m_compressionCentre; }
     bool writeControlObjectState(io::BitStream* stream);
     std::uint16_t getControlNetId() const { return m_controlNetId; }
     std::uint16_t getSecondNetId() const { return m_secondNetId; }
