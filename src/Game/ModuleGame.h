@@ -1,14 +1,16 @@
 #pragma once
 // The game library's module: the mod catalogue's class and its singleton "ModInfo", and
-// the console object `maplist` over the map list (the server settings' `sv` commands join
-// it). Created by the engine set-up after ModuleKZR.
+// the console objects `sv` (the server settings) and `maplist` (the map list), and a
+// listener of the level-loading, game-logic and core events while initialised. Created by
+// the engine set-up after ModuleKZR.
 #include <vector>
 
 #include "Core/IClassManager.h"
+#include "Core/IEventManager.h"
 
 namespace kelo::ruv {
 
-class ModuleGame : public IModule {
+class ModuleGame : public IModule, public IEventListener {
     KZR_IMPLEMENT_REFCOUNT
 public:
     IBase* queryInterface(unsigned int iid) override;
@@ -16,6 +18,8 @@ public:
     void getSingletonList(std::vector<SingletonRegInfo>& singletons) override;
     bool init() override;
     void close() override;
+    // Receives the events of its three categories and ignores them.
+    void handleEvent(EventCategory category, unsigned int eventId, EventNode* node, void* data) override;
 
     static IModule* create() { return new ModuleGame(); }
 };

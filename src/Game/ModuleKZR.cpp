@@ -37,7 +37,6 @@ void radioMessage(ConsoleCall& c) {
 void startGame(ConsoleCall&, KZREngine& e) { e.startGame(false, false); }
 void shutdownGame(ConsoleCall&, KZREngine& e) { e.shutdownGame(true); }
 void hostServer(ConsoleCall& c, KZREngine& e) {
-    // Declared as answering a bool, the command reports nothing.
     e.hostServer(c.arg<std::string>(0), c.count() > 1 ? c.arg<std::string>(1) : std::string("conquest"));
 }
 void togglePlayerDemo(ConsoleCall& c, IGameClient& client) { client.togglePlayerDemo(c.arg<bool>(0)); }
@@ -68,7 +67,8 @@ constexpr ConsoleDecl kzrCommands[] = {
     cmd::group("kzrEngine", fullAccess, COCDefault).dynamicNames(),
     Engine::custom<&startGame, void>("startGame"),
     Engine::custom<&shutdownGame, void>("shutdownGame"),
-    Engine::custom<&hostServer, bool, std::string, std::string>("hostServer", 1),
+    // Declared as answering a bool; it reports nothing, so it is no dynamic command.
+    Engine::custom<&hostServer, bool, std::string, std::string>("hostServer", 1).hideResult(),
 };
 
 ConsoleTable& kzrTable() {

@@ -47,6 +47,24 @@ public:
     void setRadioBlockedDurationTime(int value);
     void setRanked(bool on);
 
+    // Plain reads of the settings whose writes go through a setter, and the writes that
+    // need no more than one rule.
+    bool getAllowFreeCam() const { return allowFreeCam; }
+    bool getAllowNoseCam() const { return allowNoseCam; }
+    bool getHitIndicator() const { return hitIndicator; }
+    bool getVotingEnabled() const { return votingEnabled; }
+    int getEndDelay() const { return endDelay; }
+    int getEndOfRoundDelay() const { return endOfRoundDelay; }
+    int getRadioSpamInterval() const { return radioSpamInterval; }
+    int getRadioMaxSpamFlagCount() const { return radioMaxSpamFlagCount; }
+    int getRadioBlockedDurationTime() const { return radioBlockedDurationTime; }
+    int getDemoQuality() const { return demoQuality; }
+    // Stored as 1 to 10.
+    void setDemoQuality(int q) { demoQuality = q < 1 ? 1 : (q > 10 ? 10 : q); }
+    // The stored switches; reading gives the computed ones below.
+    void setUseGlobalRank(bool on) { useGlobalRank = on; }
+    void setUseGlobalUnlocks(bool on) { useGlobalUnlocks = on; }
+
     bool getRanked() const;
     bool getUseGlobalUnlocks() const { return useGlobalUnlocks && internet; }
     bool getUseGlobalRank() const { return useGlobalRank && internet && !ranked; }
