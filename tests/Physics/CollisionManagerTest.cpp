@@ -1,5 +1,6 @@
-// The collision manager and mesh instances: names, deferred loading, the post-load clean-up
-// and events, file keys, failed parts, refusals, archives, geometry switches and lifetimes.
+// The collision manager and mesh instances: names, the object template a mesh belongs to,
+// deferred loading, the post-load clean-up and events, file keys, failed parts, refusals,
+// archives, geometry switches and lifetimes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Physics/Collision/CollisionManager.h"
 #include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Collision/CollisionMeshTemplate.h"
+#include "Scene/Object/SceneFixture.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
@@ -94,6 +96,19 @@ TEST_F(Manager, NamesAreCaseBlindAndKeepTheirFirstDirectory) {
     EXPECT_EQ(part("nothing", 0), nullptr);
     EXPECT_EQ(part("tank_hull", -1), nullptr);
     setScriptDir("");
+}
+
+TEST_F(Manager, AMeshBelongsToTheObjectTemplateActiveWhenItIsDeclared) {
+    scenetest::TestTemplate crate;
+    ObjectTemplateManager templates;
+    IObjectTemplateManager* previous = objectTemplateManager;
+    objectTemplateManager = &templates;
+    manager->create("before");
+    templates.setActiveObjectTemplate(&crate);
+    manager->create("crate_hull");
+    objectTemplateManager = previous;
+    EXPECT_EQ(manager->getCollisionMeshTemplate("before")->m_objectTemplate, nullptr);
+    EXPECT_EQ(manager->getCollisionMeshTemplate("crate_hull")->m_objectTemplate, &crate);
 }
 
 TEST_F(Manager, DeferredLoadingReadsRequestedFilesAfterTheLevelAndFillsEarlyInstances) {

@@ -6,33 +6,13 @@
 
 #include "MeshTestSupport.h"
 #include "Physics/Collision/CollisionMeshTemplate.h"
-#include "Physics/Collision/ObjectTemplateLink.h"
+#include "Scene/Object/SceneFixture.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
 using kzrtest::loadFirst;
 using kzrtest::meshBytes;
 using kzrtest::TemplateRef;
-
-namespace {
-
-// An object template administration whose templates are their material maps.
-class FakeTemplates : public ObjectTemplateLink {
-public:
-    FakeTemplates() : m_previous(objectTemplateLink) { objectTemplateLink = this; }
-    ~FakeTemplates() override { objectTemplateLink = m_previous; }
-    const IObjectTemplate* getActiveObjectTemplate() override { return active; }
-    const MaterialVector* getMaterialVector(const IObjectTemplate* t) override {
-        return reinterpret_cast<const MaterialVector*>(t);
-    }
-    static const IObjectTemplate* as(const MaterialVector& v) { return reinterpret_cast<const IObjectTemplate*>(&v); }
-    const IObjectTemplate* active = nullptr;
-
-private:
-    ObjectTemplateLink* m_previous;
-};
-
-} // namespace
 
 TEST(CollisionMeshTemplate, RadiusOfTheLastLevelHasAFloor) {
     CollisionMeshTemplate::setKeepAINavForTest(true);
@@ -50,18 +30,19 @@ TEST(CollisionMeshTemplate, RadiusOfTheLastLevelHasAFloor) {
 }
 
 TEST(CollisionMeshTemplate, TheFirstObjectTemplateFixesTheMaterialMapping) {
-    FakeTemplates templates;
     TemplateRef t;
     ASSERT_TRUE(loadFirst(meshBytes("collisionmesh 0 8\ntemplate\n  geometry\n    lod\n      v 0 0 0 12\n"
                                     "      v 1 0 0 3\n      v 0 0 1\n      f 0 2 1 12\n"),
                           *t));
     EXPECT_EQ(t->getMaterialForVertex(0, 0, 0), 12); // no mapping: the number itself
-    MaterialVector ten, other{{"x", 99}};
-    for (std::uint32_t i = 0; i < 10; ++i) ten.push_back({"m", 0x10000u + 100 + i}); // low 16 bits kept
+    scenetest::TestTemplate none, ten, other;
+    other.materials = {{"x", 99}};
+    for (std::uint32_t i = 0; i < 10; ++i) ten.materials.push_back({"m", 0x10000u + 100 + i}); // low 16 bits kept
     t->createMaterialMapping(nullptr);
+    t->createMaterialMapping(&none); // a template without a map
     EXPECT_FALSE(t->hasMaterialMapping());
-    t->createMaterialMapping(FakeTemplates::as(ten));
-    t->createMaterialMapping(FakeTemplates::as(other));
+    t->createMaterialMapping(&ten);
+    t->createMaterialMapping(&other);
     EXPECT_EQ(t->getMaterialForVertex(0, 0, 1), 103);
     EXPECT_EQ(t->getMaterialForVertex(0, 0, 0), 0); // beyond the mapping
     EXPECT_EQ(t->mapMaterial(9), 109);

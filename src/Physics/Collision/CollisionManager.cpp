@@ -8,7 +8,7 @@
 #include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Collision/CollisionMeshTemplate.h"
 #include "Physics/Collision/MeshStream.h"
-#include "Physics/Collision/ObjectTemplateLink.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 namespace kelo::ruv::world {
 
@@ -82,7 +82,7 @@ void CollisionManager::create(const std::string& name) {
     auto* t = new CollisionMeshTemplate;
     t->m_name = name;
     t->m_path = workingMeshPath();
-    t->m_objectTemplate = objectTemplateLink ? objectTemplateLink->getActiveObjectTemplate() : nullptr;
+    t->m_objectTemplate = objectTemplateManager ? objectTemplateManager->getActiveObjectTemplate() : nullptr;
     TemplateList& list = m_collisionMeshes[name];
     list.push_back(t);
     if (!m_useDeferredLoading) {

@@ -6,11 +6,10 @@
 #include "Core/ISettingsRepostitory.h"
 #include "Game/Utility/Vars.h"
 #include "Physics/Collision/MeshStream.h"
-#include "Physics/Collision/ObjectTemplateLink.h"
+#include "Scene/Object/IObjectTemplate.h"
 
 namespace kelo::ruv::world {
 
-ObjectTemplateLink* objectTemplateLink = nullptr;
 std::vector<const BspNode::Face*> CollisionMeshTemplate::m_temporaryFaces;
 
 namespace {
@@ -288,8 +287,8 @@ void CollisionMeshTemplate::addEdgeIndex(int g, int l, int vertex) {
 }
 
 void CollisionMeshTemplate::createMaterialMapping(const IObjectTemplate* objectTemplate) {
-    if (!m_materialMapping.empty() || !objectTemplateLink || !objectTemplate) return;
-    const MaterialVector* materials = objectTemplateLink->getMaterialVector(objectTemplate);
+    if (!m_materialMapping.empty() || !objectTemplate) return;
+    const MaterialVector* materials = objectTemplate->getMaterialVector();
     if (!materials || materials->empty()) return;
     m_materialMapping.resize(materials->size());
     for (std::size_t i = 0; i < materials->size(); ++i)

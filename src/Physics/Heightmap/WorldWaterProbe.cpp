@@ -1,9 +1,9 @@
 #include "Physics/Heightmap/WorldWaterProbe.h"
 
-#include "Physics/Collision/ObjectTemplateLink.h"
 #include "Physics/ICollisionMesh.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/ObjectPredicators.h"
 
 namespace kelo::ruv::world {
@@ -27,8 +27,8 @@ void WorldWaterProbe::getObjectsAlongProbe(const Vec3& origin, const Vec3& ray, 
 void WorldWaterProbe::getTemplateMaterials(IObject* object, std::vector<unsigned int>& materials) {
     materials.clear();
     const IObjectTemplate* t = object ? object->getTemplate() : nullptr;
-    if (!t || !objectTemplateLink) return;
-    if (const MaterialVector* map = objectTemplateLink->getMaterialVector(t))
+    if (!t) return;
+    if (const MaterialVector* map = t->getMaterialVector())
         for (const auto& entry : *map) materials.push_back(entry.second);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/Base.h"
 #include "Core/WeakPtr.h"
@@ -22,6 +24,9 @@ class IObjectTemplateComponent;
 constexpr unsigned int IID_IObjectTemplate = 50020;
 constexpr unsigned int CID_ObjectTemplate = 37999;
 constexpr unsigned int IID_IObjectTemplateComponent = 50379;
+
+// A template's material map: entry i pairs a material name with a game material number.
+using MaterialVector = std::vector<std::pair<std::string, std::uint32_t>>;
 
 // Template flags.
 enum TemplateFlags : std::uint32_t {
@@ -96,7 +101,8 @@ public:
     virtual const Vec3& getAnchorPos() const { return Vec3::getZero(); }
     virtual void setIsOvergrowth(bool) {}
     virtual bool getIsOvergrowth() const { return false; }
-    virtual void* getMaterialVector() { return nullptr; }
+    // The material map, or null when this kind of template has none.
+    virtual const MaterialVector* getMaterialVector() const { return nullptr; }
     virtual const TemplateComponentMap* getComponentMap() const { return nullptr; }
     virtual void setMaterial(int) {}
     virtual int getMaterial() const { return 0; }

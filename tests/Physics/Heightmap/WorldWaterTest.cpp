@@ -1,8 +1,7 @@
 // Water compilation over the real object manager: objects found in its grid, their
-// template's material map through the template link, their collision mesh probed.
+// template's material map, their collision mesh probed.
 #include <cmath>
 
-#include "Physics/Collision/ObjectTemplateLink.h"
 #include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/Heightmap/HeightmapClusterEditable.h"
 #include "Physics/Heightmap/TerrainClasses.h"
@@ -21,16 +20,6 @@ public:
     bool isLevelLoaded() const override { return true; }
 };
 
-class TemplateMaterials : public ObjectTemplateLink {
-public:
-    const IObjectTemplate* getActiveObjectTemplate() override { return nullptr; }
-    const MaterialVector* getMaterialVector(const IObjectTemplate* t) override {
-        return t == water ? &waterMap : nullptr;
-    }
-    const IObjectTemplate* water = nullptr;
-    MaterialVector waterMap{{"water", 3}, {"rock", 2}};
-};
-
 std::vector<ClassRegInfo> terrainClasses() {
     std::vector<ClassRegInfo> c;
     appendTerrainClasses(c);
@@ -43,12 +32,10 @@ protected:
         useObjectCache(false);
         gameLogicState = &logic;
         manager->initGrid(Vec2(-1024, -1024), Vec2(1024, 1024), 0, Vec3());
-        objectTemplateLink = &link;
     }
     ~WorldWaterTest() override {
         manager->deleteAllRegisteredObjects();
         gameLogicState = nullptr;
-        objectTemplateLink = nullptr;
     }
     TestObject* withMesh(TestTemplate* t, const Vec3& p, float hitRadius) {
         TestObject* o = create(t);
@@ -60,13 +47,12 @@ protected:
         return o;
     }
     LoadedLevel logic;
-    TemplateMaterials link;
 };
 
 TEST_F(WorldWaterTest, PondsInTheGridBecomeWaterLevelsAndLeaveTheCollisionResponse) {
     terraintest::FakeMaterials materials({0, 2}, {3});
     TestTemplate* pondTemplate = makeTemplate("pond");
-    link.water = pondTemplate;
+    pondTemplate->materials = {{"water", 3}, {"rock", 2}};
     TestObject* pond = withMesh(pondTemplate, Vec3(0, 5, 0), 3.0f);
     TestObject* rock = withMesh(makeTemplate("rock"), Vec3(6, 9, 6), 3.0f); // no water in its template
 

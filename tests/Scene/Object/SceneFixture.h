@@ -54,7 +54,9 @@ public:
         ++created;
         return o;
     }
+    const MaterialVector* getMaterialVector() const override { return materials.empty() ? nullptr : &materials; }
     unsigned int classId = CID_TestTemplate;
+    MaterialVector materials;
     float objectRadius = 1.0f;
     int created = 0;
 };
