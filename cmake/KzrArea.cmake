@@ -19,8 +19,32 @@ function(kzr_area target)
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The wide standard headers, parsed once per area instead of once per file.
+  list(LENGTH srcs n)
+  if(n GREATER 3)
+    target_precompile_headers(${target} PRIVATE <algorithm> <array> <atomic> <cstdint> <cstring> <functional>
+                              <list> <map> <memory> <mutex> <set> <sstream> <string> <unordered_map> <vector>)
+  endif()
   if(A_DEPS)
     target_link_libraries(${target} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# Build cost of the test programs (see tests/CMakeLists.txt): every test program reuses the
+# precompiled header of kzr_testsupport (GoogleTest, GoogleMock and wide standard headers),
+# and compiles its files in unity batches when it is listed in KZR_TESTS_WITH_UNITY.
+set(KZR_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unity batch")
+function(kzr_test_build_cost name)
+  if(TARGET kzr_testsupport AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM kzr_testsupport)
+    # The system-header macros the header was made with (see tests/CMakeLists.txt).
+    target_compile_definitions(${name} PRIVATE _DEFAULT_SOURCE _XOPEN_SOURCE=600)
+  endif()
+  if(KZR_TEST_UNITY_BATCH GREATER 1 AND name IN_LIST KZR_TESTS_WITH_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZR_TEST_UNITY_BATCH})
+    # In a batch every test file is an included file, for which GCC warns about fixtures in
+    # anonymous namespaces as it would in a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
@@ -28,6 +52,9 @@ endfunction()
 # One GoogleTest executable per area of tests; every test in it is registered with CTest.
 function(kzr_test name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT KZR_TESTS) # a fuzzing build has the test support, not the test programs
+    return()
+  endif()
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -38,6 +65,7 @@ function(kzr_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} kzr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  kzr_test_build_cost(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "KZR_BIN_DIR=${PROJECT_BINARY_DIR}/bin")
 endfunction()
