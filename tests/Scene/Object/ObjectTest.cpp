@@ -17,6 +17,15 @@ std::string scriptOf(IObject* o) {
 
 class RecordingResponseManager : public IResponsePhysicsManager {
 public:
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    void update(float, IObject*) override {}
+    void reset() override {}
+    void resetCachedCollisionObjects() override {}
+    void startFrame() override {}
+    void stopFrame() override {}
     void addObject(IObject* o) override { log.push_back("+" + std::to_string(o->getId())); }
     void removeObject(IObject* o) override { log.push_back("-" + std::to_string(o->getId())); }
     std::vector<std::string> log;

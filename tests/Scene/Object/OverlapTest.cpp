@@ -1,22 +1,16 @@
 #include "FakeCollisionMesh.h"
 #include "Physics/IPhysicsNode.h"
+#include "Physics/Nodes/StaticResponse.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "SceneFixture.h"
 
 namespace scenetest {
 namespace {
 
-class Response : public IResponsePhysics {
-    KZR_IMPLEMENT_REFCOUNT
+class Response : public StaticResponsePhysics {
 public:
     explicit Response(unsigned int cid) : cid(cid) {}
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_IResponsePhysics ? this : nullptr;
-    }
     unsigned int getClassID() override { return cid; }
-    void reset() override {}
-    void setEnabled(bool) override {}
-    void setDirtyNextToCheck() override {}
     unsigned int cid;
 };
 

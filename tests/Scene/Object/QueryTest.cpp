@@ -10,6 +10,7 @@
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ISoldier.h"
 #include "Physics/IPhysicsNode.h"
+#include "Physics/Nodes/StaticPhysicsNode.h"
 #include "Scene/Object/ObjectPredicators.h"
 #include "Scene/Object/QuadTreeCuller.h"
 #include "Scene/Object/ObjectUtilities.h"
@@ -406,17 +407,12 @@ TEST_F(QueryTest, SoldiersAreTestedOnTheirSkeletonWithoutAMesh) {
     manager->destroyObject(soldier);
 }
 
-class MovingNode : public IPhysicsNode {
-    KZR_IMPLEMENT_REFCOUNT
+class MovingNode : public StaticPhysicsNode {
 public:
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase || iid == IID_IPhysicsNode ? this : nullptr; }
-    void setParent(IPhysicsNode*) override {}
-    void setEnabled(bool) override {}
-    void reset(bool) override {}
-    bool getIsMobile() const override { return true; }
-    void initLatencyCompensation() override {}
-    Vec3 getPositionalSpeed() const override { return Vec3(0, 0, 90); }
-    bool getIsSleeping() const override { return false; }
+    bool getIsMobile() override { return true; }
+    const Vec3& getPositionalSpeed() override { return speed; }
+    bool getIsSleeping() override { return false; }
+    Vec3 speed{0, 0, 90};
 };
 
 TEST_F(QueryTest, LatencyEntriesCoverTheDistanceOfTheLargestLatency) {

@@ -1,0 +1,192 @@
+#include "Physics/Nodes/PointPhysicsNode.h"
+
+#include <cmath>
+
+#include "Core/Debug.h"
+#include "Physics/IPhysicsSystem.h"
+#include "Physics/Nodes/PhysicsUtils.h"
+#include "Scene/Object/IObject.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/ObjectUtilities.h"
+
+namespace kelo::ruv::world {
+
+namespace {
+constexpr unsigned int CID_PlayerControlObjectTemplate = 50370;
+} // namespace
+
+void PointPhysicsNode::zeroSmall(Vec3& v) {
+    if (std::fabs(v.x) < SmallComponent) v.x = 0.0f;
+    if (std::fabs(v.y) < SmallComponent) v.y = 0.0f;
+    if (std::fabs(v.z) < SmallComponent) v.z = 0.0f;
+}
+
+bool PointPhysicsNode::finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool PointPhysicsNode::acceptInput(const Vec3& v) {
+    if (finite(v)) return true;
+    if (!m_reportedNonFinite) {
+        m_reportedNonFinite = true;
+        KZR_LOG << "a non-finite speed or acceleration was refused by the physics node of "
+                << (m_object ? m_object->getName() : std::string("no object"));
+    }
+    return false;
+}
+
+void PointPhysicsNode::recoverFromNonFinite() {
+    if (!m_reportedNonFinite) {
+        m_reportedNonFinite = true;
+        KZR_LOG << "the physics node of " << (m_object ? m_object->getName() : std::string("no object"))
+                << " reached a non-finite state and was reset";
+    }
+    reset(true);
+}
+
+float PointPhysicsNode::gravity() const { return basicPhysicsSystem ? basicPhysicsSystem->getGravity() : -14.73f; }
+
+void PointPhysicsNode::capSpeed() {
+    if (m_positionalSpeed.lengthSq() > g_maxSpeed * g_maxSpeed) {
+        m_positionalSpeed.normalize();
+        m_positionalSpeed *= g_maxSpeed;
+    }
+}
+
+void PointPhysicsNode::setPositionalSpeed(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_positionalSpeed = v;
+    capSpeed();
+    zeroSmall(m_positionalSpeed);
+}
+
+void PointPhysicsNode::addPositionalSpeed(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_positionalSpeed += v;
+    if (!finite(m_positionalSpeed)) return recoverFromNonFinite();
+    capSpeed();
+    zeroSmall(m_positionalSpeed);
+}
+
+void PointPhysicsNode::addSpeedAtAbsolutePosition(const Vec3&, const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_positionalSpeed += v;
+    if (!finite(m_positionalSpeed)) return recoverFromNonFinite();
+    zeroSmall(m_positionalSpeed);
+}
+
+void PointPhysicsNode::addSpeedAtRelativePosition(const Vec3& position, const Vec3& v) {
+    PointPhysicsNode::addSpeedAtAbsolutePosition(position, v);
+}
+
+void PointPhysicsNode::setPositionalAcceleration(const Vec3& a) {
+    if (!acceptInput(a)) return;
+    m_positionalAcceleration = a;
+    zeroSmall(m_positionalAcceleration);
+}
+
+void PointPhysicsNode::addAccelerationAtAbsolutePosition(const Vec3&, const Vec3& a) {
+    if (!acceptInput(a)) return;
+    m_positionalAcceleration += a;
+    if (!finite(m_positionalAcceleration)) return recoverFromNonFinite();
+    zeroSmall(m_positionalAcceleration);
+}
+
+void PointPhysicsNode::addAccelerationAtRelativePosition(const Vec3& position, const Vec3& a) {
+    PointPhysicsNode::addAccelerationAtAbsolutePosition(position, a);
+}
+
+void PointPhysicsNode::addRelativeImpulse(const Vec3&, const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_localLinearSpeed += v;
+    if (!finite(m_localLinearSpeed)) return recoverFromNonFinite();
+    zeroSmall(m_localLinearSpeed);
+}
+
+void PointPhysicsNode::setLocalLinearSpeed(const Vec3& v) {
+    if (acceptInput(v)) m_localLinearSpeed = v;
+}
+
+void PointPhysicsNode::setLinearIntegrationVelocity(const Vec3& v) {
+    if (acceptInput(v)) m_linearIntegrationVelocity = v;
+}
+
+void PointPhysicsNode::reset(bool full) {
+    m_positionalSpeed = Vec3();
+    m_positionalAcceleration = Vec3();
+    m_localLinearSpeed = Vec3();
+    m_linearIntegrationVelocity = Vec3();
+    m_absolutePositionalSpeed = Vec3();
+    if (full) {
+        m_prevAbsolutePosition = m_object ? m_object->getAbsolutePosition() : Vec3();
+        if (!finite(m_prevAbsolutePosition)) m_prevAbsolutePosition = Vec3();
+        m_underWater = 0.0f;
+    } else {
+        m_positionalAcceleration.y = gravity() * m_gravityModifier;
+        if (!std::isfinite(m_positionalAcceleration.y)) m_positionalAcceleration.y = 0.0f;
+    }
+}
+
+void PointPhysicsNode::updatePhysics(float dt) {
+    if (!m_enabled) return;
+    if (m_drag > 0.0f) {
+        const float u = std::min(m_underWater / 0.1f, 1.0f);
+        updatePositionalDragSimple(0.1f, 1.0f - u + 25.0f * u);
+    }
+    updatePositionalPhysics(dt);
+    m_positionalAcceleration.y += gravity() * m_gravityModifier;
+    if (!finite(m_positionalAcceleration)) recoverFromNonFinite();
+}
+
+void PointPhysicsNode::updatePositionalDragSimple(float radius, float dragModifier) {
+    if (!m_enabled) return;
+    // A content mass of 0, below 0 or not finite would divide the drag into nonsense.
+    if (!(m_mass > 0.0f) || !std::isfinite(m_mass)) return;
+    const Vec3 wind = basicPhysicsSystem ? basicPhysicsSystem->getWind() : Vec3();
+    const Vec3 relative = m_positionalSpeed * dragModifier - wind;
+    const float pi = 3.1415927f;
+    const Vec3 change = relative * (-pi * radius * radius * m_drag) / m_mass;
+    addAccelerationAtAbsolutePosition(Vec3::getZero(), change);
+}
+
+void PointPhysicsNode::updatePositionalPhysics(float dt) {
+    if (!m_enabled) return;
+    addPositionalSpeed(m_localLinearSpeed);
+    const Vec3 oldSpeed = m_positionalSpeed;
+    addPositionalSpeed(m_positionalAcceleration * dt);
+    m_linearIntegrationVelocity = (oldSpeed + m_positionalSpeed) * 0.5f;
+    zeroSmall(m_linearIntegrationVelocity);
+    if (m_object) {
+        const Vec3 position = m_object->getAbsolutePosition() + m_linearIntegrationVelocity * dt;
+        if (!finite(position) || !finite(m_linearIntegrationVelocity)) return recoverFromNonFinite();
+        m_object->setAbsolutePosition(position);
+    }
+    m_positionalAcceleration = Vec3();
+    m_localLinearSpeed = Vec3();
+}
+
+void PointPhysicsNode::postFrameUpdate() {
+    const Vec3 p = getAbsolutePosition();
+    Vec3 measured = (p - m_prevAbsolutePosition) * 30.0f;
+    zeroSmall(measured);
+    if (!finite(measured)) measured = Vec3();
+    m_absolutePositionalSpeed = measured;
+    m_prevAbsolutePosition = p;
+}
+
+int PointPhysicsNode::getSleepiness() {
+    if (m_enabled) return m_sleepiness;
+    return m_sleepiness < 0 ? m_sleepiness : 0;
+}
+
+void PointPhysicsNode::setIsAwake() {
+    const int old = m_sleepiness;
+    m_sleepiness = m_sleepTimeout;
+    if (old > 0 || !m_object) return;
+    if (getRootParent(m_object) != m_object) return;
+    IObjectTemplate* t = m_object->getTemplate();
+    if (!t || t->getClassID() != CID_PlayerControlObjectTemplate) return;
+    wakeUpObjects(m_object->getAbsolutePosition(), m_object->getPhysicBoundingRadius(), m_object, false);
+}
+
+} // namespace kelo::ruv::world

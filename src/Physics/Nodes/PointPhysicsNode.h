@@ -1,0 +1,101 @@
+#pragma once
+// A point mass: speed, an acceleration accumulator that each step consumes, mass, drag and
+// a gravity modifier. One trapezoid step per tick moves the object's position; gravity for
+// the next step is preloaded after each step. Base of the rigid body and the soldier node.
+#include "Physics/Nodes/StaticPhysicsNode.h"
+
+namespace kelo::ruv::world {
+
+class PointPhysicsNode : public StaticPhysicsNode {
+public:
+    static constexpr float g_maxSpeed = 1500.0f;
+    // Components below this magnitude are stored as exactly 0.
+    static constexpr float SmallComponent = 0.000001f;
+
+    IPhysicsNode* getParent() override { return nullptr; }
+    IPhysicsNode* getRootNode() override { return this; }
+    bool getIsMobile() override { return true; }
+    bool getIsPoint() override { return true; }
+
+    const Vec3& getPositionalSpeed() override { return m_positionalSpeed; }
+    Vec3 getTangentSpeed(const Vec3&) override { return m_positionalSpeed; }
+    const Vec3& getPositionalAcceleration() override { return m_positionalAcceleration; }
+    Vec3 getTangentAcceleration(const Vec3&) override { return m_positionalAcceleration; }
+    void setPositionalSpeed(const Vec3& v) override;
+    void addPositionalSpeed(const Vec3& v) override;
+    void addSpeedAtAbsolutePosition(const Vec3& position, const Vec3& v) override;
+    void addSpeedAtRelativePosition(const Vec3& position, const Vec3& v) override;
+    void setPositionalAcceleration(const Vec3& a) override;
+    void addAccelerationAtAbsolutePosition(const Vec3& position, const Vec3& a) override;
+    void addAccelerationAtRelativePosition(const Vec3& position, const Vec3& a) override;
+    void addRelativeImpulse(const Vec3& position, const Vec3& v) override;
+    void setLocalLinearSpeed(const Vec3& v) override;
+    const Vec3& getLocalLinearSpeed() override { return m_localLinearSpeed; }
+
+    void setDrag(float drag) override { m_drag = drag; }
+    float getDrag() override { return m_drag; }
+    void setMass(float mass) override { m_mass = mass; }
+    float getMass() override { return m_mass; }
+    void setGravityModifier(float modifier) override { m_gravityModifier = modifier; }
+    float getGravityModifier() override { return m_gravityModifier; }
+    void setUnderWater(float depth) override { m_underWater = depth; }
+    float getUnderWater() override { return m_underWater; }
+    void setHasSeparatePhysicsUpdate(bool on) override { m_hasSeparatePhysicsUpdate = on; }
+    bool getHasSeparatePhysicsUpdate() override { return m_hasSeparatePhysicsUpdate; }
+    void setFloaterMod(float mod) override { m_floaterMod = mod; }
+    float getFloaterMod() override { return m_floaterMod; }
+    void setLinearIntegrationVelocity(const Vec3& v) override;
+    const Vec3& getLinearIntegrationVelocity() override { return m_linearIntegrationVelocity; }
+    void setOtherCollisionLod(int lod) override { m_otherCollisionLod = lod; }
+    int getOtherCollisionLod() override { return m_otherCollisionLod; }
+    void setSleepTimeout(int frames) override { m_sleepTimeout = frames; }
+    const Vec3& getAbsolutePositionalSpeed() override { return m_absolutePositionalSpeed; }
+
+    void reset(bool full) override;
+    void updatePhysics(float dt) override;
+    void postFrameUpdate() override;
+
+    // Sleep is a counter: the node sleeps while disabled or at sleepiness 0 or below.
+    bool getIsSleeping() override { return !m_enabled || m_sleepiness <= 0; }
+    void setIsSleeping() override { m_sleepiness = 0; }
+    void setSleepiness(int n) override { m_sleepiness = n; }
+    int getSleepiness() override;
+    void setIsSleepier() override {
+        if (m_sleepiness > 0) --m_sleepiness;
+    }
+    // A sleeping player-controlled root that wakes also wakes what lies around it.
+    void setIsAwake() override;
+
+    // Drag of a sphere of the radius, on the speed scaled by the modifier, against the wind.
+    virtual void updatePositionalDragSimple(float radius, float dragModifier);
+    virtual void updatePositionalPhysics(float dt);
+
+protected:
+    static void zeroSmall(Vec3& v);
+    static bool finite(const Vec3& v);
+    // Refuses a non-finite input (logged once per node); true when v may be used.
+    bool acceptInput(const Vec3& v);
+    // Logs once per node that a step produced a non-finite state, and resets fully.
+    void recoverFromNonFinite();
+    void capSpeed();
+    float gravity() const;
+
+    Vec3 m_positionalSpeed;
+    Vec3 m_positionalAcceleration;
+    Vec3 m_localLinearSpeed;
+    Vec3 m_linearIntegrationVelocity;
+    float m_drag = 0.0f;
+    float m_mass = 1.0f;
+    float m_gravityModifier = 1.0f;
+    float m_underWater = 0.0f;
+    bool m_hasSeparatePhysicsUpdate = false;
+    int m_sleepTimeout = 30;
+    int m_sleepiness = 0;
+    Vec3 m_prevAbsolutePosition;
+    Vec3 m_absolutePositionalSpeed;
+    float m_floaterMod = 0.0f;
+    int m_otherCollisionLod = 0;
+    bool m_reportedNonFinite = false;
+};
+
+} // namespace kelo::ruv::world
