@@ -1,5 +1,6 @@
 #include "Game/ModuleKZR.h"
 
+#include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
@@ -83,8 +84,7 @@ IBase* ModuleKZR::queryInterface(unsigned int iid) {
 }
 
 void ModuleKZR::getClassList(std::vector<ClassRegInfo>& classes) {
-    // The game server (CID_GameServer, "kelo.zq.gameServer") joins this list with its
-    // subsystem.
+    classes.push_back({CID_GameServer, "kelo.zq.gameServer", &createGameServer});
     classes.push_back({world::CID_PlayerManager, world::PlayerManagerClassName, &world::PlayerManager::create});
 }
 

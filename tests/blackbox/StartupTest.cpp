@@ -116,19 +116,21 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
 
 TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     TempDir dir;
+    dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
+    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
+              "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
+              "</mode></modes></map>\n");
     Process p;
-    ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701"}, dir.path()));
-    // No script asks it to quit: once started (the pure log says so) it keeps running its
-    // main loop.
+    ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701", "+loadLevel", "testmap"}, dir.path()));
+    // No script asks it to quit: once the game server has started (its log is renamed for
+    // the server) it keeps running its main loop.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(Timeout * 2));
-    while (!contains(dir.read("logs/kzr.log"), "game server") && p.running() &&
-           std::chrono::steady_clock::now() < deadline)
+    while (!dir.exists("logs/kzr_server.log") && p.running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(dir.exists("logs/kzr_server.log"));
     EXPECT_TRUE(p.running());
     const ProcessResult r = p.stop(SIGKILL);
     EXPECT_TRUE(r.signaled);
-    // The game server is not part of this build: the start reports it in the pure log.
-    EXPECT_TRUE(contains(dir.read("logs/kzr.log"), "game server"));
 }
 
 TEST(Startup, EngineCommandsAndTheirActivity) {

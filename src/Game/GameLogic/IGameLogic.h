@@ -2,6 +2,8 @@
 // What other subsystems read of the game logic: the game status and the round-start
 // state, and the reset that starts a new round. Reached through the global `gameLogic`,
 // null while no game logic exists (then no round runs).
+#include <string>
+
 namespace kelo::ruv {
 
 enum GameStatus : int {
@@ -20,11 +22,21 @@ public:
     // 0 after a reset; the playing update advances it through 1, 2 and 3.
     virtual int getBeginRoundState() const = 0;
     virtual void reset() = 0;
+    // What the game server asks of the server's game logic: one tick of the rules, loading
+    // a level from its directory and unloading it.
+    virtual void update(float) {}
+    virtual bool load(const std::string&) { return true; }
+    virtual bool unload() { return true; }
 
 protected:
     ~IGameLogic() = default;
 };
 
 extern IGameLogic* gameLogic;
+
+// Replaces the global game logic by a new one of the class (121007: the server's); false
+// when no such class exists. releaseGameLogic deletes it and clears the global.
+bool setGameLogic(unsigned int classId);
+void releaseGameLogic();
 
 } // namespace kelo::ruv

@@ -11,7 +11,9 @@
 #include "Core/ISettingsRepostitory.h"
 #include "Core/System.h"
 #include "Game/DemoRecorder/Demo.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/IPlayerManager.h"
+#include "Game/GameServer/ServerSettings.h"
 #include "Game/IGame.h"
 #include "Game/KZR.h"
 #include "Game/Python/PythonHost.h"
@@ -302,11 +304,30 @@ bool KZREngine::startGame(bool, bool) {
 }
 
 bool KZREngine::startServerGame(IGameServer* server) {
-    // Selecting the server game logic and reading the server settings' address and port
-    // come with the game-rule and server-settings subsystems.
-    KZR_LOG << "Cannot start the server: the server game logic is missing";
-    shutdownGame(false);
-    return false;
+    if (!setGameLogic(CID_ServerGameLogic)) return false;
+    m_serverGameLogic = true;
+    // The command line's port wins over the settings file, unless it is the default.
+    const ServerSettings* s = ServerSettings::instance();
+    int port = s ? s->serverPort : 16567;
+    const int commandLinePort = settings ? settings->intGet("GSPort", 16567) : 16567;
+    if (commandLinePort != 16567) {
+        if (commandLinePort < 0 || commandLinePort > 65535) {
+            KZR_LOG << "illegal port value";
+            shutdownGame(false);
+            return false;
+        }
+        port = commandLinePort;
+    }
+    if (port < 0 || port > 65535) {
+        KZR_LOG << "illegal port value";
+        shutdownGame(false);
+        return false;
+    }
+    if (!server->startServer(s ? s->serverIP : std::string(), port, 0)) {
+        shutdownGame(false);
+        return false;
+    }
+    return true;
 }
 
 void KZREngine::shutdownGame(bool) {
@@ -317,6 +338,7 @@ void KZREngine::shutdownGame(bool) {
     game->shutdown();
     if (classManager) classManager->unregisterSingleton("Game");
     game = nullptr;
+    releaseGameLogic();
     m_serverGameLogic = false;
     m_gameStatus.store(-1, std::memory_order_relaxed);
     if (classManager) {

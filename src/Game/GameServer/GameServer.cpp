@@ -1,0 +1,1034 @@
+#include "Game/GameServer/GameServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "Core/Debug.h"
+#include "Core/EventManager.h"
+#include "Core/ISettingsRepostitory.h"
+#include "Core/System.h"
+#include "Core/WorldPref.h"
+#include "Game/Common/DataBlockManager.h"
+#include "Game/Common/GameEventManager.h"
+#include "Game/Common/PlayerAction.h"
+#include "Game/GameEvents/ConnectionEvents.h"
+#include "Game/GameEvents/GameEventRegistration.h"
+#include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameServer/IPlayerManager.h"
+#include "Game/GameServer/MapList.h"
+#include "Game/GameServer/ServerInfo.h"
+#include "Game/GameServer/ServerSettings.h"
+#include "Game/Main/KZREngine.h"
+#include "Game/Utility/Vars.h"
+#include "IO/BitStream.h"
+#include "IO/Checksum.h"
+#include "IO/Console/Console.h"
+#include "IO/File/IFileSystem.h"
+#include "IO/Network/ProtocolLayer/NetServer.h"
+#include "IO/Network/ProtocolLayer/PResult.h"
+#include "IO/Input/Input.h"
+#include "Scene/Object/IPlayer.h"
+
+namespace kelo::ruv {
+
+namespace {
+
+// Reasons the server books itself.
+constexpr unsigned int ReasonTimedOut = 10;
+constexpr unsigned int ReasonDisconnected = 13;
+constexpr unsigned int ReasonOlderVersion = 23;
+constexpr unsigned int ReasonNewerVersion = 24;
+constexpr unsigned int ReasonKicked = 21;
+constexpr unsigned int ReasonModifiedContent = 27;
+constexpr unsigned int ReasonSendFailed = 28;
+constexpr unsigned int ReasonUnreadable = 29;
+
+// Network events of the loading stages.
+constexpr unsigned int NELoadComplete = 2;
+constexpr unsigned int NEStartSimulation = 3;
+constexpr unsigned int NEDatabaseComplete = 4;
+constexpr unsigned int NEReset = 5;
+
+// Update rate and packet size of each connection type.
+constexpr int TypeUpdateRate[6] = {4, 4, 10, 20, 20, 20};
+constexpr int TypePacketSize[6] = {260, 260, 350, 400, 512, 640};
+
+// Fingerprint files are small lists; anything larger is not read.
+constexpr unsigned int MaxFingerprintFile = 1u << 20;
+
+// The collision code dumps every test of a tick while this is 1.
+int* collDumpAllTests = Vars::getInt("coll-dump-all-tests", 0);
+
+bool settingBool(const char* key, bool def) { return settings ? settings->boolGet(key, def) : def; }
+int settingInt(const char* key, int def) { return settings ? settings->intGet(key, def) : def; }
+std::string settingString(const char* key, const std::string& def) {
+    return settings ? settings->stringGet(key, def) : def;
+}
+
+double wallClock() { return g_system ? g_system->getWallClockTime() : 0.0; }
+
+int gameStatus() { return gameLogic ? gameLogic->getGameStatus() : 0; }
+
+// Reads a fingerprint file through the file manager; false when it cannot be opened.
+bool readSmallFile(const std::string& name, std::string& out) {
+    if (!io::fileManager) return false;
+    std::vector<char> buffer(MaxFingerprintFile);
+    unsigned int read = 0;
+    if (!io::fileManager->readFile(name, buffer.data(), MaxFingerprintFile, read)) return false;
+    out.assign(buffer.data(), std::min(read, MaxFingerprintFile));
+    return true;
+}
+
+int connectionOfNode(EventNode* node) {
+    if (auto* r = dynamic_cast<RemoteEvent*>(node)) return r->getSource();
+    if (auto* b = dynamic_cast<DataBlockReadyEvent*>(node)) return b->connectionId;
+    return -1;
+}
+
+} // namespace
+
+GameServer::GameServer() {
+    registerGameEvents();
+    registerListener(true);
+    m_mapInfo.clear();
+}
+
+GameServer::~GameServer() {
+    registerListener(false);
+    for (auto& [id, c] : m_clients) delete c;
+    m_clients.clear();
+    delete m_receiveStream;
+    if (m_netServer) {
+        m_netServer->shutDown();
+        m_netServer->release();
+    }
+}
+
+IBase* createGameServer(unsigned int iid, IBase* outer) { return GameServer::create(iid, outer); }
+
+IBase* GameServer::create(unsigned int iid, IBase* outer) {
+    if (outer) return nullptr;
+    auto* server = new GameServer();
+    IBase* answer = server->queryInterface(iid);
+    if (!answer) {
+        server->release();
+        return nullptr;
+    }
+    return answer;
+}
+
+void GameServer::release() {
+    if (--m_refCount == 0) delete this;
+}
+
+IBase* GameServer::queryInterface(unsigned int iid) {
+    if (iid == IID_IBase || iid == IID_IGame) return static_cast<IGame*>(this);
+    if (iid == IID_IGameServer) return static_cast<IGameServer*>(this);
+    return nullptr;
+}
+
+void GameServer::registerListener(bool on) {
+    if (!eventManager || on == m_listening) return;
+    m_listening = on;
+    if (on) {
+        for (EventCategory c : {EC_Network, EC_Core, EC_Engine, EC_GameLogic})
+            eventManager->registerEventHandler(c, this, 0);
+    } else {
+        for (EventCategory c : {EC_GameLogic, EC_Network, EC_Core, EC_Engine})
+            eventManager->unregisterEventHandler(c, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Life cycle
+
+bool GameServer::init() {
+    m_playerCount = 0;
+    m_initComplete = false;
+    m_startWallClock = wallClock();
+    if (ServerSettings* s = ServerSettings::instance()) {
+        s->load();
+        m_isInternetServer = s->internet;
+        m_maxConnectionType = m_isInternetServer ? s->maxConnectionType : CTLanT1;
+        if (m_maxConnectionType < CTConnecting || m_maxConnectionType > CTLanT1) m_maxConnectionType = CTLanT1;
+    }
+    if (MapList* list = MapList::instance()) {
+        list->clear(true);
+        list->load(true);
+        if (list->getMapCount() > 0) list->setCurrentMap(0, true);
+    }
+    // The server-browser front, the statistics manager and the script host are reached
+    // through their own subsystems; none of them stops the start here.
+    m_contentChecking = loadFingerprints();
+    if (ServerInfo* info = ServerInfo::instance()) info->block().contentCheck = m_contentChecking;
+    m_initComplete = true;
+    return true;
+}
+
+bool GameServer::loadFingerprints() {
+    io::ChecksumContext context;
+    context.runChecksum(true);
+    m_miscHash = io::hash_to_string(context.getMiscHash());
+
+    std::string text;
+    if (!readSmallFile("std_archive.md5", text)) return false;
+    {
+        std::istringstream in(text);
+        int ordinal = 0;
+        std::string digest;
+        while (in >> ordinal >> digest) m_archiveHashes[ordinal] = digest;
+    }
+    if (!readSmallFile("levels.md5", text)) return false;
+    {
+        std::istringstream in(text);
+        std::string level, digest;
+        int ordinal = 0;
+        while (in >> level >> ordinal >> digest) m_levelHashes[level][ordinal] = digest;
+    }
+    return true;
+}
+
+void GameServer::shutdown() {
+    if (m_isShutDown) return;
+    if (m_levelState != 0) unload();
+    // Players of the connections go with their connections.
+    for (auto& [id, c] : m_clients) {
+        if (playerManager && c->getPlayer()) playerManager->removePlayer(c->getPlayer());
+        c->setPlayer(nullptr);
+    }
+    delete m_receiveStream;
+    m_receiveStream = nullptr;
+    if (m_netServer) {
+        m_netServer->shutDown();
+        m_netServer->release();
+        m_netServer = nullptr;
+    }
+    m_isShutDown = true;
+    registerListener(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Starting
+
+bool GameServer::startServer(const std::string& address, int port, int) {
+    if (m_netServer) return false;
+    m_netServer = new io::NetServer();
+    m_netServer->setVersion(NetVersion);
+    if (ServerSettings* s = ServerSettings::instance()) {
+        m_netServer->setPassword(s->password);
+        m_netServer->setMaxNumberOfConnections(static_cast<unsigned int>(std::max(0, s->maxPlayers)));
+    }
+    if (!m_receiveStream) m_receiveStream = new io::BitStream(nullptr, 0);
+    if (m_netServer->init(address, static_cast<unsigned int>(port), true) != io::PROk) {
+        m_netServer->release();
+        m_netServer = nullptr;
+        return false;
+    }
+    for (auto& [id, c] : m_clients) delete c;
+    m_clients.clear();
+    m_port = port;
+    m_netStartTime = m_netServer->getTime();
+
+    MapList* list = MapList::instance();
+    const std::string level = settingString("GSLoadLevel", "");
+    if (list && !level.empty() && !settingBool("GSMenu", false)) {
+        const std::string mode = settingString("GSGameMode", "gpm_cq");
+        if (list->getMapCount() == 0)
+            list->appendEntry(level, mode, 0, false);
+        else
+            list->insertEntry(0, level, mode, 0, false);
+        list->setCurrentMap(0, false);
+    }
+    if (!list || list->getMapCount() == 0) {
+        std::fputs("No maps in maplist. Please add atleast one map, or use +loadLevel command.", stdout);
+        std::fflush(stdout);
+        KZR_LOG << "No maps in maplist, exiting.";
+        if (kzrEngine) kzrEngine->quitNextFrame();
+        return false;
+    }
+    const int current = std::max(0, list->getCurrentMap());
+    const MapListEntry* entry = list->getEntry(current);
+    const std::string name = entry ? entry->mapName : std::string();
+    if (!name.empty() && !loadPath(name)) {
+        if (kzrEngine) kzrEngine->quitNextFrame();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+bool GameServer::update(int ticks, float dt) {
+    if (dt < 0.0f || std::isnan(dt)) {
+        processReceivedPackets();
+        updateConnections(1.0f / 30.0f);
+        processGameStateAndSendPackets(1.0f / 30.0f);
+        return true;
+    }
+    if (ticks > 10) {
+        ticks = 1;
+        ++m_numDroppedFrames;
+    }
+    if (ticks < 0) ticks = 0;
+    if (ticks > 1) m_numOvershotFrames += ticks - 1;
+
+    processLocalPlayersInputs(ticks);
+    processReceivedPackets();
+    for (int i = 0; i < ticks; ++i) {
+        simulateFrame(dt);
+        if (isRecordingDemo()) {
+            updateConnections(dt);
+            processGameStateAndSendPackets(dt);
+        }
+    }
+    if (!isRecordingDemo()) {
+        updateConnections(dt);
+        processGameStateAndSendPackets(dt);
+    }
+    clearPlayerActions();
+    destroyPlayers();
+
+    m_mapListCounter += ticks;
+    if (m_mapListCounter >= m_mapListInterval) {
+        m_mapListCounter = 0;
+        MapList* list = MapList::instance();
+        if (list && list->isDirty()) {
+            const int size = list->getDataBlockSize();
+            if (size > 0) sendDataBlockToAll(5, list->getDataBlock(), static_cast<unsigned int>(size), false);
+            list->setDirty(false);
+        }
+    }
+    m_serverInfoCounter += ticks;
+    if (m_serverInfoCounter >= m_serverInfoInterval) {
+        m_serverInfoCounter = 0;
+        ServerInfo* info = ServerInfo::instance();
+        if (info && info->isDirty()) {
+            const void* data = nullptr;
+            unsigned int size = 0;
+            info->getDataBlock(&data, &size, false);
+            sendDataBlockToAll(0, data, size, false);
+            info->setDirty(false);
+        }
+    }
+    return true;
+}
+
+void GameServer::updateConnections(float dt) {
+    if (!m_netServer) return;
+    m_nextChokeUpdate -= dt;
+    if (m_nextChokeUpdate <= 0.0f) {
+        m_nextChokeUpdate = 10.0f;
+        chokeBandwidth();
+    }
+    for (auto& [id, c] : m_clients) {
+        if (m_levelState == 2 && c->getConnectionState() == 2) clientSendDatabase(id);
+        c->m_sendTimer -= dt;
+        c->m_scopeTimer -= dt;
+        if (id == DemoConnectionId) continue;
+        int ms = 0;
+        if (m_netServer->getPing(id, &ms)) c->setPing(ms);
+        bool delivered = false;
+        while (m_netServer->getPacketDeliveryStatus(id, delivered))
+            if (!c->handlePacketStatusNotification(delivered)) book(id, ReasonSendFailed);
+    }
+}
+
+void GameServer::processGameStateAndSendPackets(float) {
+    if (!m_netServer) return;
+    const float viewDistance = std::max(500.0f, static_cast<float>(settingInt("GSViewDistance", 500)));
+    (void)viewDistance; // the scope pass comes with replication
+    std::vector<GameServerConnection*> order;
+    order.reserve(m_clients.size());
+    for (auto& [id, c] : m_clients) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const GameServerConnection* a, const GameServerConnection* b) {
+                         return a->m_scopeTimer < b->m_scopeTimer;
+                     });
+    int scopeBudget = 20;
+    for (GameServerConnection* c : order) {
+        const int id = c->getConnectionId();
+        const bool demo = c->getIsRecordingConnection();
+        if (!demo && c->m_sendTimer > 0.0f) continue;
+        const int rate = std::max(1, c->getUpdateRate());
+        c->m_sendTimer += 1.0f / static_cast<float>(rate);
+        if (c->getConnectionState() == 4 && c->getGhosting()) {
+            if (demo || (scopeBudget > 0 && c->m_scopeTimer <= 0.0f)) {
+                --scopeBudget;
+                c->m_scopeTimer = 0.1f;
+            } else {
+                c->m_scopeTimer -= 0.1f;
+            }
+        }
+        if (!c->transmitMsgs()) book(id, ReasonSendFailed);
+        io::BitStream* out = c->getOutgoingStream();
+        const unsigned int bytes = (out->getBitSize() + 7) / 8;
+        if (demo) {
+            if (bytes > 0) {
+                bool delivered = true;
+                c->handlePacketStatusNotification(delivered);
+            }
+            continue;
+        }
+        if (bytes == 0) continue;
+        const std::int32_t r = m_netServer->bufferPacket(id, out, 0);
+        if (r == io::PROk) {
+            c->sendBlocked = false;
+        } else if (r == 15) {
+            c->sendBlocked = true;
+        } else {
+            book(id, ReasonSendFailed);
+        }
+        m_netServer->send(id);
+    }
+}
+
+bool GameServer::simulateFrame(float dt) {
+    if (gameLogic) gameLogic->update(dt);
+    if (eventManager) eventManager->processEvents(dt);
+    if (playerManager) {
+        for (world::IPlayer* p : playerManager->getPlayers()) {
+            if (!p) continue;
+            GameServerConnection* c = getClient(p->getId());
+            if (c && c->getConnectionState() != 4) continue;
+            simulatePlayerUpdate(p, dt);
+        }
+        if (gameStatus() != GSPaused) {
+            for (world::IPlayer* p : playerManager->getPlayers())
+                if (p && p->getHasSimulatedFrame()) p->setHasSimulatedFrame(false);
+        }
+    }
+    ++m_simulationFrame;
+    if (collDumpAllTests && *collDumpAllTests == 1) Vars::setValue("coll-dump-all-tests", "0");
+    return true;
+}
+
+bool GameServer::simulatePlayerUpdate(world::IPlayer* player, float dt) {
+    io::PlayerInput input;
+    player->setHasSimulatedFrame(false);
+    player->updateGhostFiringState();
+    if (player->getIsAIPlayer()) {
+        if (io::PlayerInput* ai = player->getAIPlayerInput()) input = *ai;
+    } else if (ActionBuffer* buffer = player->getActionBuffer()) {
+        if (!buffer->m_actions.empty()) {
+            PlayerAction action = buffer->m_actions.front();
+            buffer->m_actions.pop_front();
+            action.get(input);
+            buffer->m_lastConsumedAction = action;
+            buffer->m_lastConsumedIndex = action.index;
+            buffer->m_idleCount = 0;
+            m_currentInputIndex = action.index;
+        } else {
+            m_currentInputIndex = buffer->m_lastConsumedIndex == -1 ? 0 : buffer->m_lastConsumedIndex + 1;
+            if (buffer->m_idleCount < 30) {
+                ++buffer->m_idleCount;
+                buffer->m_lastConsumedAction.get(input);
+            }
+        }
+    }
+    const int status = gameStatus();
+    if (status == GSPlaying || (status == GSPreGame && player->getIsAIPlayer())) {
+        player->handleInput(input, dt, 0);
+    }
+    player->setHasSimulatedFrame(true);
+    return true;
+}
+
+void GameServer::processLocalPlayersInputs(int ticks) {
+    world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
+    if (!local || !local->getActionBuffer()) return;
+    for (int i = 0; i < ticks; ++i) {
+        io::PlayerInput input;
+        if (static_cast<std::size_t>(i) < m_localInputs.size() && m_localInputs[i]) input = *m_localInputs[i];
+        if (i == 0) local->getAutoInput(input, false);
+        PlayerAction action;
+        action.set(input);
+        action.index = static_cast<std::int32_t>(WorldPref::getTickCount());
+        local->getActionBuffer()->pushBack(action);
+    }
+}
+
+void GameServer::clearPlayerActions() {
+    for (auto& [id, c] : m_clients) {
+        world::IPlayer* p = c->getPlayer();
+        ActionBuffer* buffer = p ? p->getActionBuffer() : nullptr;
+        if (!buffer) continue;
+        bool dropped = false;
+        while (buffer->m_actions.size() > 4) {
+            buffer->m_lastConsumedAction = buffer->m_actions.front();
+            buffer->m_lastConsumedIndex = buffer->m_actions.front().index;
+            buffer->m_idleCount = 0;
+            buffer->m_actions.pop_front();
+            dropped = true;
+        }
+        if (dropped) p->resetTickCounter();
+    }
+    m_localInputs.clear();
+}
+
+void GameServer::destroyPlayers() {
+    for (auto it = m_playersToDestroy.begin(); it != m_playersToDestroy.end();) {
+        if ((*it)->getIsAlive()) {
+            ++it;
+            continue;
+        }
+        if (playerManager) playerManager->removePlayer(*it);
+        it = m_playersToDestroy.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Receiving
+
+void GameServer::book(int id, unsigned int reason) {
+    DisconnectType& d = m_pendingDisconnects[id];
+    d.connectionId = id;
+    d.reason = reason;
+    d.message.clear();
+}
+
+void GameServer::processReceivedPackets() {
+    if (!m_netServer) return;
+    m_showNetGraph = settingBool("GSShowNetGraph", false);
+    if (isRecordingDemo()) {
+        if (GameServerConnection* demo = getClient(DemoConnectionId)) demo->processReceivedPacket(nullptr);
+    }
+    // Only the records waiting now: a flood that keeps arriving cannot hold the frame.
+    const unsigned int limit = 4096;
+    for (unsigned int n = 0; n < limit; ++n) {
+        int id = -1;
+        const std::int32_t r = m_netServer->receive(&id, m_receiveStream);
+        if (r == io::PRNoPacket) break;
+        if (r == io::PROk) {
+            GameServerConnection* c = getClient(id);
+            if (c && !c->processReceivedPacket(m_receiveStream)) book(id, ReasonUnreadable);
+        } else if (r == io::PRNewConnection) {
+            if (!onNewConnection(id)) book(id, ReasonDisconnected);
+        } else if (r == io::PRTimeOut) {
+            book(id, ReasonTimedOut);
+        } else if (r == io::PRDisconnect) {
+            book(id, ReasonDisconnected);
+        }
+    }
+    std::map<int, DisconnectType> pending;
+    pending.swap(m_pendingDisconnects);
+    for (auto& [id, d] : pending) {
+        GameServerConnection* c = getClient(id);
+        if (c && c->getPlayer() && playerManager) {
+            world::IPlayer* p = c->getPlayer();
+            c->setPlayer(nullptr);
+            playerManager->removePlayer(p);
+        }
+        closeClientConnection(id, d.reason, d.message);
+    }
+}
+
+void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode* node, void* data) {
+    if (category == EC_Network) {
+        handleNetworkEvent(id, node, data);
+        return;
+    }
+    if (category == EC_Core) {
+        if (id == 9 && data) {
+            auto* info = static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
+            info->push_back({"- GameServer -", ""});
+            info->push_back({"# Connected Clients", std::to_string(getNumberOfConnectedClients())});
+            info->push_back({"# Active Ghosts", "0"});
+        } else if (id == 14) {
+            m_abortLoad = true;
+        }
+    }
+}
+
+void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data) {
+    const int connection = connectionOfNode(node);
+    switch (id) {
+    case NEDataBlockReady:
+        handleDataBlock(node);
+        break;
+    case NELoadComplete:
+        clientLoadComplete(connection);
+        break;
+    case NEDatabaseComplete:
+        clientSendDatabaseComplete(connection);
+        break;
+    case NEReset:
+        confirmReset(connection);
+        break;
+    case NEEndOfRoundGuard:
+        clientAckedEndOfRoundGuard(connection);
+        break;
+    case NERemoteConsoleFeedback:
+        if (data && connection == -1 && io::mainConsole)
+            io::mainConsole->output(std::string(static_cast<const char*>(data)) + "\n");
+        break;
+    default:
+        break;
+    }
+}
+
+void GameServer::handleDataBlock(EventNode* node) {
+    auto* block = dynamic_cast<DataBlockReadyEvent*>(node);
+    if (!block) return;
+    if (block->blockType == 1) {
+        ClientInfo info;
+        if (!info.setFromDataBlock(block->buffer, block->blockSize)) {
+            KZR_LOG << "client info of connection " << block->connectionId << " is unreadable";
+            book(block->connectionId, ReasonUnreadable);
+            return;
+        }
+        handleClientInfo(block->connectionId, &info);
+    }
+}
+
+void GameServer::handleClientInfo(int connectionId, ClientInfo* info) {
+    GameServerConnection* c = getClient(connectionId);
+    // Only an accepted connection without a player counts: a second client info would
+    // otherwise start its loading again.
+    if (!c || c->acceptCount == 0 || c->getPlayer() || c->getConnectionState() != 0) return;
+    if (!c->getIsRecordingConnection()) {
+        ServerSettings* s = ServerSettings::instance();
+        if (s && s->getRanked() && info->profileId == 0) {
+            book(connectionId, ReasonDisconnected);
+            return;
+        }
+        // Creating the connection's player comes with the players subsystem; without a
+        // player class the client goes through its stages without one.
+    }
+    clientSendPlayerDatabase(connectionId);
+    if (m_levelState != 0) clientLoadLevel(connectionId);
+}
+
+void GameServer::onContentCheckEvent(int connection, const unsigned char* misc, const unsigned char* archive,
+                                     const unsigned char* level) {
+    GameServerConnection* c = getClient(connection);
+    // Reports of unknown connections are ignored too.
+    if (!c || c->getConnectionState() < 2 || !m_contentChecking || !misc || !archive || !level) return;
+    const int ordinal = m_mapInfo.getChallengeOrdinal();
+    bool valid = false;
+    auto archiveEntry = m_archiveHashes.find(ordinal);
+    if (archiveEntry != m_archiveHashes.end() && io::hash_to_string(misc) == m_miscHash) {
+        valid = true;
+        auto levelEntry = m_levelHashes.find(m_mapInfo.getMapName());
+        if (levelEntry != m_levelHashes.end()) {
+            auto byOrdinal = levelEntry->second.find(ordinal);
+            valid = byOrdinal != levelEntry->second.end() && io::hash_to_string(archive) == archiveEntry->second &&
+                    io::hash_to_string(level) == byOrdinal->second;
+        }
+    }
+    if (valid) {
+        c->setContentValid(true);
+        return;
+    }
+    std::string text = "vyr: kicking client " + std::to_string(connection);
+    if (c->getPlayer()) text += " (" + c->getPlayer()->getName() + ")";
+    text += " for using modified data";
+    if (io::mainConsole) io::mainConsole->output(text);
+    KZR_LOG << text;
+    book(connection, ReasonModifiedContent);
+}
+
+// ---------------------------------------------------------------------------------------
+// Levels and loading stages
+
+bool GameServer::loadPath(const std::string& levelName) {
+    std::srand(static_cast<unsigned int>(static_cast<long long>(wallClock() * 1000.0)));
+    m_mapInfo.setChallengeOrdinal(std::rand() % 10);
+    if (m_levelState != 0) unload();
+    m_abortLoad = false;
+    if (eventManager) {
+        eventManager->postEvent(EC_Core, 2u, nullptr, 0.0f);
+        eventManager->postEvent(EC_Engine, 3u, nullptr, 0.0f);
+    }
+    m_levelState = 1;
+    if (settingBool("UseAI", false) && kzrEngine) kzrEngine->loadAI();
+
+    MapList* list = MapList::instance();
+    const MapListEntry* entry = list ? list->getEntry(std::max(0, list->getCurrentMap())) : nullptr;
+    const int maxPlayers = ServerSettings::instance() ? ServerSettings::instance()->maxPlayers : 16;
+    m_mapInfo.setMaxNumberOfPlayers(entry && entry->size != 0 ? entry->size : maxPlayers);
+    m_mapInfo.setGameMode(entry ? entry->gameMode : std::string());
+    const std::string levelDirectory = settingString("GSLevelDirectory", "");
+    m_mapInfo.setLevelPath(levelDirectory);
+    m_mapInfo.setMapName(entry ? entry->mapName : levelName);
+    if (settings) {
+        settings->intSet("GSMaxNrOfPlayers", m_mapInfo.getMaxNumberOfPlayers());
+        settings->stringSet("GSGameMode", m_mapInfo.getGameMode());
+    }
+    const std::string directory = levelDirectory + levelName + "/";
+
+    clientLoadLevel(-1);
+    waitForClients();
+
+    const bool loaded = gameLogic ? gameLogic->load(directory) : true;
+    if (loaded) {
+        if (eventManager) {
+            eventManager->postEvent(EC_Core, 3u, nullptr, 0.0f);
+            eventManager->postEvent(EC_Core, 7u, nullptr, 0.0f);
+            eventManager->postEvent(EC_Engine, 4u, nullptr, 0.0f);
+        }
+        if (!m_abortLoad) {
+            m_levelState = 2;
+            return true;
+        }
+    }
+    return handleUnloadLevel();
+}
+
+bool GameServer::handleUnloadLevel() {
+    unload();
+    m_mapInfo.clear();
+    return false;
+}
+
+bool GameServer::unload() {
+    if (eventManager) eventManager->postEvent(EC_Engine, 3u, nullptr, 0.0f);
+    const bool unloaded = gameLogic ? gameLogic->unload() : true;
+    if (unloaded) m_levelState = 0;
+    clientUnloadLevel(-1);
+    return unloaded;
+}
+
+void GameServer::waitForClients() {
+    m_waitingForClients = true;
+    m_endOfRoundAcks = 0;
+    sendGameEventToAll(new PostRemoteEvent(EC_Network, NEEndOfRoundGuard, false, nullptr, 0, -1.0f));
+    const unsigned int expected = static_cast<unsigned int>(m_clients.size());
+    const float deadline = static_cast<float>(wallClock() + 10.0);
+    while (m_endOfRoundAcks < expected && static_cast<float>(wallClock()) < deadline) {
+        update(0, -1.0f);
+        if (kzrEngine) kzrEngine->updateStatusMonitor(true);
+        if (g_system) g_system->sleep(0);
+    }
+    m_waitingForClients = false;
+}
+
+void GameServer::clientAckedEndOfRoundGuard(int) {
+    if (m_waitingForClients) ++m_endOfRoundAcks;
+}
+
+void GameServer::authOk(int id) {
+    GameServerConnection* c = getClient(id);
+    if (!c) return;
+    ++c->acceptCount;
+    if (ServerInfo* info = ServerInfo::instance()) {
+        const void* data = nullptr;
+        unsigned int size = 0;
+        info->getDataBlock(&data, &size, true);
+        sendDataBlock(id, 0, data, size, false);
+    }
+    if (MapList* list = MapList::instance()) {
+        const int size = list->getDataBlockSize();
+        if (size > 0) sendDataBlock(id, 5, list->getDataBlock(), static_cast<unsigned int>(size), false);
+    }
+}
+
+void GameServer::clientSendPlayerDatabase(int id) {
+    GameServerConnection* c = getClient(id);
+    if (!c) return;
+    // The player list goes out with the players subsystem's events.
+    c->setConnectionState(1);
+}
+
+void GameServer::clientLoadLevel(int id) {
+    const void* data = m_mapInfo.getNetBuffer();
+    const unsigned int size = m_mapInfo.getNetBufferSize();
+    auto load = [&](GameServerConnection* c) {
+        c->getDataBlockManager()->enqueueDataBlock(2, data, size);
+        ++c->pendingLoads;
+        c->setConnectionState(1);
+    };
+    if (id == -1) {
+        for (auto& [cid, c] : m_clients) load(c);
+    } else if (GameServerConnection* c = getClient(id)) {
+        load(c);
+    }
+}
+
+void GameServer::clientUnloadLevel(int id) {
+    MapInfo empty;
+    empty.clear();
+    const void* data = empty.getNetBuffer();
+    const unsigned int size = empty.getNetBufferSize();
+    if (id == -1) {
+        for (auto& [cid, c] : m_clients) {
+            c->getDataBlockManager()->enqueueDataBlock(2, data, size);
+            c->setConnectionState(1);
+            c->setContentValid(false);
+        }
+    } else if (GameServerConnection* c = getClient(id)) {
+        c->getDataBlockManager()->enqueueDataBlock(2, data, size);
+        c->setContentValid(false);
+    }
+}
+
+void GameServer::clientLoadComplete(int id) {
+    GameServerConnection* c = getClient(id);
+    if (!c) return;
+    if (c->pendingLoads == 0) {
+        KZR_LOG << "Mismatching load/unload";
+        return;
+    }
+    if (--c->pendingLoads == 0) c->setConnectionState(2);
+}
+
+void GameServer::clientSendDatabase(int id) {
+    GameServerConnection* c = getClient(id);
+    if (!c) return;
+    c->setConnectionState(3);
+    c->setGhosting(true);
+    if (c->getPlayer()) c->getPlayer()->setIsConnected(true);
+}
+
+void GameServer::clientSendDatabaseComplete(int id) {
+    GameServerConnection* c = getClient(id);
+    // Only a connection that is receiving the world counts.
+    if (!c || c->getConnectionState() != 3) return;
+    if (id != DemoConnectionId && m_contentChecking && !c->getContentValid()) {
+        book(id, ReasonModifiedContent);
+        return;
+    }
+    c->setConnectionState(4);
+    sendGameEvent(static_cast<unsigned int>(id), new PostRemoteEvent(EC_Network, NEStartSimulation, false, nullptr, 0, 0.0f));
+    const std::int32_t status = gameStatus();
+    sendGameEvent(static_cast<unsigned int>(id), new PostRemoteEvent(EC_GameLogic, 1, false, &status, 4, 0.0f));
+}
+
+void GameServer::resetConnections() {
+    for (auto& [id, c] : m_clients) c->setGhosting(false);
+}
+
+void GameServer::confirmReset(int id) {
+    if (GameServerConnection* c = getClient(id)) c->setGhosting(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection administration
+
+IClientConnection* GameServer::getConnection(int id) { return getClient(id); }
+
+GameServerConnection* GameServer::getClient(int id) {
+    auto it = m_clients.find(id & 0xFF);
+    return it == m_clients.end() ? nullptr : it->second;
+}
+
+int GameServer::getConnectionState(int id) {
+    GameServerConnection* c = getClient(id);
+    return c ? c->getConnectionState() : 0;
+}
+
+bool GameServer::isClientReady(int id) { return getConnectionState(id) == 4; }
+
+void GameServer::insertConnection(int id, GameServerConnection* connection) {
+    auto it = m_clients.find(id & 0xFF);
+    if (it != m_clients.end()) delete it->second;
+    connection->setConnectionId(id & 0xFF);
+    m_clients[id & 0xFF] = connection;
+}
+
+bool GameServer::onNewConnection(int id) {
+    auto* c = new GameServerConnection(id == DemoConnectionId ? CDMRecording : CDMLive);
+    insertConnection(id, c);
+    if (id == DemoConnectionId) {
+        c->initChallengeString("DEMORECORD");
+        c->setPing(0);
+        c->challengeAnswered = true;
+        authOk(id);
+    } else {
+        c->getGameEventManager()->addEvent(new ChallengeEvent(c->initChallengeString(nullptr), ""));
+    }
+    setConnectionTypeChecked(id, CTConnecting);
+    chokeBandwidth();
+    return true;
+}
+
+void GameServer::challengeResponse(int id, GameEvent* event) {
+    auto* response = dynamic_cast<ChallengeResponseEvent*>(event);
+    if (!response) return;
+    GameServerConnection* c = getClient(id);
+    // Only the first answer to a challenge counts.
+    if (c) {
+        if (c->challengeAnswered) return;
+        c->challengeAnswered = true;
+    }
+    const std::uint32_t mine = NetVersion;
+    const std::uint32_t theirs = response->m_networkVersion;
+    if (theirs != mine) {
+        book(id & 0xFF, theirs < mine ? ReasonOlderVersion : ReasonNewerVersion);
+        return;
+    }
+    if (c) authOk(id);
+}
+
+void GameServer::kickPlayer(int id, unsigned int reason, const std::string& message) {
+    if (!getClient(id)) return;
+    DisconnectType& d = m_pendingDisconnects[id & 0xFF];
+    d.connectionId = id & 0xFF;
+    d.reason = reason;
+    d.message = message;
+}
+
+std::string GameServer::consoleKickPlayer(const std::string& idString) {
+    world::IPlayer* p = playerManager ? playerManager->getPlayerFromIdString(idString) : nullptr;
+    if (!p) return "Player not found.";
+    kickPlayer(p->getId(), ReasonKicked, "");
+    return "";
+}
+
+void GameServer::closeClientConnection(int id, unsigned int reason, const std::string& message) {
+    auto it = m_clients.find(id & 0xFF);
+    if (it == m_clients.end()) return;
+    delete it->second;
+    m_clients.erase(it);
+    if (m_netServer && (id & 0xFF) != DemoConnectionId) m_netServer->closeConnection(id & 0xFF, reason, message);
+}
+
+void GameServer::setConnectionType(int connection, ConnectionType type) {
+    setConnectionTypeChecked(connection, static_cast<int>(type));
+}
+
+bool GameServer::setConnectionTypeChecked(int id, int type) {
+    GameServerConnection* c = getClient(id);
+    // Types 6 and above, and negative ones, name no transfer settings.
+    if (!c || type < 0 || type >= CTNumTypes) return false;
+    if (type > m_maxConnectionType) type = m_maxConnectionType;
+    c->setConnectionType(static_cast<ConnectionType>(type));
+    if ((id & 0xFF) != DemoConnectionId) {
+        c->setUpdateRate(TypeUpdateRate[type]);
+        c->setPacketSize(TypePacketSize[type]);
+    }
+    chokeBandwidth();
+    return true;
+}
+
+void GameServer::chokeBandwidth() {
+    // No bandwidth limit is ever set on this server.
+    if (m_bandwidthLimit == 0) return;
+}
+
+bool GameServer::changePlayerName(int id, const std::string& name) {
+    world::IPlayer* p = playerManager ? playerManager->getPlayerFromId(id) : nullptr;
+    if (!p || p->getName() == name) return false;
+    const std::string old = p->getName();
+    const std::string cut = name.substr(0, 23);
+    p->setName(cut);
+    for (int n = 0; p->getName() == old && n < 1000; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%d", n);
+        p->setName(cut + suffix);
+    }
+    return true;
+}
+
+std::string GameServer::listPlayers() {
+    std::string out;
+    if (!playerManager) return out;
+    for (world::IPlayer* p : playerManager->getPlayers()) {
+        if (!p) continue;
+        char head[32];
+        std::snprintf(head, sizeof head, "Id:%3d - ", p->getId());
+        out += head + p->getName();
+        if (p->getIsRemote()) {
+            out += " is remote ";
+            std::string ip;
+            if (m_netServer && m_netServer->getConnectionIp(p->getId(), ip)) out += "ip: " + ip;
+        } else {
+            out += " is local.";
+        }
+        if (p->getIsAIPlayer()) out += " is an AI bot.";
+        out += "\n";
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending
+
+bool GameServer::heldBackInPreGame(GameEvent* event) const {
+    const unsigned int type = event->getType();
+    return gameStatus() == GSPreGame && (type == 7 || type == 9 || type == 10);
+}
+
+void GameServer::sendToAll(GameEvent* event, bool onlyConnected, bool onlyPlaying) {
+    if (!event) return;
+    if (!heldBackInPreGame(event)) {
+        for (auto& [id, c] : m_clients) {
+            const int stage = c->getConnectionState();
+            if (onlyPlaying ? stage <= 2 : (onlyConnected && stage <= 0)) continue;
+            event->addRef();
+            c->getGameEventManager()->addEvent(event);
+        }
+    }
+    event->release();
+}
+
+void GameServer::sendTo(unsigned int id, GameEvent* event, bool onlyConnected, bool onlyPlaying) {
+    if (!event) return;
+    GameServerConnection* c = getClient(static_cast<int>(id));
+    if (c && !heldBackInPreGame(event)) {
+        const int stage = c->getConnectionState();
+        if (!(onlyPlaying ? stage <= 2 : (onlyConnected && stage <= 0))) {
+            event->addRef();
+            c->getGameEventManager()->addEvent(event);
+        }
+    }
+    event->release();
+}
+
+bool GameServer::sendDataBlock(int id, unsigned int type, const void* data, unsigned int size, bool onlyConnected) {
+    GameServerConnection* c = getClient(id);
+    if (!c || (onlyConnected && c->getConnectionState() == 0)) return false;
+    return c->getDataBlockManager()->enqueueDataBlock(type, data, size);
+}
+
+void GameServer::sendDataBlockToAll(unsigned int type, const void* data, unsigned int size, bool onlyConnected) {
+    for (auto& [id, c] : m_clients) {
+        if (onlyConnected && c->getConnectionState() == 0) continue;
+        c->getDataBlockManager()->enqueueDataBlock(type, data, size);
+    }
+}
+
+void GameServer::sayAll(const std::string&) {}
+void GameServer::sayTeam(int, const std::string&) {}
+void GameServer::radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) {}
+
+// ---------------------------------------------------------------------------------------
+// Recording and hooks
+
+void GameServer::recordDemo(DemoRecorder* recorder) { m_recordingDemo = recorder; }
+
+void GameServer::stopRecording() {
+    m_recordingDemo = nullptr;
+    if (getClient(DemoConnectionId)) kickPlayer(DemoConnectionId, ReasonDisconnected, "");
+}
+
+int GameServer::getSimulationRate() { return g_system ? g_system->getSimulationRate() : 100; }
+
+int GameServer::getNumberOfConnectedClients() {
+    int n = 0;
+    for (auto& [id, c] : m_clients)
+        if (id != DemoConnectionId && c->getConnectionState() > 0) ++n;
+    return n;
+}
+
+int GameServer::getNumberOfConnectingClients() {
+    int n = 0;
+    for (auto& [id, c] : m_clients)
+        if (id != DemoConnectionId && c->getConnectionState() < 4) ++n;
+    return n;
+}
+
+bool GameServer::getPlayerConnectionIp(int id, std::string& out) {
+    return m_netServer && getClient(id) && m_netServer->getConnectionIp(id & 0xFF, out);
+}
+
+std::string GameServer::getServerAddress() { return m_netServer ? m_netServer->getServerAddress() : std::string(); }
+
+std::string GameServer::getName() { return m_netServer ? m_netServer->getName() : std::string(); }
+
+} // namespace kelo::ruv

@@ -1,0 +1,235 @@
+#pragma once
+// The dedicated server's game object: the singleton "Game" (class 121002). It owns the UDP
+// transport and one connection per client, admits clients (challenge, version, client info),
+// walks them through the loading stages into the game, runs each server frame (receive,
+// simulate the due ticks, send each client its packet at its own rate) and closes the
+// connections booked for closing at the end of each receive pass.
+//
+// Loading stages of a connection: 0 new, 1 loading, 2 loaded, 3 receiving the world, 4 in
+// the game. Connection id 129 is the server's own demo connection.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Core/IEventManager.h"
+#include "Game/Common/ClientConnection.h"
+#include "Game/GameServer/InfoBlocks.h"
+#include "Game/IGame.h"
+
+namespace kelo::ruv {
+
+namespace io {
+class BitStream;
+class NetServer;
+class PlayerInput;
+} // namespace io
+class DemoRecorder;
+class GameServerConnection;
+
+constexpr int DemoConnectionId = 129;
+
+// The class manager's factory of the game server (class 121002).
+IBase* createGameServer(unsigned int iid, IBase* outer);
+
+// A booked close: carried out at the end of the next receive pass; a later booking of the
+// same connection replaces the reason.
+struct DisconnectType {
+    int connectionId = 0;
+    unsigned int reason = 0;
+    std::string message;
+};
+
+class GameServer : public IGame, public IGameServer, public IEventListener {
+public:
+    static constexpr unsigned int NetVersion = 269061644;
+
+    GameServer();
+    ~GameServer() override;
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // The class manager's factory.
+    static IBase* create(unsigned int iid, IBase* outer);
+
+    // Reference counting and identity (shared by both interfaces).
+    void addRef() override { ++m_refCount; }
+    unsigned int getRef() override { return static_cast<unsigned int>(m_refCount); }
+    void release() override;
+    IBase* queryInterface(unsigned int iid) override;
+
+    // Life cycle.
+    bool init() override;
+    void shutdown() override;
+    bool loadFingerprints();
+
+    // The frame.
+    bool update(int ticks, float dt) override;
+    void updateConnections(float dt);
+    void processGameStateAndSendPackets(float dt);
+    bool simulateFrame(float dt);
+    void processLocalPlayersInputs(int ticks);
+    void clearPlayerActions();
+    bool simulatePlayerUpdate(world::IPlayer* player, float dt);
+    int getCurrentInputIndex() const { return m_currentInputIndex; }
+    // Deferred destruction of players that are no longer alive.
+    void destroyPlayers();
+
+    // Starting.
+    bool startServer(const std::string& address, int port, int reserved) override;
+
+    // Receiving.
+    void processReceivedPackets();
+    void handleEvent(EventCategory category, unsigned int id, EventNode* node, void* data) override;
+    void handleClientInfo(int connectionId, ClientInfo* info);
+    void onContentCheckEvent(int connection, const unsigned char* misc, const unsigned char* archive,
+                             const unsigned char* level) override;
+
+    // Levels and loading stages.
+    bool loadPath(const std::string& levelName);
+    bool unload() override;
+    bool handleUnloadLevel();
+    void waitForClients();
+    void clientAckedEndOfRoundGuard(int connectionId);
+    void clientSendPlayerDatabase(int id);
+    void clientLoadLevel(int id);
+    void clientUnloadLevel(int id);
+    void clientLoadComplete(int id);
+    void clientSendDatabase(int id);
+    void clientSendDatabaseComplete(int id);
+    void authOk(int id);
+    void resetConnections();
+    void confirmReset(int id);
+    int getLevelState() const { return m_levelState; }
+    MapInfo& getMapInfo() { return m_mapInfo; }
+    bool getAbortLoadLevel() const override { return m_abortLoad; }
+
+    // Connection administration.
+    IClientConnection* getConnection(int id) override;
+    GameServerConnection* getClient(int id);
+    int getConnectionState(int id);
+    bool isClientReady(int id);
+    bool onNewConnection(int id);
+    void challengeResponse(int connection, GameEvent* event) override;
+    void kickPlayer(int id, unsigned int reason, const std::string& message);
+    std::string consoleKickPlayer(const std::string& idString);
+    void closeClientConnection(int id, unsigned int reason, const std::string& message);
+    void setConnectionType(int connection, ConnectionType type) override;
+    bool setConnectionTypeChecked(int connection, int type);
+    void chokeBandwidth() override;
+    bool changePlayerName(int id, const std::string& name);
+    std::string listPlayers();
+    const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
+
+    // Sending.
+    void sendGameEventToAll(GameEvent* event) { sendToAll(event, false, false); }
+    void sendGameEventToAllConnected(GameEvent* event) { sendToAll(event, true, false); }
+    void sendGameEventToAllPlaying(GameEvent* event) { sendToAll(event, false, true); }
+    void sendGameEvent(unsigned int id, GameEvent* event) { sendTo(id, event, false, false); }
+    void sendGameEventIfConnected(unsigned int id, GameEvent* event) { sendTo(id, event, true, false); }
+    void sendGameEventIfPlaying(unsigned int id, GameEvent* event) { sendTo(id, event, false, true); }
+    bool sendDataBlock(int id, unsigned int type, const void* data, unsigned int size, bool onlyConnected);
+    void sendDataBlockToAll(unsigned int type, const void* data, unsigned int size, bool onlyConnected);
+
+    // Chat (routing comes with the chat subsystem).
+    void sayAll(const std::string& text) override;
+    void sayTeam(int team, const std::string& text) override;
+    void radioMessage(TargetChannel channel, const std::string& message, world::IPlayer* player, unsigned int id,
+                      bool a, bool b) override;
+
+    // Recording and hooks.
+    void recordDemo(DemoRecorder* recorder) override;
+    void stopRecording() override;
+    bool isRecordingDemo() const { return m_recordingDemo != nullptr; }
+    bool isPlayingDemo() override { return false; }
+    void setSimulationRate(int) override {}
+    int getSimulationRate() override;
+    int getNumberOfConnectedClients();
+    int getNumberOfConnectingClients();
+    bool getPlayerConnectionIp(int id, std::string& out);
+    std::string getServerAddress();
+    std::string getName();
+
+    // Fields read by the engine and the tests.
+    bool getInitComplete() const override { return m_initComplete; }
+    bool getIsInternetServer() const { return m_isInternetServer; }
+    int getNumDroppedFrames() const { return m_numDroppedFrames; }
+    int getNumOvershotFrames() const { return m_numOvershotFrames; }
+    bool useContentChecking() const { return m_contentChecking; }
+    io::NetServer* getNetServer() { return m_netServer; }
+    int getSimulationFrame() const { return m_simulationFrame; }
+    ConnectionType getMaxConnectionType() const { return m_maxConnectionType; }
+    const std::map<int, GameServerConnection*>& getClients() const { return m_clients; }
+    // Adds a connection made elsewhere (tests; the demo connection); the server owns it.
+    void insertConnection(int id, GameServerConnection* connection);
+    const std::string& getMiscHash() const { return m_miscHash; }
+    void setMiscHash(const std::string& hash) { m_miscHash = hash; }
+    const std::map<int, std::string>& getArchiveHashes() const { return m_archiveHashes; }
+    const std::map<std::string, std::map<int, std::string>>& getLevelHashes() const { return m_levelHashes; }
+
+private:
+    void book(int id, unsigned int reason);
+    void sendToAll(GameEvent* event, bool onlyConnected, bool onlyPlaying);
+    void sendTo(unsigned int id, GameEvent* event, bool onlyConnected, bool onlyPlaying);
+    bool heldBackInPreGame(GameEvent* event) const;
+    void handleNetworkEvent(unsigned int id, EventNode* node, void* data);
+    void handleDataBlock(EventNode* node);
+    void registerListener(bool on);
+
+    int m_refCount = 1;
+    std::list<world::IPlayer*> m_playersToDestroy;
+    int m_simulationFrame = 0;
+    io::NetServer* m_netServer = nullptr;
+    std::map<int, DisconnectType> m_pendingDisconnects;
+    std::map<int, GameServerConnection*> m_clients;
+    int m_playerCount = 0;
+    ConnectionType m_maxConnectionType = CTLanT1;
+    int m_bandwidthLimit = 0;
+    int m_currentInputIndex = 0;
+    unsigned int m_netStartTime = 0;
+    int m_port = 0;
+    double m_startWallClock = 0.0;
+    int m_levelState = 0;
+    io::BitStream* m_receiveStream = nullptr;
+    bool m_showNetGraph = false;
+    int m_mapListInterval = 900;
+    int m_mapListCounter = 0;
+    int m_serverInfoInterval = 30;
+    int m_serverInfoCounter = 0;
+    DemoRecorder* m_recordingDemo = nullptr;
+    bool m_isShutDown = false;
+    int m_numDroppedFrames = 0;
+    int m_numOvershotFrames = 0;
+    bool m_isInternetServer = false;
+    bool m_initComplete = false;
+    std::string m_miscHash;
+    std::map<int, std::string> m_archiveHashes;
+    std::map<std::string, std::map<int, std::string>> m_levelHashes;
+    bool m_contentChecking = false;
+    bool m_waitingForClients = false;
+    unsigned int m_endOfRoundAcks = 0;
+    bool m_abortLoad = false;
+    bool m_listening = false;
+    float m_nextChokeUpdate = 0.0f;
+    MapInfo m_mapInfo;
+    std::vector<io::PlayerInput*> m_localInputs;
+};
+
+// A server-side connection: received events run on the server; it keeps the pending map
+// loads and whether its challenge was answered.
+class GameServerConnection : public ClientConnection {
+public:
+    explicit GameServerConnection(ConnectionDemoMode mode = CDMLive) : ClientConnection(mode) {
+        m_serverSide = true;
+    }
+    bool getIsRecordingConnection() override { return getDemoMode() == CDMRecording; }
+
+    int pendingLoads = 0;
+    int acceptCount = 0;
+    bool challengeAnswered = false;
+    bool sendBlocked = false;
+};
+
+} // namespace kelo::ruv

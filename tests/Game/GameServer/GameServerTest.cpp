@@ -1,0 +1,314 @@
+// The game server with fakes: frame arithmetic, the send family, connection administration,
+// the loading stages, content checks and the simulation of player inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "Core/Debug.h"
+#include "Game/Common/GameEventManager.h"
+#include "Game/GameEvents/ConnectionEvents.h"
+#include "Game/GameEvents/GameEventRegistration.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameServer/GameServer.h"
+#include "Game/GameServer/PlayerManager.h"
+#include "Game/Utility/Vars.h"
+#include "IO/Checksum.h"
+#include "IO/Input/Input.h"
+#include "support/FakePlayer.h"
+
+using namespace kelo::ruv;
+using kzrtest::FakePlayer;
+
+namespace {
+
+class FakeLogic : public IGameLogic {
+public:
+    int getGameStatus() const override { return status; }
+    int getBeginRoundState() const override { return 0; }
+    void reset() override {}
+    void update(float) override { ++updates; }
+    int status = GSPlaying;
+    int updates = 0;
+};
+
+// An event of any type, to see what the send family lets through.
+class TypedEvent : public GameEvent {
+public:
+    explicit TypedEvent(unsigned int type) : m_type(type) {}
+    unsigned int getType() const override { return m_type; }
+    bool serialize(io::BitStream*) override { return true; }
+    bool deSerialize(io::BitStream*) override { return true; }
+
+private:
+    unsigned int m_type;
+};
+
+// A player that records whether each applied input moved anything.
+class InputPlayer : public FakePlayer {
+public:
+    using FakePlayer::FakePlayer;
+    void handleInput(io::PlayerInput& input, float, unsigned int) override {
+        bool any = false;
+        for (float v : input.inputs) any = any || v != 0.0f;
+        applied.push_back(any);
+    }
+    std::vector<bool> applied;
+    int resets = 0;
+    void resetTickCounter() override { ++resets; }
+};
+
+std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void captureLog(DebugType, const std::string&, const std::string&, int, const std::string&, const std::string& m,
+                const std::string&, void*) {
+    logLines().push_back(m);
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGameEvents();
+        gameLogic = &logic;
+        playerManager = &players;
+        logLines().clear();
+        setDebugCallback(DT_Log, &captureLog, nullptr);
+        turnOnAllDebug(DT_Log);
+    }
+    void TearDown() override {
+        setDebugCallback(DT_Log, nullptr, nullptr);
+        server.reset();
+        gameLogic = nullptr;
+        playerManager = nullptr;
+    }
+    GameServerConnection* add(int id, int stage) {
+        auto* c = new GameServerConnection();
+        server->insertConnection(id, c);
+        c->setConnectionState(stage);
+        return c;
+    }
+    std::size_t queued(int id) { return server->getClient(id)->getGameEventManager()->getSendQueueSize(); }
+    bool logged(const std::string& text) {
+        for (const auto& l : logLines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    FakeLogic logic;
+    world::PlayerManager players;
+    std::unique_ptr<GameServer, void (*)(GameServer*)> server{new GameServer(), [](GameServer* s) { s->release(); }};
+};
+
+} // namespace
+
+TEST_F(GameServerTest, IdentityAndReferenceCountAreShared) {
+    IBase* asServer = server->queryInterface(IID_IGameServer);
+    ASSERT_NE(asServer, nullptr);
+    EXPECT_EQ(server->queryInterface(IID_IGame), static_cast<IGame*>(server.get()));
+    EXPECT_EQ(server->queryInterface(IID_IBase), static_cast<IGame*>(server.get()));
+    EXPECT_EQ(server->queryInterface(4242), nullptr);
+    asServer->addRef();
+    EXPECT_EQ(server->getRef(), 2u);
+    asServer->release();
+    EXPECT_EQ(server->getRef(), 1u);
+    // Shutting down twice: the second call does nothing.
+    server->shutdown();
+    server->shutdown();
+}
+
+TEST_F(GameServerTest, TicksAreCutCountedAndSimulated) {
+    struct Case {
+        int ticks;
+        float dt;
+        int frames, dropped, overshot;
+    };
+    const Case cases[] = {
+        {40, 1.0f / 30, 1, 1, 0},   // over 10: one tick, a dropped frame
+        {3, 1.0f / 30, 3, 0, 2},    // overshot by two
+        {10, 1.0f / 30, 10, 0, 9},  // the largest count that runs
+        {0, 1.0f / 30, 0, 0, 0},    // nothing to simulate
+        {5, -1.0f, 0, 0, 0},        // the pump-only form
+        {5, std::nanf(""), 0, 0, 0}, // a broken time is pumped, not simulated
+        {-7, 1.0f / 30, 0, 0, 0},
+        {2000000000, 1.0f / 30, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        server.reset(new GameServer());
+        EXPECT_TRUE(server->update(k.ticks, k.dt));
+        EXPECT_EQ(server->getSimulationFrame(), k.frames) << k.ticks;
+        EXPECT_EQ(server->getNumDroppedFrames(), k.dropped) << k.ticks;
+        EXPECT_EQ(server->getNumOvershotFrames(), k.overshot) << k.ticks;
+    }
+}
+
+TEST_F(GameServerTest, EventsReachConnectionsByStageAndPreGameHoldsBackThree) {
+    for (int stage = 0; stage <= 4; ++stage) add(stage + 1, stage);
+    auto counts = [&] {
+        std::vector<std::size_t> v;
+        for (int id = 1; id <= 5; ++id) v.push_back(queued(id));
+        return v;
+    };
+    server->sendGameEventToAll(new TypedEvent(30));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+    server->sendGameEventToAllConnected(new TypedEvent(30));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 2, 2, 2}));
+    server->sendGameEventToAllPlaying(new TypedEvent(30));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 2, 3, 3}));
+    server->sendGameEventIfPlaying(3, new TypedEvent(30)); // stage 2: dropped
+    server->sendGameEventIfPlaying(4, new TypedEvent(30)); // stage 3: queued
+    server->sendGameEventIfConnected(1, new TypedEvent(30));
+    server->sendGameEvent(99, new TypedEvent(30));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 2, 4, 3}));
+
+    logic.status = GSPreGame;
+    for (unsigned int type : {7u, 9u, 10u}) server->sendGameEventToAll(new TypedEvent(type));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 2, 4, 3}));
+    logic.status = GSPlaying;
+    server->sendGameEventToAll(new TypedEvent(9));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{2, 3, 3, 5, 4}));
+
+    // Data blocks: a new connection gets one only without the connected flag.
+    EXPECT_FALSE(server->sendDataBlock(1, 3, "abc", 3, true));
+    EXPECT_TRUE(server->sendDataBlock(1, 3, "abc", 3, false));
+    EXPECT_FALSE(server->sendDataBlock(7, 3, "abc", 3, false));
+}
+
+TEST_F(GameServerTest, ConnectionsAndTypes) {
+    add(1, 0);
+    EXPECT_EQ(server->getConnection(257), server->getConnection(1));
+    struct Case {
+        int type;
+        bool ok;
+        int rate, size;
+    };
+    // A LAN server allows every type; 6 and above and negative ones are refused.
+    for (const Case& k : {Case{5, true, 20, 640}, Case{2, true, 10, 350}, Case{6, false, 10, 350},
+                          Case{-1, false, 10, 350}, Case{0, true, 4, 260}}) {
+        EXPECT_EQ(server->setConnectionTypeChecked(1, k.type), k.ok) << k.type;
+        EXPECT_EQ(server->getClient(1)->getUpdateRate(), k.rate) << k.type;
+        EXPECT_EQ(server->getClient(1)->getPacketSize(), k.size) << k.type;
+    }
+    EXPECT_FALSE(server->setConnectionTypeChecked(2, 3));
+}
+
+TEST_F(GameServerTest, ChallengeResponsesBookTheVersionReasonOnce) {
+    add(1, 0);
+    add(2, 0);
+    add(3, 0);
+    ChallengeResponseEvent older, newer, high, equal;
+    older.m_networkVersion = GameServer::NetVersion - 1;
+    newer.m_networkVersion = GameServer::NetVersion + 1;
+    high.m_networkVersion = 0x80000000u; // unsigned: newer
+    equal.m_networkVersion = GameServer::NetVersion;
+    server->challengeResponse(1, &older);
+    server->challengeResponse(2, &high);
+    server->challengeResponse(3, &equal);
+    // Only the first answer counts.
+    server->challengeResponse(1, &equal);
+    server->challengeResponse(3, &newer);
+    const auto& pending = server->getPendingDisconnects();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending.at(1).reason, 23u);
+    EXPECT_EQ(pending.at(2).reason, 24u);
+    EXPECT_EQ(server->getClient(3)->acceptCount, 1);
+
+    // A kick of a booked connection keeps the later reason; unknown ids are ignored.
+    server->kickPlayer(1, 21, "");
+    server->kickPlayer(77, 21, "");
+    EXPECT_EQ(pending.at(1).reason, 21u);
+    EXPECT_EQ(pending.count(77), 0u);
+    EXPECT_EQ(server->consoleKickPlayer("nobody"), "Player not found.");
+}
+
+TEST_F(GameServerTest, LoadingStagesRefuseWhatComesOutOfOrder) {
+    GameServerConnection* c = add(1, 0);
+    ClientInfo info;
+    // Client info before acceptance does nothing.
+    server->handleClientInfo(1, &info);
+    EXPECT_EQ(c->getConnectionState(), 0);
+    c->acceptCount = 1;
+    server->handleClientInfo(1, &info);
+    EXPECT_EQ(c->getConnectionState(), 1);
+    EXPECT_EQ(c->pendingLoads, 0) << "no level: no map to load";
+
+    // A load-complete without a pending load is logged and ignored.
+    server->clientLoadComplete(1);
+    EXPECT_TRUE(logged("Mismatching load/unload"));
+    EXPECT_EQ(c->getConnectionState(), 1);
+
+    // Two map sends need two reports.
+    server->clientLoadLevel(1);
+    server->clientLoadLevel(-1);
+    EXPECT_EQ(c->pendingLoads, 2);
+    server->clientLoadComplete(1);
+    EXPECT_EQ(c->getConnectionState(), 1);
+    server->clientLoadComplete(1);
+    EXPECT_EQ(c->getConnectionState(), 2);
+    // A second client info is ignored: it would start the loading again.
+    server->handleClientInfo(1, &info);
+    EXPECT_EQ(c->getConnectionState(), 2);
+
+    // Database complete counts only in stage 3.
+    server->clientSendDatabaseComplete(1);
+    EXPECT_EQ(c->getConnectionState(), 2);
+    server->clientSendDatabase(1);
+    EXPECT_EQ(c->getConnectionState(), 3);
+    const std::size_t before = queued(1);
+    server->clientSendDatabaseComplete(1);
+    EXPECT_EQ(c->getConnectionState(), 4);
+    EXPECT_EQ(queued(1), before + 2) << "start of the simulation and the game status";
+    EXPECT_TRUE(server->isClientReady(1));
+}
+
+TEST_F(GameServerTest, ContentChecksAgainstTheFingerprints) {
+    // Without fingerprint files there is no content checking and no report counts.
+    EXPECT_FALSE(server->loadFingerprints());
+    unsigned char zero[16] = {};
+    GameServerConnection* c = add(1, 2);
+    server->onContentCheckEvent(1, zero, zero, zero);
+    EXPECT_TRUE(server->getPendingDisconnects().empty());
+    EXPECT_FALSE(c->getContentValid());
+}
+
+TEST_F(GameServerTest, InputsRepeatForThirtyTicksThenStop) {
+    ActionBuffer buffer;
+    InputPlayer p(1, "p");
+    p.remote = true;
+    p.actionBuffer = &buffer;
+    players.addPlayer(&p);
+    add(1, 4);
+    PlayerAction moving;
+    moving.axes[0] = 1000;
+    moving.index = 41;
+    buffer.pushBack(moving);
+
+    server->update(1, 1.0f / 30);
+    EXPECT_EQ(server->getCurrentInputIndex(), 41);
+    for (int i = 0; i < 35; ++i) server->update(1, 1.0f / 30);
+    EXPECT_EQ(server->getCurrentInputIndex(), 42) << "a repeated input: last index + 1";
+    ASSERT_EQ(p.applied.size(), 36u);
+    for (std::size_t i = 0; i < 31; ++i) EXPECT_TRUE(p.applied[i]) << i;
+    for (std::size_t i = 31; i < 36; ++i) EXPECT_FALSE(p.applied[i]) << i;
+
+    // A player whose connection is still loading is not simulated.
+    server->getClient(1)->setConnectionState(3);
+    server->update(1, 1.0f / 30);
+    EXPECT_EQ(p.applied.size(), 36u);
+
+    // At most four actions stay buffered after a frame.
+    for (int i = 0; i < 7; ++i) buffer.add(moving);
+    server->update(0, 1.0f / 30);
+    EXPECT_EQ(buffer.size(), 4);
+    EXPECT_EQ(p.resets, 1);
+    players.removePlayer(&p);
+}
+
+TEST_F(GameServerTest, CollisionDumpLastsOneTick) {
+    int* dump = Vars::getInt("coll-dump-all-tests", 0);
+    Vars::setValue("coll-dump-all-tests", "1");
+    ASSERT_EQ(*dump, 1);
+    server->update(1, 1.0f / 30);
+    EXPECT_EQ(*dump, 0);
+}

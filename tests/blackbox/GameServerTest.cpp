@@ -1,0 +1,249 @@
+// The real kzr program hosting a game: a test client walks through admission (challenge,
+// version, client info) and the loading stages into the game over loopback UDP.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "support/GameSections.h"
+#include "support/KzrProcess.h"
+#include "support/NetTestClient.h"
+
+using namespace kzrtest;
+
+namespace {
+
+constexpr std::uint32_t kVersion = 269061644;
+constexpr double Timeout = 60.0;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A UDP port that was free a moment ago.
+unsigned short freePort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A mod of one level that knows the conquest mode.
+void writeMod(const TempDir& dir) {
+    dir.write("mods/kzr/mod.desc",
+              "<?xml version=\"1.0\"?>\n<mod><title>test</title><desc>test</desc><version>1.0</version></mod>\n");
+    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
+              "<?xml version=\"1.0\"?>\n<map><name>Test</name><modes><mode type=\"gpm_cq\">"
+              "<maptype players=\"16\">Small</maptype></mode></modes></map>\n");
+}
+
+// The client info block: name (16-bit length and bytes), profile id (sign and 31 bits),
+// voice flag.
+std::vector<std::uint8_t> clientInfo(const std::string& name, int profile) {
+    Bits b;
+    b.put(name.size(), 16);
+    b.putBytes(name.data(), name.size());
+    b.put(profile < 0 ? 1 : 0, 1);
+    b.put(static_cast<std::uint32_t>(profile < 0 ? -profile : profile), 31);
+    b.put(0, 1);
+    return b.bytes;
+}
+
+// The client side of the game streams: sends event blocks in order and gathers the
+// server's events, data blocks reassembled.
+class GameClient {
+public:
+    explicit GameClient(unsigned short port) : net(port) {}
+
+    void send(const std::vector<WireEvent>& events) {
+        ClientPayload p;
+        p.hasBlock = !events.empty();
+        p.blockIndex = m_blockIndex;
+        if (p.hasBlock) m_blockIndex = (m_blockIndex + 1) % 32;
+        p.events = events;
+        net.sendData(p.build());
+    }
+    void sendBlock(std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
+        std::vector<WireEvent> events = {dataBlockHeader(static_cast<std::uint32_t>(bytes.size()), type)};
+        for (std::size_t at = 0; at < bytes.size(); at += 63)
+            events.push_back(dataBlockChunk(std::vector<std::uint8_t>(
+                bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(std::min(bytes.size(), at + 63)))));
+        send(events);
+    }
+    // Reads the server's data packets (answering each with an empty one, which carries the
+    // acknowledgements) until the predicate holds on the events seen so far.
+    template <class F>
+    bool until(F done, int timeoutMs = NetTestClient::kWaitMs) {
+        const auto end = NetTestClient::nowMs() + static_cast<std::uint64_t>(timeoutMs);
+        while (!done()) {
+            if (NetTestClient::nowMs() > end) return false;
+            NetTestClient::Reply r;
+            if (!net.waitFor(NetTestClient::Data, r, 200)) {
+                if (!net.log.empty() && net.log.back().type == NetTestClient::Disconnect) return done();
+                continue;
+            }
+            ServerPayload p;
+            if (!parseServerPayload(r.payload, p)) {
+                ADD_FAILURE() << "unreadable payload of " << r.payload.size() << " bytes";
+                return false;
+            }
+            if (p.hasBlock && p.blockIndex == m_expectedServerBlock) {
+                m_expectedServerBlock = (m_expectedServerBlock + 1) % 32;
+                for (ServerEvent& e : p.events) take(e);
+            }
+            send({});
+        }
+        return true;
+    }
+    bool hasBlock(std::uint32_t type) const {
+        for (const auto& b : blocks)
+            if (b.first == type) return true;
+        return false;
+    }
+    bool hasRemote(unsigned int category, std::uint32_t id) const {
+        for (const auto& e : remotes)
+            if (e.category == category && e.id == id) return true;
+        return false;
+    }
+    bool disconnected(std::uint32_t& reason) const {
+        for (const auto& r : net.log)
+            if (r.type == NetTestClient::Disconnect) {
+                reason = r.reason;
+                return true;
+            }
+        return false;
+    }
+
+    NetTestClient net;
+    std::vector<ServerEvent> all;
+    std::vector<ServerEvent> remotes;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> blocks;
+
+private:
+    void take(ServerEvent& e) {
+        all.push_back(e);
+        if (e.type == 11) remotes.push_back(e);
+        if (e.type == 4) {
+            if (e.header) {
+                m_open = e.blockType;
+                m_openSize = e.size;
+                m_bytes.clear();
+            } else {
+                m_bytes.insert(m_bytes.end(), e.bytes.begin(), e.bytes.end());
+                if (m_bytes.size() >= m_openSize) blocks.push_back({m_open, m_bytes});
+            }
+        }
+    }
+    unsigned int m_blockIndex = 0;
+    unsigned int m_expectedServerBlock = 0;
+    std::uint32_t m_open = 0, m_openSize = 0;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// Starts kzr hosting the test mod's level on a free port and waits until it answers.
+class HostedGame : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& extra = {}) {
+        writeMod(dir);
+        port = freePort();
+        std::vector<std::string> args = {"+loadLevel", "testmap", "+port", std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(process.start(kzrPath(), args, dir.path()));
+    }
+    // Connects, answering the challenge with the version; returns the connection id.
+    int join(GameClient& c, std::uint32_t response = kVersion) {
+        int id = -1000;
+        const auto end = NetTestClient::nowMs() + static_cast<std::uint64_t>(Timeout * 1000);
+        // The server opens its port once its start-up has run.
+        while (id == -1000 && process.running() && NetTestClient::nowMs() < end) id = c.net.connect("", kVersion, "", 500);
+        EXPECT_GE(id, 0);
+        if (id < 0) return id;
+        EXPECT_TRUE(c.until([&] {
+            for (const auto& e : c.all)
+                if (e.type == 1) return true;
+            return false;
+        })) << "no challenge";
+        c.send({challengeResponseEvent(response), connectionTypeEvent(5)});
+        return id;
+    }
+    void TearDown() override {
+        if (process.running()) process.stop(SIGKILL);
+    }
+
+    TempDir dir;
+    Process process;
+    unsigned short port = 0;
+};
+
+} // namespace
+
+TEST_F(HostedGame, ClientIsAdmittedAndWalkedIntoTheGame) {
+    start();
+    GameClient c(port);
+    ASSERT_GE(join(c), 0);
+    // Accepted: the full server info and the map list.
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(0) && c.hasBlock(5); }));
+    EXPECT_FALSE(c.hasBlock(2));
+
+    // Client info: the map to load follows (stage 1).
+    c.sendBlock(1, clientInfo("tester", 5));
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(2); }));
+    std::string mapInfo;
+    for (const auto& b : c.blocks)
+        if (b.first == 2) mapInfo.assign(b.second.begin(), b.second.end());
+    EXPECT_TRUE(contains(mapInfo, "testmap")) << mapInfo;
+    EXPECT_TRUE(contains(mapInfo, "gpm_cq"));
+
+    // Load complete (stage 2, then 3), database complete: the simulation starts with the
+    // game status (pre-game: 3).
+    // The world state comes with the replication; the client reports it received until the
+    // server has moved it on (a report before stage 3 does not count).
+    c.send({postRemoteEvent(6, 2, 0.0f, {})});
+    ASSERT_TRUE(c.until([&] {
+        if (c.hasRemote(6, 3) && c.hasRemote(0, 1)) return true;
+        c.send({postRemoteEvent(6, 4, 0.0f, {})});
+        return false;
+    }));
+    for (const auto& e : c.remotes)
+        if (e.category == 0 && e.id == 1) {
+            ASSERT_GE(e.bytes.size(), 4u);
+            EXPECT_EQ(e.bytes[0], 3u);
+        }
+    EXPECT_TRUE(process.running());
+}
+
+TEST_F(HostedGame, OtherNetworkVersionsAreClosedWithTheirReason) {
+    start();
+    struct Case {
+        std::uint32_t version;
+        std::uint32_t reason;
+    };
+    // Compared unsigned: a version with the high bit set is newer.
+    for (const Case& k : {Case{kVersion - 1, 23}, Case{kVersion + 1, 24}, Case{0x80000000u, 24}}) {
+        GameClient c(port);
+        ASSERT_GE(join(c, k.version), 0) << k.version;
+        std::uint32_t reason = 0;
+        EXPECT_TRUE(c.until([&] { return c.disconnected(reason); })) << k.version;
+        EXPECT_EQ(reason, k.reason) << k.version;
+        EXPECT_FALSE(c.hasBlock(0));
+    }
+}
+
+TEST(GameServerStart, EmptyMapListEndsWithCode0) {
+    TempDir dir;
+    writeMod(dir);
+    const ProcessResult r = runKzr({"+port", std::to_string(freePort())}, dir.path(), Timeout);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "No maps in maplist. Please add atleast one map, or use +loadLevel command."));
+    EXPECT_TRUE(contains(dir.read("logs/kzr_server.log"), "No maps in maplist, exiting."));
+}
