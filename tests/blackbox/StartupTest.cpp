@@ -42,9 +42,9 @@ TEST(Startup, QuitInInitConEndsWithCode0AndWritesNothingBack) {
     // A normal end does not run the engine's shutdown.
     EXPECT_FALSE(dir.exists("settings/usersettings.con"));
     EXPECT_FALSE(dir.exists("logs/zqcommandhistory.con"));
-    // The log files an operator reads.
-    EXPECT_TRUE(dir.exists("logs/kzr_debug.log"));
-    EXPECT_TRUE(dir.exists("logs/kzr.log"));
+    // The log files an operator reads, renamed for the server when the game starts.
+    EXPECT_TRUE(dir.exists("logs/kzr_debug_server.log"));
+    EXPECT_TRUE(dir.exists("logs/kzr_server.log"));
 }
 
 TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
@@ -109,7 +109,7 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
     ASSERT_TRUE(r.exited) << (r.timedOut ? "still busy" : r.err);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("lock.txt"), "60");
-    const std::string log = dir.read("logs/kzr_debug.log");
+    const std::string log = dir.read("logs/kzr_debug_server.log");
     EXPECT_TRUE(contains(log, "Scripts did too much work in one run, stopped at bomb.inc(")) << log.substr(0, 2000);
     EXPECT_TRUE(contains(log, "Init.con(3): Unknown object or method!")) << log.substr(0, 2000);
 }
@@ -146,7 +146,8 @@ TEST(Startup, EngineCommandsAndTheirActivity) {
               "game.simulationRate > rate.txt\n"
               "game.toggleFullscreen > fullscreen.txt\n"
               "demo.restartDemo > restart.txt\n"
-              // Hosting reaches the missing game server and reports it; the server goes on.
+              // Hosting a level that the mod lacks leaves the map list empty: the start
+              // fails and reports it; the server goes on to the quit below.
               "kzrEngine.hostServer \"\" > host-empty.txt\n"
               "kzrEngine.hostServer somelevel > host.txt\n"
               "quit\n");
@@ -158,7 +159,8 @@ TEST(Startup, EngineCommandsAndTheirActivity) {
     EXPECT_EQ(dir.read("lock.txt"), "60");
     for (const char* f : {"rate.txt", "fullscreen.txt", "restart.txt"}) EXPECT_FALSE(dir.exists(f)) << f;
     EXPECT_EQ(dir.read("host.txt"), "");
-    const std::string log = dir.read("logs/kzr.log");
+    // Each game start renames the log for the server once more.
+    const std::string log = dir.read("logs/kzr_server_server.log");
     // Once from hostServer, once from the start-up's own game start.
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(log, "No maps in maplist, exiting.\nNo maps in maplist, exiting.\n");
 }

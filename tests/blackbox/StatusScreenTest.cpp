@@ -32,8 +32,17 @@ std::vector<char*> argvOf(const std::vector<std::string>& args) {
     return v;
 }
 
+// A mod of one level: the server hosts it and runs until told to quit.
+void writeTestMod(const TempDir& dir) {
+    dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
+    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
+              "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
+              "</mode></modes></map>\n");
+}
+
 TEST(PlainMode, ConsoleLinesGoToStandardOutputAndInputIsTyped) {
     TempDir dir;
+    writeTestMod(dir);
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
@@ -46,7 +55,7 @@ TEST(PlainMode, ConsoleLinesGoToStandardOutputAndInputIsTyped) {
         close(out[0]);
         if (chdir(dir.path().c_str()) != 0) _exit(126);
         unsetenv("TERM");
-        auto argv = argvOf({kzr, "+port", "16710"});
+        auto argv = argvOf({kzr, "+port", "16710", "+loadLevel", "testmap"});
         execv(kzr.c_str(), argv.data());
         _exit(127);
     }
@@ -94,11 +103,12 @@ std::string run(const std::string& command) {
 TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
+    writeTestMod(dir);
     const std::string sock = "kzrtest" + std::to_string(getpid());
     const std::string tmux = "tmux -L " + sock + " ";
     const std::string pane = tmux + "capture-pane -p -t kzr 2>/dev/null";
     run(tmux + "new-session -d -s kzr -x 100 -y 30 \"cd '" + dir.path() + "' && TERM=screen '" + kzrPath() +
-        "' +port 16711; echo EXIT=\\$?; sleep 60\"");
+        "' +port 16711 +loadLevel testmap; echo EXIT=\\$?; sleep 60\"");
     auto waitFor = [&](const std::string& what) {
         const double end = seconds() + Deadline;
         std::string screen;
@@ -110,6 +120,7 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
         ADD_FAILURE() << "no \"" << what << "\" on the screen:\n" << screen;
         return screen;
     };
+    // The screen's stand-in source shows no game until it reads the game server.
     std::string screen = waitFor("Status: [no game]");
     EXPECT_EQ(screen.rfind("Varnholt Dedicated Server v", 0), 0u) << screen;
     EXPECT_NE(screen.find("(IA-32)"), std::string::npos);

@@ -535,7 +535,7 @@ void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode*
     }
     if (category == EC_Core) {
         if (id == 9 && data) {
-            auto* info = static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
+            auto* info = static_cast<std::list<std::pair<std::string, std::string>>*>(data);
             info->push_back({"- GameServer -", ""});
             info->push_back({"# Connected Clients", std::to_string(getNumberOfConnectedClients())});
             info->push_back({"# Active Ghosts", "0"});
@@ -1012,19 +1012,45 @@ int GameServer::getSimulationRate() { return g_system ? g_system->getSimulationR
 int GameServer::getNumberOfConnectedClients() {
     int n = 0;
     for (auto& [id, c] : m_clients)
-        if (id != DemoConnectionId && c->getConnectionState() > 0) ++n;
+        if (!c->getIsRecordingConnection() && c->getConnectionState() == 4) ++n;
     return n;
 }
 
 int GameServer::getNumberOfConnectingClients() {
     int n = 0;
     for (auto& [id, c] : m_clients)
-        if (id != DemoConnectionId && c->getConnectionState() < 4) ++n;
+        if (!c->getIsRecordingConnection() && c->getConnectionState() < 4) ++n;
     return n;
 }
 
-bool GameServer::getPlayerConnectionIp(int id, std::string& out) {
-    return m_netServer && getClient(id) && m_netServer->getConnectionIp(id & 0xFF, out);
+bool GameServer::getConnectionIpAndPort(int id, std::string& out) {
+    out.clear();
+    return m_netServer && m_netServer->getConnectionIp(id & 0xFF, out);
+}
+
+bool GameServer::getPlayerConnectionIp(world::IPlayer* player, std::string& out) {
+    if (!player || !getConnectionIpAndPort(player->getId(), out)) return false;
+    out = out.substr(0, out.find(':'));
+    return true;
+}
+
+bool GameServer::getPlayerConnectionIpAndPort(world::IPlayer* player, std::string& out) {
+    return player && getConnectionIpAndPort(player->getId(), out);
+}
+
+std::string GameServer::demoAddress(const std::string& pattern, const std::string& fileName) {
+    std::string url = pattern;
+    const std::size_t at = url.find("{file}");
+    if (at == std::string::npos) return url + fileName;
+    return url.replace(at, 6, fileName);
+}
+
+void GameServer::onAutoRecordingAvailable(const std::string& fileName, const std::string& mapName) {
+    ServerSettings* s = ServerSettings::instance();
+    DemoAvailableInfo info;
+    info.setUrl(demoAddress(s ? s->demoDownloadURL : std::string(), fileName));
+    info.setMapName(mapName);
+    sendDataBlockToAll(9, info.getNetBuffer(), info.getNetBufferSize(), true);
 }
 
 std::string GameServer::getServerAddress() { return m_netServer ? m_netServer->getServerAddress() : std::string(); }

@@ -148,7 +148,14 @@ public:
     int getSimulationRate() override;
     int getNumberOfConnectedClients();
     int getNumberOfConnectingClients();
-    bool getPlayerConnectionIp(int id, std::string& out);
+    // The address of a connection with its port, and of a player's connection without.
+    bool getConnectionIpAndPort(int id, std::string& out);
+    bool getPlayerConnectionIp(world::IPlayer* player, std::string& out);
+    bool getPlayerConnectionIpAndPort(world::IPlayer* player, std::string& out);
+    // Tells the connected clients where an automatic recording can be fetched: "{file}" in
+    // sv.demoDownloadURL stands for the file name, else the name is appended.
+    void onAutoRecordingAvailable(const std::string& fileName, const std::string& mapName);
+    static std::string demoAddress(const std::string& pattern, const std::string& fileName);
     std::string getServerAddress();
     std::string getName();
 
@@ -166,6 +173,7 @@ public:
     void insertConnection(int id, GameServerConnection* connection);
     const std::string& getMiscHash() const { return m_miscHash; }
     void setMiscHash(const std::string& hash) { m_miscHash = hash; }
+    void enableContentChecking(bool on) { m_contentChecking = on; }
     const std::map<int, std::string>& getArchiveHashes() const { return m_archiveHashes; }
     const std::map<std::string, std::map<int, std::string>>& getLevelHashes() const { return m_levelHashes; }
 

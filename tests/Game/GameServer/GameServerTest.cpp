@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "Core/Debug.h"
 #include "Game/Common/GameEventManager.h"
+#include "Game/Common/PlayerAction.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameLogic/IGameLogic.h"
@@ -16,11 +19,14 @@
 #include "IO/Checksum.h"
 #include "IO/Input/Input.h"
 #include "support/FakePlayer.h"
+#include "support/ScratchFiles.h"
 
 using namespace kelo::ruv;
 using kzrtest::FakePlayer;
 
 namespace {
+
+void writeDiskFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class FakeLogic : public IGameLogic {
 public:
@@ -272,13 +278,76 @@ TEST_F(GameServerTest, ContentChecksAgainstTheFingerprints) {
     EXPECT_FALSE(c->getContentValid());
 }
 
+TEST_F(GameServerTest, ContentReportsAreCheckedForTheLevelAndOrdinal) {
+    kzrtest::ScratchFileManager files;
+    const std::string a(32, 'a'), b(32, 'b'), c(32, 'c');
+    // The second ordinal-3 pair wins; the last record lacks its digest.
+    writeDiskFile("std_archive.md5", "3 " + c + "\n3 " + a + "\n4 " + a + "\n5\n");
+    writeDiskFile("levels.md5", "testmap 3 " + b + "\nTestMap 3 " + c + "\ntestmap 4\n");
+    ASSERT_TRUE(server->loadFingerprints());
+    EXPECT_EQ(server->getArchiveHashes().at(3), a);
+    EXPECT_EQ(server->getArchiveHashes().count(5), 0u);
+    EXPECT_EQ(server->getLevelHashes().at("testmap").count(4), 0u);
+    EXPECT_EQ(server->getLevelHashes().at("TestMap").at(3), c);
+
+    unsigned char misc[16], digA[16], digB[16], digC[16];
+    std::memset(digA, 0xAA, 16);
+    std::memset(digB, 0xBB, 16);
+    std::memset(digC, 0xCC, 16);
+    std::memset(misc, 0x11, 16);
+    server->setMiscHash(io::hash_to_string(misc));
+    server->enableContentChecking(true);
+    struct Case {
+        const char* map;
+        int ordinal;
+        const unsigned char* misc;
+        const unsigned char* archive;
+        const unsigned char* level;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"testmap", 3, misc, digA, digB, true},
+        {"testmap", 3, misc, digA, digC, false}, // level digest differs
+        {"testmap", 3, misc, digC, digB, false}, // archive digest differs
+        {"testmap", 3, digA, digA, digB, false}, // misc digest differs
+        {"testmap", 4, misc, digA, digB, false}, // the level lacks the ordinal
+        {"testmap", 7, misc, digA, digB, false}, // the archive table lacks it
+        {"other", 4, misc, digC, digC, true},    // an unlisted level: archive table and misc decide
+    };
+    int id = 1;
+    for (const Case& k : cases) {
+        GameServerConnection* conn = add(id, 2);
+        server->getMapInfo().setMapName(k.map);
+        server->getMapInfo().setChallengeOrdinal(k.ordinal);
+        server->onContentCheckEvent(id, k.misc, k.archive, k.level);
+        EXPECT_EQ(conn->getContentValid(), k.valid) << id;
+        EXPECT_EQ(server->getPendingDisconnects().count(id), k.valid ? 0u : 1u) << id;
+        if (!k.valid) {
+            EXPECT_EQ(server->getPendingDisconnects().at(id).reason, 27u);
+            EXPECT_TRUE(logged("vyr: kicking client " + std::to_string(id) + " for using modified data"));
+        }
+        ++id;
+    }
+    // Early reports and unknown connections are ignored.
+    add(20, 1);
+    server->onContentCheckEvent(20, digA, digA, digA);
+    server->onContentCheckEvent(21, digA, digA, digA);
+    EXPECT_EQ(server->getPendingDisconnects().count(20) + server->getPendingDisconnects().count(21), 0u);
+
+    // A connection that never reported is refused when it has the world.
+    GameServerConnection* silent = add(30, 3);
+    server->clientSendDatabaseComplete(30);
+    EXPECT_EQ(silent->getConnectionState(), 3);
+    EXPECT_EQ(server->getPendingDisconnects().at(30).reason, 27u);
+}
+
 TEST_F(GameServerTest, InputsRepeatForThirtyTicksThenStop) {
     ActionBuffer buffer;
     InputPlayer p(1, "p");
     p.remote = true;
     p.actionBuffer = &buffer;
     players.addPlayer(&p);
-    add(1, 4);
+    add(1, 4)->setPlayer(&p);
     PlayerAction moving;
     moving.axes[0] = 1000;
     moving.index = 41;
@@ -302,6 +371,7 @@ TEST_F(GameServerTest, InputsRepeatForThirtyTicksThenStop) {
     server->update(0, 1.0f / 30);
     EXPECT_EQ(buffer.size(), 4);
     EXPECT_EQ(p.resets, 1);
+    server->getClient(1)->setPlayer(nullptr);
     players.removePlayer(&p);
 }
 
@@ -311,4 +381,25 @@ TEST_F(GameServerTest, CollisionDumpLastsOneTick) {
     ASSERT_EQ(*dump, 1);
     server->update(1, 1.0f / 30);
     EXPECT_EQ(*dump, 0);
+}
+
+TEST_F(GameServerTest, CountsLeaveOutTheDemoConnection) {
+    add(1, 4);
+    add(2, 1);
+    add(3, 0);
+    ASSERT_TRUE(server->onNewConnection(DemoConnectionId));
+    GameServerConnection* demo = server->getClient(DemoConnectionId);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->getIsRecordingConnection());
+    EXPECT_EQ(std::string(demo->getChallenge(), 10), "DEMORECORD");
+    EXPECT_EQ(demo->acceptCount, 1);
+    demo->setConnectionState(4);
+    EXPECT_EQ(server->getNumberOfConnectedClients(), 1);
+    EXPECT_EQ(server->getNumberOfConnectingClients(), 2);
+}
+
+TEST_F(GameServerTest, DemoAddresses) {
+    EXPECT_EQ(GameServer::demoAddress("http://h/demos/{file}?x=1", "auto_1.kzrdemo"), "http://h/demos/auto_1.kzrdemo?x=1");
+    EXPECT_EQ(GameServer::demoAddress("http://h/", "a.kzrdemo"), "http://h/a.kzrdemo");
+    EXPECT_EQ(GameServer::demoAddress("{file}{file}", "a"), "a{file}");
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <unistd.h>
 
 #include "Core/IEventManager.h"
@@ -26,24 +29,44 @@ io::GameInput pressed(std::initializer_list<io::GameInputMap> keys) {
     return in;
 }
 
+// A mod of one level, so that the engine's game start hosts it instead of quitting.
+void writeTestMod() {
+    std::filesystem::create_directories("mods/kzr/levels/testmap/info");
+    std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
+    std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
+        << "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
+           "</mode></modes></map>\n";
+}
+
 int runEvents() {
     char tmpl[] = "/tmp/kzrevents-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
     if (!g_system) g_system = new System();
     registerEngineModules();
+    writeTestMod();
     KZR root;
-    const std::string commandLine = "+port 16706 +password \"top secret\" +playerPassword abc +noStatusMonitor 1";
+    const std::string commandLine = "+loadLevel testmap +port 16706 +password \"top secret\" +playerPassword abc +noStatusMonitor 1";
     if (!root.init(commandLine)) return 11;
     KZREngine* e = root.getEngine();
 
     // System information: the engine's two entries, passwords masked.
     SystemInfoList info;
     eventManager->postEvent(EC_Core, 9, &info, 0.0f);
-    if (info.size() != 2) return 20;
-    if (info.front() != std::pair<std::string, std::string>("- KZREngine -", "")) return 21;
-    if (info.back().first != "Command line" ||
-        info.back().second != "+port 16706 +password **** +playerPassword **** +noStatusMonitor 1")
+    // The engine's two entries and the game server's three, each section in one piece.
+    if (info.size() != 5) return 20;
+    std::vector<std::pair<std::string, std::string>> all(info.begin(), info.end());
+    std::size_t engine = 0, server = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].first == "- KZREngine -") engine = i;
+        if (all[i].first == "- GameServer -") server = i;
+    }
+    if (all[engine].second != "" || engine + 1 >= all.size()) return 21;
+    if (all[engine + 1].first != "Command line" ||
+        all[engine + 1].second != "+loadLevel testmap +port 16706 +password **** +playerPassword **** +noStatusMonitor 1")
         return 22;
+    if (server + 2 >= all.size() || all[server + 1] != std::pair<std::string, std::string>("# Connected Clients", "0") ||
+        all[server + 2] != std::pair<std::string, std::string>("# Active Ghosts", "0"))
+        return 23;
 
     // The application's active state.
     bool active = false;

@@ -23,16 +23,26 @@ namespace {
 
 // The whole life of the engine in a child process (the engine's globals are the process's):
 // start-up, a few passes, and the shutdown that a normal end of the program never runs.
+// A mod of one level, so that the engine's game start hosts it instead of quitting.
+void writeTestMod() {
+    std::filesystem::create_directories("mods/kzr/levels/testmap/info");
+    std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
+    std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
+        << "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
+           "</mode></modes></map>\n";
+}
+
 int runLifecycle() {
     char tmpl[] = "/tmp/kzrlife-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
     std::ofstream("init.con") << "game.lockFps 25\nSettingsManager.stringSet GSPlayerName lifecycle\n";
+    writeTestMod();
     if (!g_system) g_system = new System();
     registerEngineModules();
     int code = 0;
     {
         KZR root;
-        if (!root.init("+port 16704")) return 11;
+        if (!root.init("+port 16704 +loadLevel testmap")) return 11;
         KZREngine* engine = root.getEngine();
         if (engine->getLockFPS() != 25) code = 12;
         if (!engine->hasWatchdog()) code = 13;
@@ -84,7 +94,7 @@ int runMountingWindow() {
         code = 12;
     }
     if (root->getEngine()->getLog()) root->getEngine()->getLog()->flushWrite();
-    std::ifstream debugLog("logs/kzr_debug.log");
+    std::ifstream debugLog("logs/kzr_debug_server.log"); // renamed when the game started
     std::string text((std::istreambuf_iterator<char>(debugLog)), std::istreambuf_iterator<char>());
     std::size_t refusals = 0;
     for (std::size_t p = text.find("not supported in runtime"); p != std::string::npos;
