@@ -143,9 +143,10 @@ namespace {
 TEST(StatusScreen, UnknownTerminalTypeFallsBackToPlainMode) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
+    writeTestMod(dir);
     const std::string tmux = "tmux -L kzrplain" + std::to_string(getpid()) + " ";
     run(tmux + "new-session -d -s kzr -x 100 -y 30 \"cd '" + dir.path() + "' && TERM=no-such-terminal '" +
-        kzrPath() + "' +port 16712; echo EXIT=\\$?; sleep 60\"");
+        kzrPath() + "' +port 16712 +loadLevel testmap; echo EXIT=\\$?; sleep 60\"");
     run(tmux + "send-keys -t kzr 'echo typed-plain' Enter quit Enter");
     const double end = seconds() + Deadline;
     std::string screen;
