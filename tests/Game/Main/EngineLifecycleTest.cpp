@@ -24,7 +24,7 @@ namespace {
 // The whole life of the engine in a child process (the engine's globals are the process's):
 // start-up, a few passes, and the shutdown that a normal end of the program never runs.
 // A mod of one level, so that the engine's game start hosts it instead of quitting.
-void writeTestMod() {
+void writeLifecycleTestMod() {
     std::filesystem::create_directories("mods/kzr/levels/testmap/info");
     std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
     std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
@@ -36,7 +36,7 @@ int runLifecycle() {
     char tmpl[] = "/tmp/kzrlife-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
     std::ofstream("init.con") << "game.lockFps 25\nSettingsManager.stringSet GSPlayerName lifecycle\n";
-    writeTestMod();
+    writeLifecycleTestMod();
     if (!g_system) g_system = new System();
     registerEngineModules();
     int code = 0;
