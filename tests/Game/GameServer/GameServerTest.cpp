@@ -21,8 +21,9 @@
 #include "support/FakePlayer.h"
 #include "support/ScratchFiles.h"
 
+namespace gameservertest {
+
 using namespace kelo::ruv;
-using kzrtest::FakePlayer;
 
 namespace {
 
@@ -51,9 +52,9 @@ private:
 };
 
 // A player that records whether each applied input moved anything.
-class InputPlayer : public FakePlayer {
+class InputPlayer : public kzrtest::FakePlayer {
 public:
-    using FakePlayer::FakePlayer;
+    using kzrtest::FakePlayer::FakePlayer;
     void handleInput(io::PlayerInput& input, float, unsigned int) override {
         bool any = false;
         for (float v : input.inputs) any = any || v != 0.0f;
@@ -403,3 +404,5 @@ TEST_F(GameServerTest, DemoAddresses) {
     EXPECT_EQ(GameServer::demoAddress("http://h/", "a.kzrdemo"), "http://h/a.kzrdemo");
     EXPECT_EQ(GameServer::demoAddress("{file}{file}", "a"), "a{file}");
 }
+
+} // namespace gameservertest
