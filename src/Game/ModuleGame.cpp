@@ -6,10 +6,13 @@
 #include "Core/Debug.h"
 #include "Core/IEventManager.h"
 #include "Game/ConnectionTypeConsole.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/IGame.h"
 #include "Game/Persistence/ModInfo.h"
+#include "Game/Python/PythonHostCommands.h"
+#include "Game/RendererCommands.h"
 #include "IO/Console/ConsoleBinding.h"
 
 namespace kelo::ruv {
@@ -212,9 +215,17 @@ IBase* ModuleGame::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer ? this : nullptr;
 }
 
+// The Python host restarts only within a game that has a current map entry.
+static bool pythonHostMayReinitialize() {
+    return gameLogic && mapList && mapList->validateIndex(mapList->getCurrentMap());
+}
+
 // The listener hears the level-loading, game-logic and core events while the module is
 // initialised, and ignores them.
 bool ModuleGame::init() {
+    python::setReinitializeCondition(&pythonHostMayReinitialize);
+    rendererCommandTable().registerObjects();
+    python::pythonHostCommandTable().registerObjects();
     gameTable().registerObjects();
     if (eventManager) {
         IEventListener* listener = this;
@@ -233,6 +244,8 @@ void ModuleGame::close() {
         eventManager->unregisterEventHandler(EC_LoadProgress, listener);
     }
     gameTable().unregisterObjects();
+    python::pythonHostCommandTable().unregisterObjects();
+    rendererCommandTable().unregisterObjects();
 }
 
 void ModuleGame::handleEvent(EventCategory, unsigned int, EventNode*, void*) {}

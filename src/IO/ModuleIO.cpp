@@ -2,6 +2,7 @@
 
 #include "Core/System.h"
 #include "IO/BufferedStream.h"
+#include "IO/ConsoleCommands.h"
 #include "IO/Console/Console.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -11,6 +12,7 @@
 #include "IO/File/NullResourceManager.h"
 #include "IO/File/UnixFileSystem.h"
 #include "IO/File/ZipArchive.h"
+#include "IO/FileManagerCommands.h"
 #include "IO/Input/ControlMap.h"
 #include "IO/Input/ControlMapManager.h"
 #include "IO/Input/IInputManager.h"
@@ -87,8 +89,10 @@ void ModuleIO::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
 }
 
 bool ModuleIO::init() {
+    consoleCommandTable().registerObjects();
     settingsManagerCommandTable().registerObjects();
     registerInputCommands();
+    fileManagerCommandTable().registerObjects();
     if (mainConsoleObjects) mainConsoleObjects->registerTypeConversion("std::string", "string");
     if (g_system) g_system->resetExactTime();
     registerIoConstants();
@@ -96,8 +100,10 @@ bool ModuleIO::init() {
 }
 
 void ModuleIO::close() {
+    fileManagerCommandTable().unregisterObjects();
     unregisterInputCommands();
     settingsManagerCommandTable().unregisterObjects();
+    consoleCommandTable().unregisterObjects();
 }
 
 } // namespace kelo::ruv::io

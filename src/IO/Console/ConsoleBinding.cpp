@@ -39,6 +39,9 @@ protected:
     std::pair<std::string, std::string> getObjectRangeAsString() const override;
     bool checkObjectRange(bool clamp) override;
 
+public:
+    bool showArgumentAsValue(const std::string& text, std::string& shown) const override;
+
 private:
     std::string rangeText(double value) const;
 
@@ -114,6 +117,26 @@ bool ConsoleBinding::checkObjectRange(bool clamp) {
         if (clamp) type->fromNumber(mDecl->rangeMax, mArgs[0]);
     }
     return false;
+}
+
+bool ConsoleBinding::showArgumentAsValue(const std::string& text, std::string& shown) const {
+    // Only a command that takes and gives one value of one type.
+    if (mDecl->maxArgs < 1 || !mDecl->resultType || mDecl->resultType->storage != mDecl->args[0]->storage) return false;
+    const ConsoleType* type = mDecl->args[0];
+    shown.clear();
+    if (!type->parse) {
+        type->format(&text, shown);
+        return true;
+    }
+    ConsoleArgBuffer value{};
+    if (!type->parse(text, value.bytes)) return false;
+    double number = 0.0;
+    if (objectHasRange() && type->toNumber(value.bytes, number)) {
+        if (number < mDecl->rangeMin) type->fromNumber(mDecl->rangeMin, value.bytes);
+        else if (number > mDecl->rangeMax) type->fromNumber(mDecl->rangeMax, value.bytes);
+    }
+    mDecl->resultType->format(value.bytes, shown);
+    return true;
 }
 
 std::pair<void*, void*> ConsoleBinding::getObjectRange() const {

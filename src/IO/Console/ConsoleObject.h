@@ -97,6 +97,9 @@ public:
     virtual std::string getTypeDescription() const = 0;
     // Runs the command with `count` argument texts and returns its result as text.
     virtual std::string execute(std::string* args, int count) = 0;
+    // Runs nothing: `text` read as the first argument (its converter and range) and written
+    // as the result would be. False when the command cannot show a value this way.
+    virtual bool showArgumentAsValue(const std::string& /*text*/, std::string& /*shown*/) const { return false; }
 
     // Group defaults written by SetConsoleClassDefaults, read by the bindings built after it.
     static const char* mDefaultStaticObjectName;
