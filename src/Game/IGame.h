@@ -13,6 +13,7 @@ namespace kelo::ruv {
 class DemoRecorder;
 class GameEvent;
 class IClientConnection;
+class ISquadManager;
 enum ConnectionType : int;
 namespace io {
 struct NetworkableDescriptor;
@@ -67,6 +68,8 @@ public:
     virtual void failedExitVehicle(int) {}
     // True when a level load was aborted; the engine then shuts the game down.
     virtual bool getAbortLoadLevel() const = 0;
+    // The squad manager of the loaded level; null before a level is loaded.
+    virtual ISquadManager* getSquadManager() { return nullptr; }
 };
 
 // The server side of the game.

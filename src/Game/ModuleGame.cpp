@@ -13,6 +13,7 @@
 #include "Game/Persistence/ModInfo.h"
 #include "Game/Python/PythonHostCommands.h"
 #include "Game/RendererCommands.h"
+#include "Game/SquadCommands.h"
 #include "IO/Console/ConsoleBinding.h"
 
 namespace kelo::ruv {
@@ -224,6 +225,7 @@ static bool pythonHostMayReinitialize() {
 // initialised, and ignores them.
 bool ModuleGame::init() {
     python::setReinitializeCondition(&pythonHostMayReinitialize);
+    squadCommandTable().registerObjects();
     rendererCommandTable().registerObjects();
     python::pythonHostCommandTable().registerObjects();
     gameTable().registerObjects();
@@ -246,6 +248,7 @@ void ModuleGame::close() {
     gameTable().unregisterObjects();
     python::pythonHostCommandTable().unregisterObjects();
     rendererCommandTable().unregisterObjects();
+    squadCommandTable().unregisterObjects();
 }
 
 void ModuleGame::handleEvent(EventCategory, unsigned int, EventNode*, void*) {}

@@ -1,0 +1,29 @@
+#pragma once
+// What the game's squad commands need of the squad manager: the squads of a team by id and
+// the changes a player asks for. The game rules own the squad manager; the game object
+// hands it out while a level is loaded (IGame::getSquadManager), null before.
+#include <string>
+
+namespace kelo::ruv {
+
+class ISquad {
+public:
+    virtual ~ISquad() = default;
+    virtual const std::string& getSquadName() const = 0;
+    virtual bool getIsPrivate() const = 0;
+};
+
+class ISquadManager {
+public:
+    virtual ~ISquadManager() = default;
+    // The squad with that id in that team; null when the team or the squad does not exist.
+    virtual ISquad* getSquadInfo(int team, int squadId) = 0;
+    virtual bool addToSquad(int team, int squadId, int playerId) = 0;
+    virtual bool removeFromSquad(int team, int squadId, int playerId, bool quiet) = 0;
+    virtual bool setCommander(int team, int playerId) = 0;
+    // The id of the applicant taken, or -1.
+    virtual int popNextCommanderApplicant(int team) = 0;
+    virtual bool setSquadName(int team, int squadId, int playerId, const std::string& name, bool quiet) = 0;
+};
+
+} // namespace kelo::ruv
