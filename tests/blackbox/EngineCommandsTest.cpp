@@ -15,9 +15,9 @@ using namespace kzrtest;
 
 namespace {
 
-constexpr double Timeout = 30.0;
+constexpr double EngineCommandsTimeout = 30.0;
 
-bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+bool writeEngineZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     zipFile z = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!z) return false;
     for (const auto& [name, data] : entries) {
@@ -35,7 +35,7 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
 TEST(EngineCommands, ArchiveScriptMountsTheModsZipAndScriptsAskTheConsole) {
     TempDir dir;
     dir.write("mymod/serverarchives.con", "FileManager.mountArchive Content.ZIP Packed\\Scripts\n");
-    ASSERT_TRUE(writeZip(dir.path() + "/mymod/content.zip", {{"Hello.con", "game.lockFps 7\n"}}));
+    ASSERT_TRUE(writeEngineZip(dir.path() + "/mymod/content.zip", {{"Hello.con", "game.lockFps 7\n"}}));
     dir.write("mymod/init.con",
               "Console.run packed/scripts/hello\n"
               "game.lockFps > hello.txt\n"
@@ -55,7 +55,7 @@ TEST(EngineCommands, ArchiveScriptMountsTheModsZipAndScriptsAskTheConsole) {
               "pythonHost.reinitialize > reinit.txt\n"
               "FileManager.mountArchive content.zip late\n"
               "quit\n");
-    const ProcessResult r = runKzr({"+modPath", "mymod", "+port", "16741"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+modPath", "mymod", "+port", "16741"}, dir.path(), EngineCommandsTimeout);
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("hello.txt"), "7");

@@ -26,7 +26,7 @@ GameInputMap readGame(const std::string& text) {
 }
 
 template <class E>
-std::string write(E value) {
+std::string textOf(E value) {
     std::ostringstream out;
     out << value;
     return out.str();
@@ -47,8 +47,8 @@ TEST(InputNames, EnumerationValuesMatchTheTables) {
     EXPECT_EQ(GIScript12, 73);
     EXPECT_EQ(GINone, 74);
     // Every value writes a name that reads back as itself.
-    for (int i = 0; i <= PINone; ++i) EXPECT_EQ(readPlayer(write(PlayerInputMap(i))), i) << i;
-    for (int i = 0; i <= GINone; ++i) EXPECT_EQ(readGame(write(GameInputMap(i))), i) << i;
+    for (int i = 0; i <= PINone; ++i) EXPECT_EQ(readPlayer(textOf(PlayerInputMap(i))), i) << i;
+    for (int i = 0; i <= GINone; ++i) EXPECT_EQ(readGame(textOf(GameInputMap(i))), i) << i;
 }
 
 TEST(InputNames, ReadingPlayerInputWords) {
@@ -95,12 +95,12 @@ TEST(InputNames, FailedMatchLeavesStreamStateAndAssignsNone) {
 }
 
 TEST(InputNames, WritingValues) {
-    EXPECT_EQ(write(PINone), "PINone");
-    EXPECT_EQ(write(PlayerInputMap(65)), "");
-    EXPECT_EQ(write(PlayerInputMap(-1)), "");
-    EXPECT_EQ(write(GIShowScoreboard), "GIShowScoreboard");
-    EXPECT_EQ(write(PIShowScoreBoard), "PIShowScoreBoard");
-    EXPECT_EQ(write(GameInputMap(75)), "");
+    EXPECT_EQ(textOf(PINone), "PINone");
+    EXPECT_EQ(textOf(PlayerInputMap(65)), "");
+    EXPECT_EQ(textOf(PlayerInputMap(-1)), "");
+    EXPECT_EQ(textOf(GIShowScoreboard), "GIShowScoreboard");
+    EXPECT_EQ(textOf(PIShowScoreBoard), "PIShowScoreBoard");
+    EXPECT_EQ(textOf(GameInputMap(75)), "");
 }
 
 TEST(InputRecord, MappedFlagsGateStoredValues) {
