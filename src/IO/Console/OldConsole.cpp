@@ -79,6 +79,21 @@ void OldConsole::executeLine(const std::string& input, std::string& result, bool
     const std::string copy = shared ? input : std::string();
     const std::string& text = shared ? copy : input;
     const RunScope run(*this);
+    // Lines run here start without a redirection (below); a line that runs these from a
+    // command of its own gets its own target back afterwards, so its result still lands there.
+    struct RedirectionKeeper {
+        OldConsole& console;
+        std::string file;
+        bool append;
+        explicit RedirectionKeeper(OldConsole& c)
+            : console(c), file(std::move(c.mRedirectFile)), append(c.mRedirectAppend) {
+            c.mRedirectFile.clear();
+        }
+        ~RedirectionKeeper() {
+            console.mRedirectFile = std::move(file);
+            console.mRedirectAppend = append;
+        }
+    } keeper(*this);
 
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -63,7 +63,7 @@ public:
     }
 };
 
-bool aiPresent() { return true; }
+bool aiPresentForCommands() { return true; }
 
 } // namespace
 
@@ -187,7 +187,7 @@ TEST_F(SvCommands, AdjustedWrites) {
     EXPECT_EQ(ss.timeLimit, 0);
     run("sv.timeLimit 1000");
     EXPECT_EQ(ss.timeLimit, 1000); // stored, and saved, as written
-    ServerSettings::setAIPresentCheck(&aiPresent);
+    ServerSettings::setAIPresentCheck(&aiPresentForCommands);
     EXPECT_EQ(run("sv.timeLimit"), "600");
     EXPECT_EQ(repo.intGet("GSMaxNrOfPlayers", -1), 0);
 
@@ -279,7 +279,7 @@ TEST_F(SvCommands, RankedNeedsMedalScriptsAndNoAI) {
     run("sv.ranked 0");
     EXPECT_TRUE(ss.ranked); // full access only
     console.setAccess(fullAccess);
-    ServerSettings::setAIPresentCheck(&aiPresent);
+    ServerSettings::setAIPresentCheck(&aiPresentForCommands);
     EXPECT_EQ(run("sv.ranked"), "0");
 }
 

@@ -201,6 +201,11 @@ TEST_F(Interpreter, RedirectionWritesOnlySafeTargets) {
     console->executeLine("include part > outer.txt\n", result, false, true);
     EXPECT_FALSE(dir->exists("outer.txt"));
     EXPECT_EQ(dir->read("inner.txt"), "srv");
+    // A command that runs lines of its own still writes its own result to its line's target.
+    dir->write("part.con", "sv.serverName\nsv.serverName > inner2.txt\n");
+    console->executeLine("Console.run part.con > ran.txt\n", result, false, true);
+    EXPECT_EQ(dir->read("ran.txt"), "1");
+    EXPECT_EQ(dir->read("inner2.txt"), "srv");
 
     // Echoes are not redirected; "a>b" and "->v" contain no redirection.
     clearOutput();
