@@ -196,10 +196,10 @@ TEST_F(Interpreter, RedirectionWritesOnlySafeTargets) {
     console->setAccess(fullAccess);
 
     // Lines run inside a line (an included file's) never write to the outer line's target;
-    // their own redirections still work.
+    // their own redirections still work, and the outer line's own result lands in its target.
     dir->write("part.inc", "sv.serverName\nsv.serverName > inner.txt\n");
     console->executeLine("include part > outer.txt\n", result, false, true);
-    EXPECT_FALSE(dir->exists("outer.txt"));
+    EXPECT_EQ(dir->read("outer.txt"), ""); // the include line answers nothing of its own
     EXPECT_EQ(dir->read("inner.txt"), "srv");
     // A command that runs lines of its own still writes its own result to its line's target.
     dir->write("part.con", "sv.serverName\nsv.serverName > inner2.txt\n");
