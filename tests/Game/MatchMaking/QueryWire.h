@@ -107,13 +107,13 @@ inline Reply parseSingle(const std::string& d, const ListSpec& s, const ListSpec
             r.serverValues.push_back(v);
         }
     }
-    for (auto [spec, table] : {std::pair{&p, &r.players}, std::pair{&t, &r.teams}}) {
-        if (!spec->all && spec->ids.empty()) continue;
+    for (auto [asked, table] : {std::pair{&p, &r.players}, std::pair{&t, &r.teams}}) {
+        if (!asked->all && asked->ids.empty()) continue;
         std::uint8_t hi, lo;
         if (!c.byte(hi) || !c.byte(lo)) return r.error = "count", r;
         table->count = hi << 8 | lo;
-        std::size_t columns = spec->ids.size();
-        if (spec->all) {
+        std::size_t columns = asked->ids.size();
+        if (asked->all) {
             for (;;) {
                 std::string n;
                 if (!c.cstr(n)) return r.error = "column name", r;
