@@ -20,6 +20,7 @@
 #include "Game/IGame.h"
 #include "IO/BitStream.h"
 #include "support/FakePlayer.h"
+#include "support/NullGameServer.h"
 
 namespace streamstest {
 
@@ -190,31 +191,9 @@ public:
 
 // The game: answers the game server's interface, keeps connections by id and records what
 // the events ask of it.
-class FakeGameServer : public IGame, public IGameServer {
+class FakeGameServer : public test::NullGameServer {
 public:
-    void addRef() override {}
-    unsigned int getRef() override { return 1; }
-    void release() override {}
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IGameServer) return static_cast<IGameServer*>(this);
-        if (iid == IID_IGame || iid == IID_IBase) return static_cast<IGame*>(this);
-        return nullptr;
-    }
-    bool init() override { return true; }
-    void shutdown() override {}
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
     int getSimulationRate() override { return 100; }
-    bool getAbortLoadLevel() const override { return false; }
-
-    bool startServer(const std::string&, int, int) override { return true; }
-    void sayAll(const std::string&) override {}
-    void sayTeam(int, const std::string&) override {}
     IClientConnection* getConnection(int id) override {
         auto it = connections.find(id);
         return it == connections.end() ? nullptr : it->second;

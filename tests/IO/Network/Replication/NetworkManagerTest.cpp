@@ -16,6 +16,7 @@
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/SceneFixture.h"
 #include "support/LogCapture.h"
+#include "support/NullGameServer.h"
 
 namespace {
 
@@ -79,35 +80,8 @@ public:
     bool occupied = false;
 };
 
-class RecordingGame : public IGame, public IGameServer {
+class RecordingGame : public test::NullGameServer {
 public:
-    void addRef() override {}
-    unsigned int getRef() override { return 1; }
-    void release() override {}
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IGameServer) return static_cast<IGameServer*>(this);
-        if (iid == IID_IGame || iid == IID_IBase) return static_cast<IGame*>(this);
-        return nullptr;
-    }
-    bool init() override { return true; }
-    void shutdown() override {}
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
-    int getSimulationRate() override { return 30; }
-    bool getAbortLoadLevel() const override { return false; }
-    bool startServer(const std::string&, int, int) override { return true; }
-    void sayAll(const std::string&) override {}
-    void sayTeam(int, const std::string&) override {}
-    IClientConnection* getConnection(int) override { return nullptr; }
-    void challengeResponse(int, GameEvent*) override {}
-    void setConnectionType(int, ConnectionType) override {}
-    void chokeBandwidth() override {}
-    void onContentCheckEvent(int, const unsigned char*, const unsigned char*, const unsigned char*) override {}
     void addStaticGhost(NetworkableDescriptor* d) override { statics.push_back(d->netId); }
     void addScopableGhost(NetworkableDescriptor* d) override { scopables.push_back(d->netId); }
     void removeGhost(NetworkableDescriptor* d) override { removed.push_back(d->netId); }
