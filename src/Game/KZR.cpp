@@ -2,6 +2,7 @@
 
 #include "Core/ISettingsRepostitory.h"
 #include "Game/Main/KZREngine.h"
+#include "Game/ModuleKZR.h"
 
 namespace kelo::ruv {
 
@@ -15,17 +16,22 @@ bool KZR::init(const std::string& commandLine) {
     const bool playNow = settings->intGet("playNow", 0) == 1;
     const bool dedicated = settings->boolGet("GSDedicated", false);
     // A game that fails to start leaves the process running its main loop without one.
-    if (levelNamed || addressNamed || playNow || dedicated) m_engine->startGame(false, true);
+    if (levelNamed || addressNamed || playNow || dedicated) {
+        // The game's start-up scripts cannot start or end it again under this call.
+        GameLifecycleScope scope;
+        m_engine->startGame(false, true);
+    }
     return true;
 }
 
 bool KZR::run() {
     handleInGameWinMessages();
-    return m_engine && m_engine->mainLoop();
+    return m_engine && runEngineFrame(*m_engine);
 }
 
 void KZR::shutdown() {
     if (!m_engine) return;
+    dropKeptGameRequests();
     m_engine->shutdown();
     delete m_engine;
     m_engine = nullptr;

@@ -1,5 +1,9 @@
 #include "Game/ModuleKZR.h"
 
+#include <string>
+#include <utility>
+
+#include "Core/Debug.h"
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
@@ -35,10 +39,52 @@ void radioMessage(ConsoleCall& c) {
         g->radioMessage(c.arg<TargetChannel>(0), c.arg<std::string>(1), nullptr, 0, true, false);
 }
 
-void startGame(ConsoleCall&, KZREngine& e) { e.startGame(false, false); }
-void shutdownGame(ConsoleCall&, KZREngine& e) { e.shutdownGame(true); }
+// ---- the game's life cycle: carried out at once, or kept until the frame ends ----
+
+enum class GameRequestKind { Start, Shutdown, Host };
+struct GameRequest {
+    GameRequestKind kind;
+    std::string level;
+    std::string mode;
+};
+
+// A script in a loop cannot grow the list without bound; more requests than this within
+// one frame are dropped with an Info line.
+constexpr std::size_t MaxKeptRequests = 16;
+int g_scopeDepth = 0;
+std::vector<GameRequest> g_kept;
+
+void carryOut(KZREngine& e, const GameRequest& r) {
+    GameLifecycleScope scope;
+    switch (r.kind) {
+    case GameRequestKind::Start:
+        // A running game is shut down first, as hosting does: registering "Game" again
+        // would release it without its shutdown.
+        if (game) e.shutdownGame(true);
+        e.startGame(false, false);
+        break;
+    case GameRequestKind::Shutdown: e.shutdownGame(true); break;
+    case GameRequestKind::Host: e.hostServer(r.level, r.mode); break;
+    }
+}
+
+void request(KZREngine& e, GameRequest r) {
+    if (g_scopeDepth == 0) {
+        carryOut(e, r);
+        return;
+    }
+    if (g_kept.size() >= MaxKeptRequests) {
+        KZR_INFO << "kzrEngine: too many game start and shutdown requests in one frame, request dropped";
+        return;
+    }
+    g_kept.push_back(std::move(r));
+}
+
+void startGame(ConsoleCall&, KZREngine& e) { request(e, {GameRequestKind::Start, {}, {}}); }
+void shutdownGame(ConsoleCall&, KZREngine& e) { request(e, {GameRequestKind::Shutdown, {}, {}}); }
 void hostServer(ConsoleCall& c, KZREngine& e) {
-    e.hostServer(c.arg<std::string>(0), c.count() > 1 ? c.arg<std::string>(1) : std::string("conquest"));
+    request(e, {GameRequestKind::Host, c.arg<std::string>(0),
+                c.count() > 1 ? c.arg<std::string>(1) : std::string("conquest")});
 }
 void togglePlayerDemo(ConsoleCall& c, IGameClient& client) { client.togglePlayerDemo(c.arg<bool>(0)); }
 
@@ -78,6 +124,33 @@ ConsoleTable& kzrTable() {
 }
 
 } // namespace
+
+GameLifecycleScope::GameLifecycleScope() { ++g_scopeDepth; }
+GameLifecycleScope::~GameLifecycleScope() { --g_scopeDepth; }
+
+bool runEngineFrame(KZREngine& engine) {
+    bool running;
+    {
+        GameLifecycleScope scope;
+        running = engine.mainLoop();
+    }
+    if (!running) {
+        dropKeptGameRequests();
+        return false;
+    }
+    carryOutKeptGameRequests(engine);
+    return !engine.getQuit();
+}
+
+void carryOutKeptGameRequests(KZREngine& engine) {
+    std::vector<GameRequest> requests;
+    requests.swap(g_kept);
+    for (const GameRequest& r : requests) carryOut(engine, r);
+}
+
+void dropKeptGameRequests() { g_kept.clear(); }
+
+std::size_t keptGameRequestCount() { return g_kept.size(); }
 
 IBase* ModuleKZR::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer ? this : nullptr;

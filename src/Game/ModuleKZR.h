@@ -2,11 +2,14 @@
 // The engine's game module: the classes the engine creates for a running game (the player
 // manager, published as the singleton "PlayerManager"), and the
 // console objects Game, Vars, demo and kzrEngine.
+#include <cstddef>
 #include <vector>
 
 #include "Core/IClassManager.h"
 
 namespace kelo::ruv {
+
+class KZREngine;
 
 class ModuleKZR : public IModule {
     KZR_IMPLEMENT_REFCOUNT
@@ -19,5 +22,27 @@ public:
 
     static IModule* create() { return new ModuleKZR(); }
 };
+
+// Starting, shutting down or hosting a game (kzrEngine.startGame, shutdownGame,
+// hostServer) frees or replaces the game server. Asked for while a scope of this kind is
+// open (a main-loop pass, or one of these operations with the game's own start-up
+// scripts), the request would free the game under its own call: it is kept instead and
+// carried out between frames, in the order asked.
+class GameLifecycleScope {
+public:
+    GameLifecycleScope();
+    ~GameLifecycleScope();
+    GameLifecycleScope(const GameLifecycleScope&) = delete;
+    GameLifecycleScope& operator=(const GameLifecycleScope&) = delete;
+};
+
+// One main-loop pass within a scope, then the requests kept during it; false once the
+// engine quits (the kept requests are then dropped).
+bool runEngineFrame(KZREngine& engine);
+// Carries out the kept requests in order, each in a scope of its own: what they ask in
+// turn is kept for the next frame boundary.
+void carryOutKeptGameRequests(KZREngine& engine);
+void dropKeptGameRequests();
+std::size_t keptGameRequestCount();
 
 } // namespace kelo::ruv

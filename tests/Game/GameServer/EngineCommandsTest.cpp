@@ -3,10 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base.h"
+#include "Core/SettingsRepostitory.h"
+#include "Core/System.h"
 #include "Game/ConnectionTypeConsole.h"
+#include "Game/IGame.h"
+#include "Game/Main/KZREngine.h"
 #include "Game/ModuleKZR.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
+#include "support/ClassRegistry.h"
+#include "support/LogCapture.h"
 
 using namespace kelo::ruv;
 
@@ -89,3 +96,186 @@ TEST(EngineCommands, ConnectionTypeTextForms) {
         EXPECT_EQ(out, "CTNumTypes");
     }
 }
+
+namespace enginecmds_test {
+
+// What the life-cycle fakes saw, shared by every game object they create.
+struct Record {
+    int created = 0;
+    int live = 0;
+    int shutdowns = 0;
+    bool freedUnshut = false;       // released without its shutdown
+    bool touchedUnderOwnCall = false; // shut down or freed while one of its own calls ran
+    std::string lineInFrame;        // run by the game during a main-loop pass
+    std::string lineInInit;         // run by the game's start-up
+};
+Record rec;
+
+std::string runLine(const std::string& line) {
+    std::string result;
+    kelo::ruv::io::mainConsole->executeLine(line + "\n", result);
+    return result;
+}
+
+// A game made by the class registry as the engine makes the game server. It runs a
+// console line from inside its own calls, as its scripts and remote console do.
+class LifecycleGame : public kelo::ruv::IGame {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    LifecycleGame() {
+        ++rec.created;
+        ++rec.live;
+    }
+    ~LifecycleGame() {
+        --rec.live;
+        if (!m_shutdown) rec.freedUnshut = true;
+        if (m_inCall) rec.touchedUnderOwnCall = true;
+    }
+    kelo::ruv::IBase* queryInterface(unsigned int iid) override {
+        return iid == kelo::ruv::IID_IBase || iid == kelo::ruv::IID_IGame ? this : nullptr;
+    }
+    bool init() override { return runOwn(rec.lineInInit); }
+    void shutdown() override {
+        if (m_inCall) rec.touchedUnderOwnCall = true;
+        m_shutdown = true;
+        ++rec.shutdowns;
+    }
+    bool unload() override { return true; }
+    bool update(int, float) override { return true; }
+    void radioMessage(kelo::ruv::TargetChannel, const std::string&, kelo::ruv::world::IPlayer*, unsigned int, bool,
+                      bool) override {}
+    void recordDemo(kelo::ruv::DemoRecorder*) override {}
+    void stopRecording() override {}
+    bool isPlayingDemo() override { return false; }
+    void setSimulationRate(int) override {}
+    // Asked once in every main-loop pass while the game exists.
+    int getSimulationRate() override {
+        runOwn(rec.lineInFrame);
+        return 100;
+    }
+    bool getAbortLoadLevel() const override { return false; }
+
+private:
+    bool runOwn(const std::string& line) {
+        if (line.empty()) return true;
+        addRef(); // keeps the object readable if the line frees it
+        m_inCall = true;
+        runLine(line);
+        m_inCall = false;
+        release();
+        return true;
+    }
+    bool m_shutdown = false;
+    bool m_inCall = false;
+};
+
+// An engine object without its start-up, the engine module's commands on a console, and
+// the game class registered under the game server's class id.
+class GameLifecycle : public ::testing::Test {
+protected:
+    GameLifecycle() : m_previousSettings(kelo::ruv::settings) {
+        if (!kelo::ruv::g_system) kelo::ruv::g_system = new kelo::ruv::System();
+        rec = Record{};
+        repo.boolSet("GSIsServer", true);
+        kelo::ruv::settings = &repo;
+        kelo::ruv::io::mainConsole = &console;
+        kelo::ruv::io::activeMethodConsole = &console;
+        module.init();
+    }
+    ~GameLifecycle() override {
+        engine.shutdownGame(true);
+        kelo::ruv::dropKeptGameRequests();
+        module.close();
+        kelo::ruv::io::mainConsole = nullptr;
+        kelo::ruv::io::activeMethodConsole = nullptr;
+        kelo::ruv::settings = m_previousSettings;
+    }
+
+    kelo::ruv::SettingsRepostitory repo;
+    kelo::ruv::ISettingsRepostitory* m_previousSettings;
+    kelo::ruv::KZREngine engine{nullptr};
+    kzrtest::ScopedClassRegistry registry{
+        {{kelo::ruv::CID_GameServer, "kelo.zq.gameServer", &kelo::ruv::createInstanceOf<LifecycleGame>}}};
+    kelo::ruv::io::OldConsole console;
+    kelo::ruv::ModuleKZR module;
+};
+
+
+// Outside a frame the commands act at once; a second start replaces the running game only
+// after shutting it down.
+TEST_F(GameLifecycle, StartGameShutsARunningGameDownFirst) {
+    EXPECT_EQ(runLine("kzrEngine.startGame"), "");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(rec.live, 1);
+    EXPECT_EQ(runLine("kzrEngine.startGame"), "");
+    EXPECT_EQ(rec.created, 2);
+    EXPECT_EQ(rec.live, 1);
+    EXPECT_EQ(rec.shutdowns, 1);
+    EXPECT_FALSE(rec.freedUnshut);
+    runLine("kzrEngine.shutdownGame");
+    EXPECT_EQ(game, nullptr);
+    EXPECT_EQ(rec.live, 0);
+    EXPECT_FALSE(rec.freedUnshut);
+}
+
+// Asked from inside the game's frame or its start-up, the commands answer "" and leave the
+// game alone; the engine carries them out when the frame has ended.
+TEST_F(GameLifecycle, RequestsFromInsideTheGameWaitForTheFrameToEnd) {
+    struct Case {
+        const char* line;
+        bool fromInit; // asked by the game's start-up instead of during a pass
+        int created, live, shutdowns;
+        const char* level; // GSLoadLevel afterwards
+    };
+    const Case cases[] = {
+        {"kzrEngine.shutdownGame", false, 1, 0, 1, ""},
+        {"kzrEngine.startGame", false, 2, 1, 1, ""},
+        {"kzrEngine.hostServer dunes", false, 2, 1, 1, "dunes"},
+        {"kzrEngine.hostServer \"\"", false, 1, 1, 0, ""},
+        {"kzrEngine.shutdownGame", true, 1, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine.shutdownGame(true);
+        rec = Record{};
+        repo.stringSet("GSLoadLevel", "");
+        (c.fromInit ? rec.lineInInit : rec.lineInFrame) = c.line;
+        if (c.fromInit) {
+            kelo::ruv::GameLifecycleScope startUp; // as the root object starts its first game
+            engine.startGame(false, false);
+        } else {
+            engine.startGame(false, false);
+        }
+        ASSERT_EQ(rec.live, 1);
+        EXPECT_EQ(kelo::ruv::keptGameRequestCount(), c.fromInit ? 1u : 0u);
+        rec.lineInInit.clear();
+        EXPECT_TRUE(kelo::ruv::runEngineFrame(engine));
+        rec.lineInFrame.clear();
+        EXPECT_FALSE(rec.touchedUnderOwnCall);
+        EXPECT_FALSE(rec.freedUnshut);
+        EXPECT_EQ(rec.created, c.created);
+        EXPECT_EQ(rec.live, c.live);
+        EXPECT_EQ(rec.shutdowns, c.shutdowns);
+        EXPECT_EQ(repo.stringGet("GSLoadLevel", ""), c.level);
+        EXPECT_EQ(kelo::ruv::keptGameRequestCount(), 0u);
+    }
+}
+
+// A script that asks again and again within one frame cannot grow the kept list without
+// bound; a quitting engine drops what was kept.
+TEST_F(GameLifecycle, KeptRequestsAreBoundedAndDroppedOnQuit) {
+    kzrtest::LogCapture log;
+    {
+        kelo::ruv::GameLifecycleScope frame;
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(runLine("kzrEngine.startGame"), "");
+        EXPECT_EQ(game, nullptr);
+    }
+    EXPECT_EQ(kelo::ruv::keptGameRequestCount(), 16u);
+    EXPECT_TRUE(log.contains(kelo::ruv::DT_Info, "request dropped"));
+    engine.quitNextFrame();
+    EXPECT_FALSE(kelo::ruv::runEngineFrame(engine));
+    EXPECT_EQ(kelo::ruv::keptGameRequestCount(), 0u);
+    EXPECT_EQ(rec.created, 0);
+}
+
+} // namespace enginecmds_test
