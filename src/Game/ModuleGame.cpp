@@ -10,7 +10,10 @@
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/IGame.h"
+#include "Game/Persistence/BackendQueries.h"
 #include "Game/Persistence/ModInfo.h"
+#include "Game/Persistence/PlayerStatsManager.h"
+#include "Game/Persistence/StatsManager.h"
 #include "Game/Python/PythonHostCommands.h"
 #include "Game/RendererCommands.h"
 #include "Game/SquadCommands.h"
@@ -204,7 +207,15 @@ ConsoleTable& gameTable() {
 IModInfo* g_modInfo = nullptr;
 
 void ModuleGame::getClassList(std::vector<ClassRegInfo>& classes) {
-    // The player back end's classes join this list with their subsystem.
+    classes.push_back({CID_StatsManager, "kelo.ruv.StatsManager", &StatsManager::create});
+    classes.push_back({CID_PlayerStatsManager, "kelo.ruv.PlayerStatsManager", &PlayerStatsManager::create});
+    classes.push_back({CID_PlayerAwards, "kelo.ruv.PlayerAwards", &PlayerAwards::create});
+    classes.push_back({CID_PlayerStats, "kelo.ruv.PlayerStats", &PlayerStats::create});
+    classes.push_back({CID_PlayerUnlocks, "kelo.ruv.PlayerUnlocks", &PlayerUnlocks::create});
+    classes.push_back({CID_SearchForPlayer, "kelo.ruv.SearchForPlayer", &SearchForPlayer::create});
+    classes.push_back({CID_LeaderBoard, "kelo.ruv.LeaderBoard", &LeaderBoard::create});
+    classes.push_back({CID_PlayerUnlockInfo, "kelo.ruv.PlayerUnlockInfo", &PlayerUnlockInfo::create});
+    classes.push_back({CID_PlayerRankInfo, "kelo.ruv.PlayerRankInfo", &PlayerRankInfo::create});
     classes.push_back({CID_ModInfo, ModInfoClassName, &ModInfo::create});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The game library's module: the mod catalogue's class and its singleton "ModInfo", and
-// the console objects `sv` (the server settings) and `maplist` (the map list), and a
+// The game library's module: the player back end's statistics and query classes, the mod
+// catalogue's class and its singleton "ModInfo"; the commands of the squad manager, the
+// renderer, the Python host, `sv` (the server settings) and `maplist` (the map list); and a
 // listener of the level-loading, game-logic and core events while initialised. Created by
 // the engine set-up after ModuleKZR.
 #include <vector>

@@ -8,7 +8,10 @@
 #include "Core/SettingsRepostitory.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/ModuleGame.h"
+#include "Game/Persistence/BackendQueries.h"
 #include "Game/Persistence/ModInfo.h"
+#include "Game/Persistence/PlayerStatsManager.h"
+#include "Game/Persistence/StatsManager.h"
 #include "IO/Console/OldConsole.h"
 #include "FakeGameServer.h"
 #include "support/ClassRegistry.h"
@@ -91,6 +94,38 @@ TEST_F(MapListCommands, ReadsAlwaysWritesOnlyOnAServer) {
     mapList->clear(false);
 }
 
+// Bad lines get the command's answer or the console's refusal and leave the list as it was;
+// a map-list file that loads itself is stopped by the console's nesting limit.
+TEST_F(MapListCommands, BadInputAndAFileThatLoadsItself) {
+    kzrtest::FakeGameServer server;
+    ASSERT_EQ(run("maplist.append dunes gpm_cq"), "1");
+    const std::pair<std::string, const char*> lines[] = {
+        {"maplist.remove -1", "0"},
+        {"maplist.remove 99999999999", ""},
+        {"maplist.insert -1 dunes gpm_cq", "0"},
+        {"maplist.insert 2 dunes gpm_cq", "0"},
+        {"maplist.insert 2147483647 dunes gpm_cq", "0"},
+        {"maplist.append", "Too few arguments, the min no of arguments is 2!"},
+        {"maplist.append dunes gpm_cq 5 extra", "Too many arguments, the max no of arguments is 3!"},
+        {"maplist.append " + std::string(1000, 'd') + " gpm_cq", "0"},
+        {"maplist.append dunes \"gpm\"cq\"", "no closing '\"'!"},
+        {"maplist.append dunes \"gpm\x01cq\"", "0"},
+    };
+    for (const auto& [line, expected] : lines) {
+        EXPECT_EQ(run(line), expected) << line.substr(0, 60);
+        EXPECT_EQ(mapList->getMapCount(), 1) << line.substr(0, 60);
+    }
+    EXPECT_EQ(run("maplist.list"), "0: \"dunes\" gpm_cq");
+
+    mkdir("mods/kzr/settings", 0755);
+    std::ofstream("mods/kzr/settings/maplist.con") << "maplist.load\nmaplist.append dunes gpm_cq 8\n";
+    run("maplist.configFile mods/kzr/settings/maplist.con");
+    run("maplist.load");
+    EXPECT_GE(mapList->getMapCount(), 1);
+    EXPECT_LE(mapList->getMapCount(), 64);
+    mapList->clear(false);
+}
+
 TEST(ModuleGameRegistration, CatalogueClassAndSingletonAndInterfaces) {
     ClassManager manager;
     IClassManager* kept = classManager;
@@ -108,3 +143,59 @@ TEST(ModuleGameRegistration, CatalogueClassAndSingletonAndInterfaces) {
     module->release();
     classManager = kept;
 }
+
+// The ten classes of the game module in their order, each made by id or by name for its own
+// interface or IBase, and for nothing else; no factory takes an outer object.
+TEST(ModuleGameRegistration, BackEndAndCatalogueClasses) {
+    struct Row {
+        unsigned int classId, iid;
+        const char* name;
+    };
+    const Row rows[] = {
+        {CID_StatsManager, IID_IStatsManager, "kelo.ruv.StatsManager"},
+        {CID_PlayerStatsManager, IID_IPlayerStatsManager, "kelo.ruv.PlayerStatsManager"},
+        {CID_PlayerAwards, IID_IPlayerAwards, "kelo.ruv.PlayerAwards"},
+        {CID_PlayerStats, IID_IPlayerStats, "kelo.ruv.PlayerStats"},
+        {CID_PlayerUnlocks, IID_IPlayerUnlocks, "kelo.ruv.PlayerUnlocks"},
+        {CID_SearchForPlayer, IID_ISearchForPlayer, "kelo.ruv.SearchForPlayer"},
+        {CID_LeaderBoard, IID_ILeaderBoard, "kelo.ruv.LeaderBoard"},
+        {CID_PlayerUnlockInfo, IID_IPlayerUnlockInfo, "kelo.ruv.PlayerUnlockInfo"},
+        {CID_PlayerRankInfo, IID_IPlayerRankInfo, "kelo.ruv.PlayerRankInfo"},
+        {CID_ModInfo, IID_IModInfo, "kelo.ruv.ModInfo"},
+    };
+    ModuleGame module;
+    std::vector<ClassRegInfo> classes;
+    module.getClassList(classes);
+    ASSERT_EQ(classes.size(), std::size(rows));
+    ClassManager manager;
+    IClassManager* kept = classManager;
+    classManager = &manager;
+    ModuleGame* registered = new ModuleGame();
+    manager.registerServer(registered);
+    ModuleGame outerObject;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(classes[i].classId, r.classId);
+        EXPECT_EQ(classes[i].className, r.name);
+        EXPECT_EQ(r.iid, r.classId - 1);
+        for (unsigned int iid : {r.iid, IID_IBase}) {
+            IBase* byId = manager.createInstance(r.classId, iid, nullptr);
+            IBase* byName = manager.createInstance(std::string(r.name), iid, nullptr);
+            ASSERT_NE(byId, nullptr);
+            ASSERT_NE(byName, nullptr);
+            EXPECT_NE(byId, byName);
+            EXPECT_EQ(byId->getRef(), 1u);
+            EXPECT_EQ(byId->queryInterface(IID_IBase), byId->queryInterface(r.iid));
+            byId->release();
+            byName->release();
+        }
+        EXPECT_EQ(manager.createInstance(r.classId, IID_IModule, nullptr), nullptr);
+        EXPECT_EQ(manager.createInstance(r.classId, r.iid + 2, nullptr), nullptr);
+        EXPECT_EQ(classes[i].factory(r.iid, &outerObject), nullptr);
+    }
+    manager.unregisterServer(registered);
+    registered->release();
+    classManager = kept;
+}
+
