@@ -312,6 +312,19 @@ TEST_F(SvCommands, SaveAndLoadRoundTrip) {
     EXPECT_EQ(run("sv.save"), "0");
 }
 
+// A settings file that loads itself ends at the console's nesting limit with its settings
+// read.
+TEST_F(SvCommands, ASettingsFileThatLoadsItselfEnds) {
+    mkdir("mods", 0755);
+    mkdir("mods/kzr", 0755);
+    mkdir("mods/kzr/settings", 0755);
+    std::ofstream("mods/kzr/settings/serversettings.con") << "sv.serverName Loop\nsv.load\nsv.spawnTime 9\n";
+    run("sv.configFile mods/kzr/settings/serversettings.con");
+    run("sv.load");
+    EXPECT_EQ(ss.serverName, "Loop");
+    EXPECT_EQ(ss.spawnTime, 9.0f);
+}
+
 TEST_F(SvCommands, InactiveOnAClientGame) {
     FakeClientGame client;
     EXPECT_EQ(run("sv.serverPort"), "Unknown object or method!");
