@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <md5.h>
+
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
 #include "Core/ISettingsRepostitory.h"
@@ -15,6 +17,7 @@
 #include "Game/Common/DataBlockManager.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerAction.h"
+#include "Game/DemoRecorder/DemoRecorder.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
@@ -24,6 +27,7 @@
 #include "Game/GameServer/ServerInfo.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Main/KZREngine.h"
+#include "Game/Persistence/HTTPRequest.h"
 #include "Game/Utility/Vars.h"
 #include "IO/BitStream.h"
 #include "IO/Checksum.h"
@@ -32,6 +36,7 @@
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
 #include "IO/Input/Input.h"
+#include "IO/Network/Replication/NetworkManager.h"
 #include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv {
@@ -44,6 +49,8 @@ constexpr unsigned int ReasonDisconnected = 13;
 constexpr unsigned int ReasonOlderVersion = 23;
 constexpr unsigned int ReasonNewerVersion = 24;
 constexpr unsigned int ReasonKicked = 21;
+constexpr unsigned int ReasonBannedKey = 22;
+constexpr unsigned int ReasonProfileTakenOver = 32;
 constexpr unsigned int ReasonModifiedContent = 27;
 constexpr unsigned int ReasonSendFailed = 28;
 constexpr unsigned int ReasonUnreadable = 29;
@@ -53,6 +60,16 @@ constexpr unsigned int NELoadComplete = 2;
 constexpr unsigned int NEStartSimulation = 3;
 constexpr unsigned int NEDatabaseComplete = 4;
 constexpr unsigned int NEReset = 5;
+
+// Game events about players.
+constexpr unsigned int GNDestroyPlayer = 2;
+constexpr unsigned int GNCreatePlayer = 4;
+
+// Names are cut to this many characters before a suffix makes them unique.
+constexpr std::size_t MaxNameLength = 23;
+
+// Bounds the packets one flush of the demo connection writes.
+constexpr int MaxDemoFlushPackets = 4096;
 
 // Update rate and packet size of each connection type.
 constexpr int TypeUpdateRate[6] = {4, 4, 10, 20, 20, 20};
@@ -84,6 +101,9 @@ bool readSmallFile(const std::string& name, std::string& out) {
     return true;
 }
 
+// The ban list's key check; until the server keeps a ban list no key is banned.
+bool keyBanned(const std::string&) { return false; }
+
 int connectionOfNode(EventNode* node) {
     if (auto* r = dynamic_cast<RemoteEvent*>(node)) return r->getSource();
     if (auto* b = dynamic_cast<DataBlockReadyEvent*>(node)) return b->connectionId;
@@ -100,6 +120,9 @@ GameServer::GameServer() {
 
 GameServer::~GameServer() {
     registerListener(false);
+    for (HTTPRequest* r : m_persistenceRequests) delete r;
+    m_persistenceRequests.clear();
+    m_finishedRequests.clear();
     for (auto& [id, c] : m_clients) delete c;
     m_clients.clear();
     delete m_receiveStream;
@@ -197,10 +220,9 @@ void GameServer::shutdown() {
     if (m_isShutDown) return;
     if (m_levelState != 0) unload();
     // Players of the connections go with their connections.
-    for (auto& [id, c] : m_clients) {
-        if (playerManager && c->getPlayer()) playerManager->removePlayer(c->getPlayer());
-        c->setPlayer(nullptr);
-    }
+    for (auto& [id, c] : m_clients)
+        if (world::IPlayer* p = c->getPlayer()) destroyPlayer(p);
+    while (!m_playersToDestroy.empty()) destroyPlayer(m_playersToDestroy.front());
     delete m_receiveStream;
     m_receiveStream = nullptr;
     if (m_netServer) {
@@ -316,6 +338,7 @@ bool GameServer::update(int ticks, float dt) {
             info->setDirty(false);
         }
     }
+    updatePersistenceRequests(ticks);
     return true;
 }
 
@@ -370,6 +393,9 @@ void GameServer::processGameStateAndSendPackets(float) {
         const unsigned int bytes = (out->getBitSize() + 7) / 8;
         if (demo) {
             if (bytes > 0) {
+                if (isRecordingDemo())
+                    m_recordingDemo->writeData(
+                        c->getConnectionState() == 4 ? static_cast<int>(WorldPref::getTickCount()) : -1, out);
                 bool delivered = true;
                 c->handlePacketStatusNotification(delivered);
             }
@@ -477,8 +503,9 @@ void GameServer::destroyPlayers() {
             ++it;
             continue;
         }
-        if (playerManager) playerManager->removePlayer(*it);
+        world::IPlayer* p = *it;
         it = m_playersToDestroy.erase(it);
+        destroyPlayer(p);
     }
 }
 
@@ -519,11 +546,7 @@ void GameServer::processReceivedPackets() {
     pending.swap(m_pendingDisconnects);
     for (auto& [id, d] : pending) {
         GameServerConnection* c = getClient(id);
-        if (c && c->getPlayer() && playerManager) {
-            world::IPlayer* p = c->getPlayer();
-            c->setPlayer(nullptr);
-            playerManager->removePlayer(p);
-        }
+        if (c && c->getPlayer()) destroyPlayer(c->getPlayer());
         closeClientConnection(id, d.reason, d.message);
     }
 }
@@ -538,7 +561,7 @@ void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode*
             auto* info = static_cast<std::list<std::pair<std::string, std::string>>*>(data);
             info->push_back({"- GameServer -", ""});
             info->push_back({"# Connected Clients", std::to_string(getNumberOfConnectedClients())});
-            info->push_back({"# Active Ghosts", "0"});
+            info->push_back({"# Active Ghosts", std::to_string(getTotalActiveGhosts())});
         } else if (id == 14) {
             m_abortLoad = true;
         }
@@ -591,14 +614,39 @@ void GameServer::handleClientInfo(int connectionId, ClientInfo* info) {
     // Only an accepted connection without a player counts: a second client info would
     // otherwise start its loading again.
     if (!c || c->acceptCount == 0 || c->getPlayer() || c->getConnectionState() != 0) return;
-    if (!c->getIsRecordingConnection()) {
+    // The demo connection never gets a player.
+    if (!c->getIsRecordingConnection() && info) {
         ServerSettings* s = ServerSettings::instance();
         if (s && s->getRanked() && info->profileId == 0) {
             book(connectionId, ReasonDisconnected);
             return;
         }
-        // Creating the connection's player comes with the players subsystem; without a
-        // player class the client goes through its stages without one.
+        // A claimed profile takes its player over only from the address that player plays
+        // from: a profile id alone proves nothing.
+        world::IPlayer* holder =
+            info->profileId > 0 && playerManager ? playerManager->getPlayerFromProfileId(info->profileId) : nullptr;
+        if (holder) {
+            std::string mine, theirs;
+            const bool same = getConnectionIpAndPort(connectionId, mine) && getPlayerConnectionIp(holder, theirs) &&
+                              !theirs.empty() && mine.substr(0, mine.find(':')) == theirs;
+            if (!same) {
+                KZR_LOG << "connection " << connectionId << " claims the profile of player " << holder->getId()
+                        << " from another address; refused";
+                book(connectionId, ReasonDisconnected);
+                return;
+            }
+            kickPlayer(holder->getId(), ReasonProfileTakenOver, "");
+        }
+        // Without a player class the client goes through its stages without a player.
+        if (world::IPlayer* p = createPlayerWithValidName(cleanClientName(info->name), connectionId)) {
+            p->setIsRemote(true);
+            p->setProfileId(info->profileId);
+            p->setVoipEnabled(info->voipEnabled);
+            c->setPlayer(p);
+            if (eventManager) eventManager->postEvent(EC_Game, GNCreatePlayer, p, 0.0f);
+            std::string address;
+            if (getPlayerConnectionIp(p, address)) p->setPeerAddress(address);
+        }
     }
     clientSendPlayerDatabase(connectionId);
     if (m_levelState != 0) clientLoadLevel(connectionId);
@@ -862,7 +910,27 @@ void GameServer::challengeResponse(int id, GameEvent* event) {
         book(id & 0xFF, theirs < mine ? ReasonOlderVersion : ReasonNewerVersion);
         return;
     }
-    if (c) authOk(id);
+    if (!c) return;
+    c->playerKey = playerKeyOf(response->m_response, sizeof response->m_response);
+    if (keyBanned(c->playerKey)) {
+        book(id & 0xFF, ReasonBannedKey);
+        return;
+    }
+    authOk(id);
+}
+
+std::string GameServer::playerKeyOf(const char* response, unsigned int size) {
+    MD5_CTX md5;
+    MD5Init(&md5);
+    MD5Update(&md5, reinterpret_cast<const unsigned char*>(response), size);
+    unsigned char digest[16];
+    MD5Final(digest, &md5);
+    return io::hash_to_string(digest);
+}
+
+std::string GameServer::getPlayerKey(int id) {
+    GameServerConnection* c = getClient(id);
+    return c ? c->playerKey : std::string();
 }
 
 void GameServer::kickPlayer(int id, unsigned int reason, const std::string& message) {
@@ -936,7 +1004,7 @@ std::string GameServer::listPlayers() {
         if (p->getIsRemote()) {
             out += " is remote ";
             std::string ip;
-            if (m_netServer && m_netServer->getConnectionIp(p->getId(), ip)) out += "ip: " + ip;
+            if (getConnectionIpAndPort(p->getId(), ip)) out += "ip: " + ip;
         } else {
             out += " is local.";
         }
@@ -1000,11 +1068,153 @@ void GameServer::radioMessage(TargetChannel, const std::string&, world::IPlayer*
 // ---------------------------------------------------------------------------------------
 // Recording and hooks
 
-void GameServer::recordDemo(DemoRecorder* recorder) { m_recordingDemo = recorder; }
+void GameServer::recordDemo(DemoRecorder* recorder) {
+    if (!recorder) return;
+    if (io::mainConsole) io::mainConsole->output("recording demo...\n");
+    m_recordingDemo = recorder;
+    // A close booked by an earlier stop would end this new recording's connection.
+    m_pendingDisconnects.erase(DemoConnectionId);
+    onNewConnection(DemoConnectionId);
+    GameServerConnection* c = getClient(DemoConnectionId);
+    if (!c) return;
+    handleClientInfo(DemoConnectionId, nullptr);
+    flushDemoPackets(c, -1);
+    clientLoadComplete(DemoConnectionId);
+    flushDemoPackets(c, -1);
+    clientSendDatabase(DemoConnectionId);
+    flushDemoPackets(c, static_cast<int>(WorldPref::getTickCount()));
+    clientSendDatabaseComplete(DemoConnectionId);
+    flushDemoPackets(c, static_cast<int>(WorldPref::getTickCount()));
+    recorder->writeSpecialPacket(DRSPStartOfGame);
+    bool delivered = true;
+    while (c->handlePacketStatusNotification(delivered)) delivered = true;
+}
+
+void GameServer::flushDemoPackets(GameServerConnection* connection, int tick) {
+    if (!connection || !m_recordingDemo) return;
+    for (int n = 0; n < MaxDemoFlushPackets; ++n) {
+        if (!connection->transmitMsgs()) return;
+        io::BitStream* out = connection->getOutgoingStream();
+        if ((out->getBitSize() + 7) / 8 == 0) return;
+        m_recordingDemo->writeFakePacketData(out, tick);
+        bool delivered = true;
+        while (connection->handlePacketStatusNotification(delivered)) delivered = true;
+    }
+}
 
 void GameServer::stopRecording() {
+    if (io::mainConsole) io::mainConsole->output("stopping recording");
+    DisconnectType& d = m_pendingDisconnects[DemoConnectionId];
+    d.connectionId = DemoConnectionId;
+    d.reason = ReasonDisconnected;
+    d.message.clear();
     m_recordingDemo = nullptr;
-    if (getClient(DemoConnectionId)) kickPlayer(DemoConnectionId, ReasonDisconnected, "");
+}
+
+bool GameServer::isRecordingDemo() const { return m_recordingDemo && m_recordingDemo->isOpenForRecord(); }
+
+int GameServer::getTotalActiveGhosts() {
+    int n = 0;
+    for (auto& [id, c] : m_clients) n += c->debugGetNumActiveGhosts();
+    return n;
+}
+
+bool GameServer::addPersistenceConnection(HTTPRequest* request) {
+    if (!request) return false;
+    if (m_persistenceRequests.count(request)) return true;
+    if (m_persistenceRequests.size() >= MaxPersistenceRequests) {
+        KZR_LOG << "kwu: Too many http connections (only " << MaxPersistenceRequests << " allowed).";
+        return false;
+    }
+    m_persistenceRequests.insert(request);
+    return true;
+}
+
+bool GameServer::removePersistenceConnection(HTTPRequest* request) {
+    if (m_currentPersistenceObject && static_cast<void*>(m_currentPersistenceObject) == static_cast<void*>(request))
+        m_currentPersistenceObject = nullptr;
+    if (!m_persistenceRequests.count(request)) return false;
+    m_finishedRequests.push_back(request);
+    return true;
+}
+
+void GameServer::deleteFinishedRequests() {
+    // A request queued twice is destroyed once: only while it is still in the set.
+    for (HTTPRequest* r : m_finishedRequests) {
+        if (m_persistenceRequests.erase(r) == 1) delete r;
+    }
+    m_finishedRequests.clear();
+}
+
+void GameServer::updatePersistenceRequests(int ticks) {
+    m_requestCounter += ticks;
+    if (m_requestCounter < m_requestInterval) return;
+    m_requestCounter = 0;
+    deleteFinishedRequests();
+    // A request's update may add or remove requests: walk a copy.
+    const std::vector<HTTPRequest*> active(m_persistenceRequests.begin(), m_persistenceRequests.end());
+    for (HTTPRequest* r : active) {
+        if (!m_persistenceRequests.count(r)) continue;
+        r->update();
+        if (!r->isUpdating()) removePersistenceConnection(r);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Players
+
+std::string GameServer::cleanClientName(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == 0) break;
+        if (byte < 0x20 || byte == 0x7F) continue;
+        out += ch;
+    }
+    return out.empty() ? std::string("Player") : out;
+}
+
+world::IPlayer* GameServer::createPlayerWithValidName(const std::string& name, int id) {
+    if (!playerManager) return nullptr;
+    if (m_playerCount >= settingInt("GSMaxNrOfPlayers", 64)) return nullptr;
+    // An id in use, or no player class, fails whatever the name: don't try names.
+    if (playerManager->getPlayerFromId(id)) return nullptr;
+    const std::string base = name.substr(0, MaxNameLength);
+    auto suffixed = [&](int n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%d", n);
+        return base + suffix;
+    };
+    world::IPlayer* p = playerManager->createPlayer(world::CID_Player, base, id);
+    if (!p) p = playerManager->createPlayer(world::CID_Player, suffixed(id), id);
+    // Each failure means another player holds the name, so the players bound the tries.
+    const int tries = playerManager->getNumberOfPlayers() + 1;
+    for (int n = 0; !p && n < tries; ++n) p = playerManager->createPlayer(world::CID_Player, suffixed(n), id);
+    if (!p) return nullptr;
+    ++m_playerCount;
+    if (io::networkManager && p->getNetworkable())
+        io::networkManager->addNetworkable(p->getNetworkable(), static_cast<std::uint16_t>(id + 1));
+    return p;
+}
+
+world::IPlayer* GameServer::getPlayer(int id) { return playerManager ? playerManager->getPlayerFromId(id) : nullptr; }
+
+void GameServer::forgetPlayer(world::IPlayer* player) {
+    for (auto& [id, c] : m_clients)
+        if (c->getPlayer() == player) c->setPlayer(nullptr);
+    m_playersToDestroy.remove(player);
+}
+
+bool GameServer::destroyPlayer(world::IPlayer* player) {
+    if (!player) return false;
+    if (eventManager) eventManager->postEvent(EC_Game, GNDestroyPlayer, player, 0.0f);
+    if (m_playerCount > 0) --m_playerCount;
+    if (io::networkManager && player->getNetworkable())
+        io::networkManager->removeNetworkable(static_cast<std::uint16_t>(player->getId() + 1));
+    forgetPlayer(player);
+    if (playerManager) playerManager->removePlayer(player);
+    player->release();
+    return true;
 }
 
 int GameServer::getSimulationRate() { return g_system ? g_system->getSimulationRate() : 100; }

@@ -28,6 +28,7 @@ class PlayerInput;
 } // namespace io
 class DemoRecorder;
 class GameServerConnection;
+class HTTPRequest;
 
 constexpr int DemoConnectionId = 129;
 
@@ -122,6 +123,18 @@ public:
     bool changePlayerName(int id, const std::string& name);
     std::string listPlayers();
     const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
+    // The key a connection proved with its challenge answer (empty before it answered).
+    std::string getPlayerKey(int id);
+    // Lower-case hex MD5 of the 73 bytes of a challenge answer.
+    static std::string playerKeyOf(const char* response, unsigned int size);
+
+    // Players. A client's player is made from its client info: the name ends at its first
+    // zero byte and loses control characters ("Player" when nothing is left), is cut to 23
+    // characters and, when taken, gets "_<id>" or "_0", "_1", ... appended.
+    world::IPlayer* createPlayerWithValidName(const std::string& name, int id);
+    bool destroyPlayer(world::IPlayer* player);
+    world::IPlayer* getPlayer(int id);
+    static std::string cleanClientName(const std::string& name);
 
     // Sending.
     void sendGameEventToAll(GameEvent* event) { sendToAll(event, false, false); }
@@ -140,16 +153,28 @@ public:
                       bool a, bool b) override;
 
     // Recording and hooks.
+    // Plays the join stages of a client into the recorder through the demo connection;
+    // from then on every frame writes that connection's packets into it.
     void recordDemo(DemoRecorder* recorder) override;
     void stopRecording() override;
-    bool isRecordingDemo() const { return m_recordingDemo != nullptr; }
+    bool isRecordingDemo() const;
+    void flushDemoPackets(GameServerConnection* connection, int tick);
+    int getTotalActiveGhosts();
+    // Player back-end requests: at most 256 at once; removed ones are destroyed at the next
+    // request pass of the frame.
+    static constexpr std::size_t MaxPersistenceRequests = 256;
+    bool addPersistenceConnection(HTTPRequest* request);
+    bool removePersistenceConnection(HTTPRequest* request);
+    void setCurrentPersistenceObject(IBase* object) { m_currentPersistenceObject = object; }
+    IBase* getCurrentPersistenceObject() { return m_currentPersistenceObject; }
+    const std::set<HTTPRequest*>& getPersistenceRequests() const { return m_persistenceRequests; }
     bool isPlayingDemo() override { return false; }
     void setSimulationRate(int) override {}
     int getSimulationRate() override;
     int getNumberOfConnectedClients();
     int getNumberOfConnectingClients();
     // The address of a connection with its port, and of a player's connection without.
-    bool getConnectionIpAndPort(int id, std::string& out);
+    virtual bool getConnectionIpAndPort(int id, std::string& out);
     bool getPlayerConnectionIp(world::IPlayer* player, std::string& out);
     bool getPlayerConnectionIpAndPort(world::IPlayer* player, std::string& out);
     // Tells the connected clients where an automatic recording can be fetched: "{file}" in
@@ -185,6 +210,9 @@ private:
     void handleNetworkEvent(unsigned int id, EventNode* node, void* data);
     void handleDataBlock(EventNode* node);
     void registerListener(bool on);
+    void updatePersistenceRequests(int ticks);
+    void deleteFinishedRequests();
+    void forgetPlayer(world::IPlayer* player);
 
     int m_refCount = 1;
     std::list<world::IPlayer*> m_playersToDestroy;
@@ -223,6 +251,11 @@ private:
     float m_nextChokeUpdate = 0.0f;
     MapInfo m_mapInfo;
     std::vector<io::PlayerInput*> m_localInputs;
+    std::set<HTTPRequest*> m_persistenceRequests;
+    std::list<HTTPRequest*> m_finishedRequests;
+    IBase* m_currentPersistenceObject = nullptr;
+    int m_requestCounter = 0;
+    int m_requestInterval = 30;
 };
 
 // A server-side connection: received events run on the server; it keeps the pending map
@@ -238,6 +271,7 @@ public:
     int acceptCount = 0;
     bool challengeAnswered = false;
     bool sendBlocked = false;
+    std::string playerKey;
 };
 
 } // namespace kelo::ruv
