@@ -60,6 +60,7 @@ public:
     bool getHasSimulatedFrame() const override { return simulatedFrame; }
     void setSpawnGroup(int g) override { spawnGroup = g; }
     void setInterpolationTime(unsigned int ms) override { interpolationTime = ms > 512 ? 512 : ms; }
+    unsigned int getInterpolationTime() const override { return interpolationTime; }
     void setPing(unsigned int ms) override { ping = ms > 1023 ? 1023 : ms; }
     unsigned int getPing() const override { return ping; }
     void setKit(int k) override { kit = k; }

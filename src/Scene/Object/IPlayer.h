@@ -95,6 +95,8 @@ public:
     virtual void setSpawnGroup(int group) = 0;
     // Milliseconds; stored clamped to at most 512.
     virtual void setInterpolationTime(unsigned int ms) = 0;
+    // Milliseconds; what the player's client last reported (0 until it does).
+    virtual unsigned int getInterpolationTime() const { return 0; }
     // Milliseconds; stored clamped to at most 1023.
     virtual void setPing(unsigned int ms) = 0;
     virtual unsigned int getPing() const = 0;

@@ -28,11 +28,12 @@ protected:
     NodeManagerTest() {
         useObjectCache(false);
         nodes = new PhysicsNodeManager;
+        LatencyCompensation::m_isEnabled = false;
     }
     ~NodeManagerTest() override {
         nodes->getPhysicsNodeList().clear();
         nodes->release();
-        LatencyCompensation::m_isEnabled = false;
+        LatencyCompensation::m_isEnabled = true;
     }
     // An object with a counting node (the object keeps the node alive).
     CountingNode* withNode(const std::string& name, TestObject** out = nullptr) {

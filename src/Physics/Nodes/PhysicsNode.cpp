@@ -1,0 +1,448 @@
+#include "Physics/Nodes/PhysicsNode.h"
+
+#include <cmath>
+
+#include "Core/Debug.h"
+#include "Physics/ICollisionMesh.h"
+#include "Physics/IPhysicsSystem.h"
+#include "Physics/IResponsePhysics.h"
+#include "Physics/Nodes/StandIn/NodeStandIns.h"
+#include "Scene/Object/IObject.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/ObjectUtilities.h"
+
+namespace kelo::ruv::world {
+
+namespace {
+
+constexpr unsigned int CID_SoldierTemplateClass = 38035;
+constexpr unsigned int CID_SimpleObjectTemplateClass = 38014;
+constexpr unsigned int CID_ParticleTemplateClass = 38011;
+constexpr float AxisEpsilon = 1.1920929e-7f;
+constexpr float MaxAcceleration = 1000.0f;
+constexpr float MaxPositionalFrictionSq = 62500.0f; // 250 squared
+constexpr float MaxRotationalFrictionSq = 40000.0f; // 200 squared
+constexpr float CalmSpeed = 0.5f;
+
+// v projected onto a body axis; nothing along a degenerate axis.
+Vec3 rigidProjection(const Vec3& v, const Vec3& axis) {
+    const float aa = axis.dot(axis);
+    if (aa <= AxisEpsilon) return Vec3();
+    return axis * (v.dot(axis) / aa);
+}
+
+// Inverse inertia over an inertia modifier; a zero or broken modifier gives no turn.
+float rigidInertiaRatio(float inverseInertia, float modifier) {
+    const float r = inverseInertia / modifier;
+    return std::isfinite(r) ? r : 0.0f;
+}
+
+void limitLength(Vec3& v, float limit) {
+    if (v.lengthSq() > limit * limit) {
+        v.normalize();
+        v *= limit;
+    }
+}
+
+} // namespace
+
+PhysicsNode::PhysicsNode() {
+    m_otherCollisionLod = 1;
+    setIsAwake();
+}
+
+PhysicsNode::~PhysicsNode() {
+    delete[] m_historyPositions;
+    delete[] m_historyRotations;
+}
+
+IPhysicsNode* PhysicsNode::forwardTarget() { return m_fixedToParent ? getParent() : nullptr; }
+
+IPhysicsNode* PhysicsNode::getTopFixParent() {
+    IPhysicsNode* node = this;
+    // Only this node's own flag decides whether to climb; the tree's depth bounds the walk.
+    if (!m_fixedToParent) return node;
+    while (IPhysicsNode* parent = node->getParent()) node = parent;
+    return node;
+}
+
+const Vec3& PhysicsNode::getPositionalSpeed() {
+    if (m_object && m_object->getParent()) return Vec3::getZero();
+    return m_positionalSpeed;
+}
+
+const Vec3& PhysicsNode::getRotationalSpeed() {
+    if (m_object && m_object->getParent()) return Vec3::getZero();
+    return m_rotationalSpeed;
+}
+
+void PhysicsNode::setRotationalSpeed(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_rotationalSpeed = v;
+    zeroSmall(m_rotationalSpeed);
+}
+
+void PhysicsNode::addRotationalSpeed(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_rotationalSpeed += v;
+    if (!finite(m_rotationalSpeed)) return recoverFromNonFinite();
+    zeroSmall(m_rotationalSpeed);
+}
+
+void PhysicsNode::setRotationalAcceleration(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_rotationalAcceleration = v;
+    zeroSmall(m_rotationalAcceleration);
+}
+
+void PhysicsNode::setPositionalFriction(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_positionalFriction = v;
+    zeroSmall(m_positionalFriction);
+}
+
+void PhysicsNode::setRotationalFriction(const Vec3& v) {
+    if (!acceptInput(v)) return;
+    m_rotationalFriction = v;
+    zeroSmall(m_rotationalFriction);
+}
+
+void PhysicsNode::setAngularIntegrationVelocity(const Vec3& v) {
+    if (acceptInput(v)) m_angularIntegrationVelocity = v;
+}
+
+void PhysicsNode::setLocalAngularSpeed(const Vec3& v) {
+    if (acceptInput(v)) m_localAngularSpeed = v;
+}
+
+void PhysicsNode::setPrevTransformation(const Mat4& m) {
+    m_prevTransformation = m;
+    m_prevTransformationUnset = false;
+}
+
+const Mat4& PhysicsNode::getPrevTransformation() {
+    return m_prevTransformationUnset ? getAbsoluteTransformation() : m_prevTransformation;
+}
+
+void PhysicsNode::addSpeedAtAbsolutePosition(const Vec3& position, const Vec3& v) {
+    if (!m_enabled) return;
+    if (IPhysicsNode* parent = forwardTarget()) return parent->addSpeedAtAbsolutePosition(position, v);
+    if (!acceptInput(position) || !acceptInput(v)) return;
+    addPositionalSpeed(v);
+    addRotationalSpeed(cross(position - getAbsolutePosition(), v));
+}
+
+void PhysicsNode::addSpeedAtRelativePosition(const Vec3& position, const Vec3& v) {
+    if (!m_enabled) return;
+    if (IPhysicsNode* parent = forwardTarget()) return parent->addSpeedAtRelativePosition(position, v);
+    if (!acceptInput(position) || !acceptInput(v)) return;
+    addPositionalSpeed(v);
+    addRotationalSpeed(cross(position, v));
+}
+
+void PhysicsNode::addAccelerationAtAbsolutePosition(const Vec3& position, const Vec3& a) {
+    if (!m_enabled) return;
+    if (IPhysicsNode* parent = forwardTarget()) return parent->addAccelerationAtAbsolutePosition(position, a);
+    addAccelerationAtRelativePosition(position - getAbsolutePosition(), a);
+}
+
+void PhysicsNode::addAccelerationAtRelativePosition(const Vec3& position, const Vec3& a) {
+    if (!m_enabled) return;
+    if (IPhysicsNode* parent = forwardTarget()) return parent->addAccelerationAtRelativePosition(position, a);
+    if (!acceptInput(position) || !acceptInput(a)) return;
+    // The centre of mass offset is taken along world axes, as content expects.
+    const Vec3 r = position - m_centerOfMassOffset;
+    m_positionalAcceleration += a;
+    m_rotationalAcceleration += cross(r, a);
+    if (!finite(m_positionalAcceleration) || !finite(m_rotationalAcceleration)) return recoverFromNonFinite();
+    zeroSmall(m_positionalAcceleration);
+    zeroSmall(m_rotationalAcceleration);
+}
+
+void PhysicsNode::addRelativeImpulse(const Vec3& position, const Vec3& v) {
+    if (!m_enabled) return;
+    if (IPhysicsNode* parent = forwardTarget()) return parent->addRelativeImpulse(position, v);
+    if (!acceptInput(position) || !acceptInput(v)) return;
+    m_localLinearSpeed += v;
+    m_localAngularSpeed += cross(position, v);
+    if (!finite(m_localLinearSpeed) || !finite(m_localAngularSpeed)) return recoverFromNonFinite();
+    zeroSmall(m_localLinearSpeed);
+    zeroSmall(m_localAngularSpeed);
+}
+
+void PhysicsNode::addFrictionAtAbsolutePosition(const Vec3& position, const Vec3& f) {
+    if (!m_enabled) return;
+    if (m_fixedToParent && getParent()) {
+        // Content that gives friction to a fixed part: refused, reported once per node.
+        if (!m_reportedFriction) {
+            m_reportedFriction = true;
+            KZR_LOG << "addFriction only works on rootParents.";
+        }
+        return;
+    }
+    if (!acceptInput(position) || !acceptInput(f)) return;
+    const float n = static_cast<float>(m_frictionCount);
+    const Vec3 r = position - getAbsolutePosition();
+    m_positionalFriction = (m_positionalFriction * n + f) / (n + 1.0f);
+    m_rotationalFriction = (m_rotationalFriction * n + cross(r, f)) / (n + 1.0f);
+    ++m_frictionCount;
+    if (!finite(m_positionalFriction) || !finite(m_rotationalFriction)) recoverFromNonFinite();
+}
+
+Vec3 PhysicsNode::getTangentSpeed(const Vec3& position) {
+    IPhysicsNode* root = getRootNode();
+    if (!root) {
+        m_tangentSpeed = Vec3();
+        return m_tangentSpeed;
+    }
+    const Vec3 r = position - root->getAbsolutePosition();
+    Vec3 t = cross(root->getRotationalSpeed(), r);
+    zeroSmall(t);
+    m_tangentSpeed = t + root->getPositionalSpeed();
+    return m_tangentSpeed;
+}
+
+Vec3 PhysicsNode::getTangentAcceleration(const Vec3& position) {
+    IPhysicsNode* root = getRootNode();
+    if (!root) {
+        m_tangentAcceleration = Vec3();
+        return m_tangentAcceleration;
+    }
+    const Vec3 r = position - root->getAbsolutePosition();
+    const Vec3& w = root->getRotationalSpeed();
+    Vec3 a1 = cross(root->getRotationalAcceleration(), r);
+    Vec3 a2 = cross(w, cross(w, r));
+    zeroSmall(a1);
+    zeroSmall(a2);
+    m_tangentAcceleration = a2 + root->getPositionalAcceleration() + a1;
+    return m_tangentAcceleration;
+}
+
+const LocalBoundingBox* PhysicsNode::levelOneBox(const char* message, bool& reported) {
+    ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
+    if (mesh && mesh->hasLod(1)) return &mesh->getBoundingBox(1);
+    // Content without a level-1 mesh: the body goes on without it.
+    if (!reported) {
+        reported = true;
+        IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
+        KZR_LOG << message << (t ? t->getName() : std::string());
+    }
+    return nullptr;
+}
+
+namespace {
+// One extent of a box; an empty, inverted or broken box counts as flat.
+float rigidExtent(float min, float max) {
+    const float e = max - min;
+    return std::isfinite(e) && e > 0.0f ? e : 0.0f;
+}
+// 3 / (a^2 + b^2), or 0 when that is not a finite number.
+float rigidInverseInertiaTerm(float a, float b) {
+    const float d = a * a + b * b;
+    if (!(d > 0.0f)) return 0.0f;
+    const float r = 3.0f / d;
+    return std::isfinite(r) ? r : 0.0f;
+}
+} // namespace
+
+const Vec3& PhysicsNode::getInverseInertia() {
+    if (m_inverseInertiaComputed) return m_inverseInertia;
+    const LocalBoundingBox* box =
+        levelOneBox("When calculation inertia there is no collision mesh for object ", m_reportedInertiaMesh);
+    // Without a box the body does not turn; it is asked again once a mesh is there.
+    if (!box) {
+        m_inverseInertia = Vec3();
+        return m_inverseInertia;
+    }
+    const float sx = rigidExtent(box->min.x, box->max.x);
+    const float sy = rigidExtent(box->min.y, box->max.y);
+    const float sz = rigidExtent(box->min.z, box->max.z);
+    m_inverseInertia = Vec3(rigidInverseInertiaTerm(sy, sz), rigidInverseInertiaTerm(sx, sz),
+                            rigidInverseInertiaTerm(sx, sy));
+    m_inverseInertiaComputed = true;
+    return m_inverseInertia;
+}
+
+bool PhysicsNode::getShouldGravityCompensateOnContact() {
+    if (m_gravityCompensation >= 0) return m_gravityCompensation == 1;
+    m_gravityCompensation = 0;
+    if (!m_object || getRootParent(m_object) != m_object) return false;
+    if (m_object->queryInterface(IID_IPlayerControlObject)) return false;
+    ICollisionMesh* mesh = m_object->collisionMesh;
+    if (!mesh || !mesh->hasLod(1)) return false;
+    const LocalBoundingBox& box = mesh->getBoundingBox(1);
+    const Vec3 s = box.max - box.min;
+    if (g_phyGravityCompensationSize > s.x && g_phyGravityCompensationSize > s.y && g_phyGravityCompensationSize > s.z)
+        m_gravityCompensation = 1;
+    return m_gravityCompensation == 1;
+}
+
+bool PhysicsNode::stateIsFinite() const {
+    return finite(m_positionalSpeed) && finite(m_positionalAcceleration) && finite(m_rotationalSpeed) &&
+           finite(m_rotationalAcceleration) && finite(m_localLinearSpeed) && finite(m_localAngularSpeed) &&
+           finite(m_positionalFriction) && finite(m_rotationalFriction);
+}
+
+void PhysicsNode::reset(bool full) {
+    PointPhysicsNode::reset(full);
+    m_hasContact = false;
+    m_rotationalSpeed = Vec3();
+    m_angularIntegrationVelocity = Vec3();
+    m_rotationalAcceleration = Vec3();
+    m_positionalFriction = Vec3();
+    m_rotationalFriction = Vec3();
+    m_localAngularSpeed = Vec3();
+    m_frictionCount = 0;
+    m_isInAir = true;
+    if (!full) return;
+    m_prevTransformationUnset = true;
+    m_historyIndex = 0;
+    if (m_historyPositions) {
+        for (int i = 0; i < HistorySize; ++i) {
+            m_historyPositions[i] = Vec3();
+            m_historyRotations[i] = Quat();
+        }
+    }
+}
+
+void PhysicsNode::updatePhysics(float dt) {
+    if (!m_enabled) return;
+    IPhysicsNode* root = getRootNode();
+
+    // Motion test of a root body: calm frames bring it closer to sleep.
+    IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
+    if (m_sleepiness >= 0 && root == this && !(t && t->getClassID() == CID_SoldierTemplateClass)) {
+        const Vec3 position = getAbsolutePosition();
+        if (!m_motionSampleStarted) {
+            m_motionSampleStarted = true;
+            m_motionSamplePosition = position;
+        }
+        Vec3 v = dt > 0.0f ? (position - m_motionSamplePosition) / dt : Vec3();
+        if (!finite(v)) v = Vec3();
+        m_motionSamplePosition = position;
+        m_velocitySum -= m_velocityRing[m_velocityRingIndex];
+        m_velocityRing[m_velocityRingIndex] = v;
+        m_velocitySum += v;
+        m_velocityRingIndex = (m_velocityRingIndex + 1) % 3;
+        if (m_velocitySum.lengthSq() < (g_linVel * 3) * (g_linVel * 3)) {
+            m_angularSum -= m_angularRing[m_angularRingIndex];
+            m_angularRing[m_angularRingIndex] = m_rotationalSpeed;
+            m_angularSum += m_rotationalSpeed;
+            m_angularRingIndex = (m_angularRingIndex + 1) % 5;
+            if (m_angularSum.lengthSq() < (g_angVel * 5) * (g_angVel * 5))
+                setIsSleepier();
+            else
+                setIsAwake();
+        } else {
+            setIsAwake();
+        }
+    }
+
+    if (getIsSleeping() || root != this) {
+        if (root) setSleepiness(root->getSleepiness());
+        if (getIsSleeping()) reset(false);
+        IResponsePhysics* response = m_object ? m_object->responsePhysics : nullptr;
+        IObject* heavier = nullptr;
+        if (response && response->getClassID() == CID_ResponsePhysics && heavierObjectOf &&
+            heavierObjectOf(response, &heavier)) {
+            // What this body rested on woke up or went away: it must not hang in the air.
+            if (!heavier || !heavier->physicsNode || !heavier->physicsNode->getIsSleeping()) {
+                setIsAwake();
+                if (forgetHeavierObject) forgetHeavierObject(response);
+            }
+        }
+        return;
+    }
+
+    if (m_drag > 0.0f) dragStep();
+    updateRotationalPhysics(dt);
+    updatePositionalPhysics(dt);
+
+    float k = 1.0f;
+    if (getShouldGravityCompensateOnContact() && m_hasContact && m_positionalSpeed.y < 0.0f) k = g_gravityContactMod;
+    m_hasContact = false;
+    m_positionalAcceleration.y += gravity() * k * m_gravityModifier;
+    m_isInAir = true;
+    if (!stateIsFinite()) recoverFromNonFinite();
+}
+
+void PhysicsNode::updatePositionalPhysics(float dt) {
+    if (!m_enabled) return;
+    limitLength(m_positionalAcceleration, MaxAcceleration);
+    if (m_positionalFriction.lengthSq() > MaxPositionalFrictionSq) m_positionalFriction = Vec3();
+    m_localLinearSpeed.y *= g_linearModifier;
+    addPositionalSpeed(m_localLinearSpeed);
+    const Vec3 old = m_positionalSpeed;
+    addPositionalSpeed((m_positionalFriction + m_positionalAcceleration) * dt);
+    m_positionalSpeed *= g_globalPositionalDamping;
+    zeroSmall(m_positionalSpeed);
+    m_linearIntegrationVelocity = (m_positionalSpeed + old) * 0.5f;
+    zeroSmall(m_linearIntegrationVelocity);
+    if (m_object) {
+        const Vec3 position = getAbsolutePosition() + m_linearIntegrationVelocity * dt;
+        if (!finite(position) || !finite(m_linearIntegrationVelocity)) return recoverFromNonFinite();
+        setAbsolutePosition(position);
+    }
+    m_positionalAcceleration = Vec3();
+    m_positionalFriction = Vec3();
+    m_localLinearSpeed = Vec3();
+    m_localAngularSpeed = Vec3();
+}
+
+bool PhysicsNode::floatsUnderWater() {
+    IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
+    if (!t) return false;
+    const unsigned int cid = t->getClassID();
+    if (cid != CID_SimpleObjectTemplateClass && cid != CID_ParticleTemplateClass) return false;
+    return templateFloaterModOf && templateFloaterModOf(t) > 0.01f;
+}
+
+void PhysicsNode::updateRotationalPhysics(float dt) {
+    if (!m_enabled) return;
+    limitLength(m_rotationalAcceleration, MaxAcceleration);
+    const Vec3 inverse = getInverseInertia();
+    const Mat4 T = getAbsoluteTransformation();
+    if (m_rotationalFriction.lengthSq() > MaxRotationalFrictionSq) m_rotationalFriction = Vec3();
+
+    const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
+    const Vec3 axisZ = T.getRow(2), axisY = T.getRow(1), axisX = T.getRow(0);
+    const float rz = rigidInertiaRatio(inverse.z, modifier.z);
+    const float ry = rigidInertiaRatio(inverse.y, modifier.y);
+    const float rx = rigidInertiaRatio(inverse.x, modifier.x);
+
+    const Vec3 impulse = rigidProjection(m_localAngularSpeed, axisZ) * rz +
+                         rigidProjection(m_localAngularSpeed, axisY) * ry +
+                         rigidProjection(m_localAngularSpeed, axisX) * rx;
+    addRotationalSpeed(impulse);
+    const Vec3 torque = m_rotationalAcceleration + m_rotationalFriction;
+    const Vec3 change = rigidProjection(torque, axisZ) * dt * rz + rigidProjection(torque, axisY) * dt * ry +
+                        rigidProjection(torque, axisX) * dt * rx;
+
+    const Vec3 old = m_rotationalSpeed;
+    addRotationalSpeed(change);
+    const float damping =
+        m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
+    m_rotationalSpeed *= damping;
+    m_angularIntegrationVelocity = (m_rotationalSpeed + old) * 0.5f;
+    zeroSmall(m_angularIntegrationVelocity);
+
+    if (m_angularIntegrationVelocity.lengthSq() > 1.0000001e-6f && finite(m_angularIntegrationVelocity)) {
+        Vec3 axis = m_angularIntegrationVelocity;
+        axis.normalize();
+        const float angle = m_angularIntegrationVelocity.length() * dt * 57.295776f;
+        Mat4 turned = T;
+        if (std::fabs(angle) > AxisEpsilon) {
+            Mat4 rotation;
+            setRotateAboutLine(rotation, angle, axis);
+            turned.rotMult(T, rotation);
+        }
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) ok = ok && finite(turned.getRow(i));
+        if (ok) setAbsoluteTransformation(turned);
+    }
+    m_rotationalAcceleration = Vec3();
+    m_rotationalFriction = Vec3();
+    m_frictionCount = 0;
+}
+
+} // namespace kelo::ruv::world
