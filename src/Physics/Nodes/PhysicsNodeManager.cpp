@@ -6,12 +6,15 @@
 #include "Physics/Nodes/LatencyCompensation.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectUtilities.h"
+#include "Scene/Object/WorldServices.h"
 
 namespace kelo::ruv::world {
 
 namespace {
 bool isDisabled(const IObject* object) { return object && (object->flags & OFDisabled); }
 } // namespace
+
+PhysicsNodeManager::PhysicsNodeManager() { getMaxLatency = &LatencyCompensation::getMaxLatency; }
 
 IBase* PhysicsNodeManager::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IPhysicsNodeManager ? this : nullptr;

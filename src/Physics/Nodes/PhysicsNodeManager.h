@@ -9,6 +9,8 @@ namespace kelo::ruv::world {
 class PhysicsNodeManager : public IPhysicsNodeManager {
     KZR_IMPLEMENT_REFCOUNT
 public:
+    // Gives the object model the latency bound of its latency culler.
+    PhysicsNodeManager();
     ~PhysicsNodeManager() override { m_nodes.clear(); }
     IBase* queryInterface(unsigned int iid) override;
     PhysicsNodeList& getPhysicsNodeList() override { return m_nodes; }

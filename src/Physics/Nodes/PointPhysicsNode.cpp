@@ -29,7 +29,7 @@ bool PointPhysicsNode::acceptInput(const Vec3& v) {
     if (finite(v)) return true;
     if (!m_reportedNonFinite) {
         m_reportedNonFinite = true;
-        KZR_LOG << "a non-finite speed or acceleration was refused by the physics node of "
+        KZR_LOG << "a non-finite value was refused by the physics node of "
                 << (m_object ? m_object->getName() : std::string("no object"));
     }
     return false;
@@ -51,6 +51,16 @@ void PointPhysicsNode::capSpeed() {
         m_positionalSpeed.normalize();
         m_positionalSpeed *= g_maxSpeed;
     }
+}
+
+void PointPhysicsNode::setAbsoluteTransformation(const Mat4& m) {
+    for (int i = 0; i < 4; ++i)
+        if (!acceptInput(m.getRow(i)) || !std::isfinite(m.m[i][3])) return;
+    StaticPhysicsNode::setAbsoluteTransformation(m);
+}
+
+void PointPhysicsNode::setAbsolutePosition(const Vec3& position) {
+    if (acceptInput(position)) StaticPhysicsNode::setAbsolutePosition(position);
 }
 
 void PointPhysicsNode::setPositionalSpeed(const Vec3& v) {
@@ -159,7 +169,7 @@ void PointPhysicsNode::updatePositionalPhysics(float dt) {
     if (m_object) {
         const Vec3 position = m_object->getAbsolutePosition() + m_linearIntegrationVelocity * dt;
         if (!finite(position) || !finite(m_linearIntegrationVelocity)) return recoverFromNonFinite();
-        m_object->setAbsolutePosition(position);
+        setAbsolutePosition(position);
     }
     m_positionalAcceleration = Vec3();
     m_localLinearSpeed = Vec3();

@@ -17,6 +17,11 @@ public:
     bool getIsMobile() override { return true; }
     bool getIsPoint() override { return true; }
 
+    // A non-finite placement from outside is refused (logged once per node), so the object
+    // never stores one through its node.
+    void setAbsoluteTransformation(const Mat4& m) override;
+    void setAbsolutePosition(const Vec3& position) override;
+
     const Vec3& getPositionalSpeed() override { return m_positionalSpeed; }
     Vec3 getTangentSpeed(const Vec3&) override { return m_positionalSpeed; }
     const Vec3& getPositionalAcceleration() override { return m_positionalAcceleration; }

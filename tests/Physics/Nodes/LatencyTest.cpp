@@ -1,5 +1,6 @@
 // How far back shots are judged: the tunables and their defaults, the remote and local
 // formulas, the debug override, the cap, and tunables set to nonsense.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ const char* const latencyKeys[] = {
     "phy-latencyComp-useClientWindow", "phy-latencyComp-useInput",  "phy-latencyComp-useRenderAhead",
     "phy-latencyComp-maxRenderAheadTime", "phy-latencyComp-pingFactor", "phy-latencyComp-default",
     "phy-latencyComp-max",              "phy-latencyComp-debug"};
+
+// Sets a tunable as the console does; "nan" and "inf", which console text cannot give,
+// are written through the tunable's own pointer as code could.
+void setLatencyTunable(const char* key, const std::string& text) {
+    if (text == "nan")
+        *Vars::getFloat(key, 0.0f) = std::numeric_limits<float>::quiet_NaN();
+    else if (text == "inf")
+        *Vars::getFloat(key, 0.0f) = std::numeric_limits<float>::infinity();
+    else
+        Vars::set(key, text);
+}
 
 class LatencyTest : public ::testing::Test {
 protected:
@@ -86,7 +98,7 @@ TEST_F(LatencyTest, PlayersGetTheirOwnLatencyWithinTheCap) {
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < saved.size(); ++i) Vars::set(latencyKeys[i], saved[i]);
-        for (const auto& [key, value] : c.set) Vars::set(key, value);
+        for (const auto& [key, value] : c.set) setLatencyTunable(key, value);
         LatencyCompensation::m_isEnabled = c.enabled;
         LatencyCompensation::m_latestInputLatency = c.inputLatency;
         kzrtest::FakePlayer p = remote(c.ping, c.interpolation);

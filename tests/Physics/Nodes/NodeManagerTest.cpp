@@ -2,6 +2,8 @@
 // and its latency switch.
 #include <gtest/gtest.h>
 
+#include "Physics/Collision/CollisionManager.h"
+#include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Nodes/LatencyCompensation.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
 #include "Physics/Nodes/StaticPhysicsNode.h"
@@ -130,6 +132,19 @@ TEST_F(NodeManagerTest, UpdateSkipsDisabledSeparateAndSwitchedOffNodes) {
     offObject->flags &= ~OFDisabled;
     for (IPhysicsNode* n : std::vector<IPhysicsNode*>{plain, root, child, separate, switchedOff, disabled})
         nodes->removePhysicsNode(n);
+}
+
+TEST_F(NodeManagerTest, EndOfFrameHandsOverToTheCollisionManager) {
+    auto* collisions = new CollisionManager;
+    collisionManager = collisions;
+    auto* mesh = new CollisionMesh(nullptr);
+    collisions->addToPostFrameUpdate(mesh);
+    ASSERT_EQ(collisions->getPostFrameCount(), 1u);
+    nodes->postFrameUpdate();
+    EXPECT_EQ(collisions->getPostFrameCount(), 0u);
+    collisionManager = nullptr;
+    mesh->release();
+    collisions->release();
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "Physics/CollisionStats.h"
 #include "Physics/IPhysicsNode.h"
 #include "Physics/Nodes/BasicPhysicsSystem.h"
+#include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
+#include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Nodes/StaticPhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
 #include "Physics/PhysicsType.h"
@@ -22,13 +24,17 @@ TEST(PhysicsContracts, EachPartAnswersForItselfAndIBaseOnly) {
     auto* response = new StaticResponsePhysics;
     auto* system = new BasicPhysicsSystem;
     auto* manager = new PhysicsNodeManager;
+    auto* rigid = new PhysicsNode;
+    auto* soldier = new SoldierPhysicsNode;
     struct Case {
         IBase* part;
         unsigned int own;
     } cases[] = {{node, IID_IPhysicsNode},
                  {response, IID_IResponsePhysics},
                  {system, IID_IPhysicsSystem},
-                 {manager, IID_IPhysicsNodeManager}};
+                 {manager, IID_IPhysicsNodeManager},
+                 {rigid, IID_IPhysicsNode},
+                 {soldier, IID_IPhysicsNode}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.part->queryInterface(IID_IBase), c.part);
         EXPECT_EQ(c.part->queryInterface(c.own), c.part);

@@ -310,6 +310,12 @@ TEST_F(RigidBodyTest, NonFiniteInputAndStateNeverStay) {
     node->setPositionalFriction(Vec3(nan, nan, nan));
     EXPECT_EQ(node->getPositionalSpeed(), Vec3());
     EXPECT_EQ(node->getRotationalSpeed(), Vec3());
+    node->setAbsolutePosition(Vec3(0, -inf, 0));
+    Mat4 broken;
+    broken.m[1][1] = nan;
+    node->setAbsoluteTransformation(broken);
+    EXPECT_EQ(o->getAbsolutePosition(), Vec3(0, 2, 0)) << "the object keeps its placement";
+    EXPECT_EQ(o->getAbsoluteTransformation().m[1][1], 1.0f);
 
     // Sums that overflow reset the body instead of storing infinity.
     node->setPositionalAcceleration(Vec3(3e38f, 0, 0));
