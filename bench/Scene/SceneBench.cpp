@@ -196,8 +196,19 @@ void BM_QuadTreeMove10k(benchmark::State& state) {
         objects.push_back(o);
         handles.push_back(c.createObject(p, 1.0f, o));
     }
-    AllocationCount allocations(state);
     float step = 1.0f;
+    auto moveAll = [&] {
+        step = -step;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const Vec3 p = objects[i]->getAbsolutePosition() + Vec3(step, 0, 0);
+            objects[i]->setAbsolutePosition(p);
+            handles[i] = handles[i]->updateObject(p, 1.0f);
+        }
+    };
+    // Two rounds fill every cell list to its steady size.
+    moveAll();
+    moveAll();
+    AllocationCount allocations(state);
     for (auto _ : state) {
         step = -step;
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -249,8 +260,14 @@ void BM_GridRefresh5kMoved(benchmark::State& state) {
         cars.push_back(o);
     }
     w.manager->updateObjectsInGrid();
-    AllocationCount allocations(state); // includes the moves made outside the timing
     float step = 1.0f;
+    // Two rounds fill every cell list to its steady size.
+    for (int round = 0; round < 2; ++round) {
+        step = -step;
+        for (IObject* o : cars) o->setAbsolutePosition(o->getAbsolutePosition() + Vec3(step, 0, 0));
+        w.manager->updateObjectsInGrid();
+    }
+    AllocationCount allocations(state); // includes the moves made outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         step = -step;

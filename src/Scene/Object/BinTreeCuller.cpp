@@ -1,12 +1,16 @@
 #include "Scene/Object/BinTreeCuller.h"
 
 #include <cmath>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "Core/Debug.h"
 #include "Scene/Object/ObjectPredicator.h"
 
 namespace kelo::ruv::world {
+
+static_assert(std::is_trivially_destructible_v<BinTreeCuller::Node>, "node storage is reused without destructors");
 
 namespace {
 constexpr float kFloatEpsilon = 1.1920929e-07f;
@@ -37,7 +41,7 @@ CullerObject* BinTreeCuller::createObject(const Vec3& position, float radius, IO
         KZR_LOG << "BinTreeCuller: refused an object with a non-finite centre or radius";
         return nullptr;
     }
-    Node* leaf = new Node(this);
+    Node* leaf = newNode();
     leaf->centre = position;
     leaf->radius = radius;
     leaf->object = object;
@@ -50,7 +54,7 @@ void BinTreeCuller::destroyObject(CullerObject* handle) {
     if (!handle) return;
     Node* leaf = static_cast<Node*>(handle);
     remove(leaf);
-    delete leaf;
+    freeNode(leaf);
     --m_count;
 }
 
@@ -81,7 +85,7 @@ void BinTreeCuller::insert(Node* node, Node* start) {
         const float dr = (node->centre - at->right->centre).lengthSq();
         at = dr <= dl ? at->right : at->left;
     }
-    Node* joint = new Node(this);
+    Node* joint = newNode();
     joint->radius = -1.0f; // the first refit always counts as a change
     joint->parent = at->parent;
     if (!at->parent) m_root = joint;
@@ -94,7 +98,7 @@ void BinTreeCuller::insert(Node* node, Node* start) {
     refitWalk(joint);
 }
 
-void BinTreeCuller::remove(Node* node) {
+void BinTreeCuller::remove(Node* node, bool refitAbove) {
     if (node == m_root) {
         m_root = nullptr;
         node->parent = nullptr;
@@ -107,9 +111,9 @@ void BinTreeCuller::remove(Node* node) {
     if (!g) m_root = sibling;
     else if (g->left == p) g->left = sibling;
     else g->right = sibling;
-    delete p;
+    freeNode(p);
     node->parent = nullptr;
-    if (g) refitWalk(g);
+    if (g && refitAbove) refitWalk(g);
 }
 
 bool BinTreeCuller::refit(Node* n) {
@@ -164,12 +168,17 @@ void BinTreeCuller::calcWeightsAndMaxDepths() {
     }
 }
 
+// Recounts from n up to the root. Only the path from n changed, so the walk ends at the
+// first node above n whose counts come out as they were.
 void BinTreeCuller::propagateWeightAndMaxDepth(Node* n) {
-    for (; n; n = n->parent) {
+    for (bool first = true; n; n = n->parent, first = false) {
         if (n->isLeaf()) continue;
-        n->weight = n->left->weightOrOne() + n->right->weightOrOne();
-        n->maxDepth = 1 + std::max(n->left->isLeaf() ? 1u : n->left->maxDepth,
-                                   n->right->isLeaf() ? 1u : n->right->maxDepth);
+        const std::uint32_t weight = n->left->weightOrOne() + n->right->weightOrOne();
+        const std::uint32_t maxDepth = 1 + std::max(n->left->isLeaf() ? 1u : n->left->maxDepth,
+                                                    n->right->isLeaf() ? 1u : n->right->maxDepth);
+        if (!first && weight == n->weight && maxDepth == n->maxDepth) return;
+        n->weight = weight;
+        n->maxDepth = maxDepth;
     }
 }
 
@@ -208,9 +217,9 @@ void BinTreeCuller::balanceTree() {
             } else {
                 break;
             }
-            remove(moved); // n goes; `into` takes this place
+            remove(moved, false); // n goes; `into` takes this place
             insert(moved, into);
-            if (!moved->isLeaf()) propagateWeightAndMaxDepth(moved);
+            // The moved subtree is unchanged; the counts change from its new parent up.
             propagateWeightAndMaxDepth(moved->parent);
         }
         Node* n = nodeAt(place);
@@ -221,20 +230,39 @@ void BinTreeCuller::balanceTree() {
     }
 }
 
+// Every node lives in the culler's own blocks, so clearing drops the blocks whole.
 void BinTreeCuller::clear() {
+    for (Node* block : m_blocks) ::operator delete(block);
+    m_blocks.clear();
+    m_blockUsed = kBlockNodes;
+    m_freeNodes = nullptr;
     m_stack.clear();
-    if (m_root) m_stack.push_back(m_root);
-    while (!m_stack.empty()) {
-        Node* n = m_stack.back();
-        m_stack.pop_back();
-        if (!n->isLeaf()) {
-            m_stack.push_back(n->left);
-            m_stack.push_back(n->right);
-        }
-        delete n;
-    }
     m_root = nullptr;
     m_count = 0;
+}
+
+// Nodes come from blocks of kBlockNodes, freed ones first (their parent field links them),
+// so that nodes made one after another lie side by side and making one costs no malloc.
+BinTreeCuller::Node* BinTreeCuller::newNode() {
+    void* at;
+    if (m_freeNodes) {
+        at = m_freeNodes;
+        m_freeNodes = m_freeNodes->parent;
+    } else {
+        if (m_blockUsed == kBlockNodes) {
+            m_blocks.push_back(static_cast<Node*>(::operator new(sizeof(Node) * kBlockNodes)));
+            m_blockUsed = 0;
+        }
+        at = m_blocks.back() + m_blockUsed++;
+    }
+    return new (at) Node(this);
+}
+
+void BinTreeCuller::freeNode(Node* node) {
+    node->left = node->right = nullptr;
+    node->object = nullptr;
+    node->parent = m_freeNodes;
+    m_freeNodes = node;
 }
 
 void BinTreeCuller::appendLeaves(Node* start, std::vector<IObject*>& out, ObjectPredicator* predicator) {

@@ -16,15 +16,16 @@ public:
     class Node final : public CullerObject {
     public:
         explicit Node(ICuller* culler) : CullerObject(culler) {}
-        ~Node() = default;
+        ~Node() = default; // trivial: the culler reuses and drops node storage without it
         bool isLeaf() const { return !left; }
         std::uint32_t weightOrOne() const { return isLeaf() ? 1u : weight; }
 
+        // What a descent reads comes first, so that it mostly shares one cache line.
         Node* left = nullptr;
         Node* right = nullptr;
-        Node* parent = nullptr;
         Vec3 centre;
         float radius = 0.0f;
+        Node* parent = nullptr;
         IObject* object = nullptr; // leaves only
         // Internal nodes, valid during optimize: leaves below and height (a leaf counts 1).
         std::uint32_t weight = 1;
@@ -65,7 +66,9 @@ public:
 
 private:
     void insert(Node* node, Node* start);
-    void remove(Node* node);
+    // Without refitAbove the spheres above the removed node's place are left for the caller
+    // to refit (a re-insertion below that place refits the same path).
+    void remove(Node* node, bool refitAbove = true);
     static bool refit(Node* node);
     void refitWalk(Node* node);
     void calcWeightsAndMaxDepths();
@@ -73,8 +76,15 @@ private:
     void balanceTree();
     void appendLeaves(Node* node, std::vector<IObject*>& out, ObjectPredicator* predicator);
 
+    Node* newNode();
+    void freeNode(Node* node);
+
+    static constexpr std::size_t kBlockNodes = 4096;
     unsigned int m_refCount = 1;
     Node* m_root = nullptr;
+    std::vector<Node*> m_blocks; // storage of every node
+    std::size_t m_blockUsed = kBlockNodes; // nodes handed out of the last block
+    Node* m_freeNodes = nullptr;
     int m_count = 0;
     std::vector<Node*> m_stack; // scratch of the walks
     Frustum m_frustum;

@@ -1,6 +1,8 @@
 #include "Scene/Object/QuadTreeCuller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Core/Debug.h"
 #include "Math/Frustum.h"
@@ -23,6 +25,7 @@ float horizontalDistSq(const Vec3& a, const Vec3& b) {
     return dx * dx + dz * dz;
 }
 
+// The four children of a cell are one block, so a descent reads them side by side.
 void initNode(QuadNode* cell, const Vec3& centre, float offset, float minRadius, float radius, int depth) {
     cell->centre = centre;
     cell->radius = radius;
@@ -31,10 +34,11 @@ void initNode(QuadNode* cell, const Vec3& centre, float offset, float minRadius,
                              {centre.x + offset, 0, centre.z - offset},
                              {centre.x + offset, 0, centre.z + offset},
                              {centre.x - offset, 0, centre.z + offset}};
+    QuadNode* block = new QuadNode[4];
     for (int i = 0; i < 4; ++i) {
-        cell->children[i] = new QuadNode;
-        cell->children[i]->parent = cell;
-        initNode(cell->children[i], centres[i], offset / 2.0f, minRadius, radius / 2.0f, depth + 1);
+        cell->children[i] = &block[i];
+        block[i].parent = cell;
+        initNode(&block[i], centres[i], offset / 2.0f, minRadius, radius / 2.0f, depth + 1);
     }
 }
 
@@ -46,7 +50,10 @@ const unsigned char kPlaneEdges[6][4] = {
 
 } // namespace
 
-QuadTreeCuller::QuadTreeCuller() { m_stack.reserve(256); }
+QuadTreeCuller::QuadTreeCuller() {
+    m_stack.reserve(256);
+    m_cells.reserve(64);
+}
 
 QuadTreeCuller::~QuadTreeCuller() {
     clear();
@@ -74,6 +81,7 @@ void QuadTreeCuller::freeCells() {
     // Holders still entered go with the cells; each is met once thanks to a fresh stamp.
     nextStamp();
     std::vector<ObjectHolder*> holders;
+    std::vector<QuadNode*> blocks;
     m_stack.clear();
     m_stack.push_back(m_root);
     while (!m_stack.empty()) {
@@ -81,10 +89,12 @@ void QuadTreeCuller::freeCells() {
         m_stack.pop_back();
         for (ObjectHolder* h : cell->holders)
             if (!seen(h)) holders.push_back(h);
+        if (cell->children[0]) blocks.push_back(cell->children[0]);
         for (QuadNode* c : cell->children)
             if (c) m_stack.push_back(c);
-        delete cell;
     }
+    for (QuadNode* block : blocks) delete[] block;
+    delete m_root;
     for (ObjectHolder* h : holders) delete h;
     m_root = nullptr;
     m_count = 0;
@@ -102,24 +112,54 @@ ObjectHolder* QuadTreeCuller::takeHolder() {
 void QuadTreeCuller::storeIn(QuadNode* cell, ObjectHolder* holder) {
     holder->cells.push_back({cell, cell->holders.size()});
     cell->holders.push_back(holder);
+    for (QuadNode* c = cell; c; c = c->parent) ++c->count;
 }
 
-int QuadTreeCuller::insertObject(QuadNode* cell, ObjectHolder* holder) {
-    const float reach = holder->radius + cell->radius;
-    if (horizontalDistSq(cell->centre, holder->position) > reach * reach) return 0;
-    if (cell->isLeaf() || holder->radius >= cell->radius) {
-        storeIn(cell, holder);
-        cell->count += 1;
-        return 1;
+void QuadTreeCuller::unlink(ObjectHolder* holder, const ObjectHolder::NodeObject& entry) {
+    QuadNode* cell = entry.node;
+    // Swap-remove: the holder moved into the gap learns its new position.
+    ObjectHolder* last = cell->holders.back();
+    cell->holders[entry.index] = last;
+    cell->holders.pop_back();
+    if (last != holder)
+        for (ObjectHolder::NodeObject& e : last->cells)
+            if (e.node == cell && e.index == cell->holders.size()) {
+                e.index = entry.index;
+                break;
+            }
+    for (QuadNode* c = cell; c; c = c->parent) --c->count;
+}
+
+// A sphere goes into every leaf its circle overlaps, or stops at an overlapped cell no
+// larger than itself; when no cell below the root takes it, the root keeps it (when the
+// root's circle overlaps it at all). Every overlap test also yields how far the centre may
+// move before that test could answer otherwise, less a rounding allowance; the smallest of
+// them bounds the moves that keep the same cells.
+float QuadTreeCuller::chooseCells(const Vec3& position, float radius) {
+    m_cells.clear();
+    float margin = std::numeric_limits<float>::max();
+    auto overlaps = [&](const QuadNode* cell) {
+        const float reach = radius + cell->radius;
+        const float d2 = horizontalDistSq(cell->centre, position);
+        const float d = std::sqrt(d2);
+        margin = std::min(margin, std::fabs(d - reach) - 1e-6f * (d + reach) - 1e-4f);
+        return !(d2 > reach * reach);
+    };
+    if (!overlaps(m_root)) return margin;
+    m_stack.clear();
+    m_stack.push_back(m_root);
+    while (!m_stack.empty()) {
+        QuadNode* cell = m_stack.back();
+        m_stack.pop_back();
+        if (cell->isLeaf() || radius >= cell->radius) {
+            m_cells.push_back(cell);
+            continue;
+        }
+        for (int i = 3; i >= 0; --i)
+            if (overlaps(cell->children[i])) m_stack.push_back(cell->children[i]);
     }
-    int sum = 0;
-    for (QuadNode* c : cell->children) sum += insertObject(c, holder);
-    if (sum == 0 && cell == m_root) {
-        storeIn(cell, holder);
-        sum = 1;
-    }
-    cell->count += sum;
-    return sum;
+    if (m_cells.empty()) m_cells.push_back(m_root);
+    return margin;
 }
 
 CullerObject* QuadTreeCuller::createObject(const Vec3& position, float radius, IObject* object) {
@@ -130,52 +170,76 @@ CullerObject* QuadTreeCuller::createObject(const Vec3& position, float radius, I
     }
     if (!m_root) return nullptr;
     if (radius <= 0.0f) radius = 1.0f;
+    const float margin = chooseCells(position, radius);
+    if (m_cells.empty()) return nullptr;
     ObjectHolder* holder = takeHolder();
     holder->position = position;
     holder->object = object;
     holder->radius = radius;
     holder->stamp = 0;
     holder->cells.clear();
+    for (QuadNode* cell : m_cells) storeIn(cell, holder);
+    holder->anchor = position;
+    holder->safeMove = margin;
     ++m_count;
-    if (insertObject(m_root, holder) == 0) {
-        --m_count;
-        m_free.push_back(holder);
-        return nullptr;
-    }
     return holder;
 }
 
 void QuadTreeCuller::destroyObject(CullerObject* handle) {
     if (!handle) return;
     auto* holder = static_cast<ObjectHolder*>(handle);
-    for (const ObjectHolder::NodeObject& entry : holder->cells) {
-        QuadNode* cell = entry.node;
-        // Swap-remove: the holder moved into the gap learns its new position.
-        ObjectHolder* last = cell->holders.back();
-        cell->holders[entry.index] = last;
-        cell->holders.pop_back();
-        if (last != holder)
-            for (ObjectHolder::NodeObject& e : last->cells)
-                if (e.node == cell && e.index == cell->holders.size()) {
-                    e.index = entry.index;
-                    break;
-                }
-        for (QuadNode* c = cell; c; c = c->parent) --c->count;
-    }
+    for (const ObjectHolder::NodeObject& entry : holder->cells) unlink(holder, entry);
     holder->cells.clear();
     holder->object = nullptr;
     --m_count;
     m_free.push_back(holder);
 }
 
+// A move gives the same handle back (null when the object left the culler). Small moves,
+// within the margin of the last cell choice, only record the new centre; others leave
+// the cells the object no longer overlaps and join the new ones.
 CullerObject* QuadTreeCuller::updateObject(CullerObject* handle, const Vec3& position, float radius) {
     if (!handle) return nullptr;
     auto* holder = static_cast<ObjectHolder*>(handle);
     IObject* object = holder->object;
     if ((object->getAbsolutePosition() - holder->position).lengthSq() < kKeepDistanceSq) return holder;
-    destroyObject(holder);
     if (radius <= 0.0f) radius = std::min(object->getVisualBoundingRadius(), 1.0f);
-    return createObject(position, radius, object);
+    if (position.y == 0.0f || !isFiniteVec(position) || !std::isfinite(radius) || !m_root) {
+        destroyObject(holder);
+        return createObject(position, radius, object);
+    }
+    if (radius <= 0.0f) radius = 1.0f;
+    holder->stamp = 0;
+    if (radius == holder->radius && holder->safeMove > 0.0f &&
+        horizontalDistSq(position, holder->anchor) < holder->safeMove * holder->safeMove) {
+        holder->position = position;
+        return holder;
+    }
+    const float margin = chooseCells(position, radius);
+    if (m_cells.empty()) {
+        destroyObject(holder);
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < holder->cells.size();) {
+        if (std::find(m_cells.begin(), m_cells.end(), holder->cells[i].node) != m_cells.end()) {
+            ++i;
+            continue;
+        }
+        unlink(holder, holder->cells[i]);
+        holder->cells[i] = holder->cells.back();
+        holder->cells.pop_back();
+    }
+    const std::size_t kept = holder->cells.size();
+    for (QuadNode* cell : m_cells) {
+        const auto end = holder->cells.begin() + static_cast<std::ptrdiff_t>(kept);
+        if (std::find_if(holder->cells.begin(), end, [cell](const auto& e) { return e.node == cell; }) == end)
+            storeIn(cell, holder);
+    }
+    holder->position = position;
+    holder->radius = radius;
+    holder->anchor = position;
+    holder->safeMove = margin;
+    return holder;
 }
 
 void QuadTreeCuller::nextStamp() {

@@ -28,6 +28,10 @@ public:
     float radius = 1.0f;
     std::uint32_t stamp = 0;
     std::vector<NodeObject> cells;
+    // Where the cells were last chosen, and how far (horizontally) the centre may move from
+    // there with the same radius before any cell test could change its answer.
+    Vec3 anchor;
+    float safeMove = -1.0f;
 };
 
 struct QuadNode {
@@ -81,8 +85,10 @@ public:
     void setStampForTest(std::uint32_t stamp) { m_stamp = stamp; }
 
 private:
-    int insertObject(QuadNode* cell, ObjectHolder* holder);
+    // The cells a sphere belongs in, into m_cells; the smallest margin of the cell tests.
+    float chooseCells(const Vec3& position, float radius);
     void storeIn(QuadNode* cell, ObjectHolder* holder);
+    void unlink(ObjectHolder* holder, const ObjectHolder::NodeObject& entry);
     bool seen(ObjectHolder* holder);
     void radiusWalk(const Vec3& position, float radius, std::vector<IObject*>& out, ObjectPredicator* predicator);
     void collectAll(QuadNode* cell, const Vec3& refCentre, float refRadius, std::vector<IObject*>& inside,
@@ -96,6 +102,7 @@ private:
     QuadNode* m_root = nullptr;
     std::uint32_t m_stamp = 0;
     std::vector<QuadNode*> m_stack; // scratch of the walks
+    std::vector<QuadNode*> m_cells; // scratch of chooseCells
     std::vector<ObjectHolder*> m_free; // holders kept for reuse, so moving allocates nothing
 };
 

@@ -195,6 +195,78 @@ TEST_F(QuadTreeTest, SmallMovesKeepTheHandleAndLargeOnesMoveIt) {
     EXPECT_EQ(culler.getNumberOfObjects(), 0);
 }
 
+// Every cell's count is its own holders plus its children's counts, and each holder knows
+// where it stands in each of its cells.
+void expectQuadTreeConsistent(const QuadNode* cell) {
+    int sum = static_cast<int>(cell->holders.size());
+    for (const QuadNode* c : cell->children)
+        if (c) {
+            expectQuadTreeConsistent(c);
+            sum += c->count;
+        }
+    EXPECT_EQ(cell->count, sum);
+    for (std::size_t i = 0; i < cell->holders.size(); ++i) {
+        const auto& entries = cell->holders[i]->cells;
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [&](const auto& e) { return e.node == cell && e.index == i; }),
+                  1);
+    }
+}
+
+std::vector<const QuadNode*> cellsOf(const ObjectHolder* h) {
+    std::vector<const QuadNode*> v;
+    for (const auto& e : h->cells) v.push_back(e.node);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Moves of every size (tiny, within a cell, across cells, out of the grid, back), radius
+// changes included, leave each object in exactly the cells a fresh entry at its final
+// place would get, and the counts consistent.
+TEST_F(QuadTreeTest, MovedObjectsStandWhereAFreshEntryWould) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TestObject*> movers;
+    std::vector<CullerObject*> handles;
+    for (int i = 0; i < 60; ++i) {
+        const Vec3 p((unit(rng) - 0.5f) * 500.0f, 1.0f, (unit(rng) - 0.5f) * 500.0f);
+        movers.push_back(at(p.x, p.y, p.z));
+        handles.push_back(culler.createObject(p, 1.0f, movers.back()));
+        ASSERT_NE(handles.back(), nullptr);
+    }
+    const float steps[] = {0.4f, 1.0f, 3.0f, 20.0f, 150.0f, 30000.0f};
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t i = static_cast<std::size_t>(rng() % movers.size());
+        if (!handles[i]) continue;
+        const float step = steps[rng() % std::size(steps)];
+        Vec3 p = movers[i]->getAbsolutePosition() + Vec3((unit(rng) - 0.5f) * step, 0, (unit(rng) - 0.5f) * step);
+        // Far outside the grid but within the root's reach; then back.
+        if (std::fabs(p.x) > 15000.0f || std::fabs(p.z) > 15000.0f) p = Vec3(unit(rng) * 100.0f, 1.0f, 0.0f);
+        const float radius = round % 7 == 0 ? 0.5f + unit(rng) * 40.0f : static_cast<ObjectHolder*>(handles[i])->radius;
+        const ObjectHolder before = *static_cast<ObjectHolder*>(handles[i]);
+        // A move shorter than the keep distance changes nothing.
+        const bool kept = (p - before.position).lengthSq() < 0.1f;
+        movers[i]->setAbsolutePosition(p);
+        handles[i] = handles[i]->updateObject(p, radius);
+        ASSERT_NE(handles[i], nullptr);
+        auto* holder = static_cast<ObjectHolder*>(handles[i]);
+        const Vec3 where = kept ? before.position : p;
+        EXPECT_EQ(holder->position, where);
+        TestObject* probe = at(where.x, where.y, where.z);
+        auto* fresh = static_cast<ObjectHolder*>(culler.createObject(where, kept ? before.radius : radius, probe));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(cellsOf(holder), cellsOf(fresh)) << "round " << round;
+        fresh->destroyObject();
+    }
+    expectQuadTreeConsistent(culler.getRootNode());
+    EXPECT_EQ(culler.getNumberOfObjects(), 60);
+    // Leaving the grid altogether ends the entry.
+    movers[0]->setAbsolutePosition(Vec3(1e7f, 1, 0));
+    EXPECT_EQ(handles[0]->updateObject(Vec3(1e7f, 1, 0), 1.0f), nullptr);
+    EXPECT_EQ(culler.getNumberOfObjects(), 59);
+    expectQuadTreeConsistent(culler.getRootNode());
+}
+
 TEST_F(QuadTreeTest, StampWrapStillCountsEachObjectOnce) {
     TestObject* o = at(0, 1, 0);
     culler.createObject(Vec3(0, 1, 0), 3.0f, o);
