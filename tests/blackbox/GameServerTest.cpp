@@ -203,16 +203,14 @@ TEST_F(HostedGame, ClientIsAdmittedAndWalkedIntoTheGame) {
     EXPECT_TRUE(contains(mapInfo, "testmap")) << mapInfo;
     EXPECT_TRUE(contains(mapInfo, "gpm_cq"));
 
-    // Load complete (stage 2, then 3), database complete: the simulation starts with the
-    // game status (pre-game: 3).
-    // The world state comes with the replication; the client reports it received until the
-    // server has moved it on (a report before stage 3 does not count).
+    // Load complete (stage 2, then 3): the world state ends with the server's request to
+    // report it received; once reported, the simulation starts with the game status
+    // (pre-game: 3).
     c.send({postRemoteEvent(6, 2, 0.0f, {})});
-    ASSERT_TRUE(c.until([&] {
-        if (c.hasRemote(6, 3) && c.hasRemote(0, 1)) return true;
-        c.send({postRemoteEvent(6, 4, 0.0f, {})});
-        return false;
-    }));
+    ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 4); }));
+    EXPECT_FALSE(c.hasRemote(6, 3));
+    c.send({postRemoteEvent(6, 4, 0.0f, {})});
+    ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 3) && c.hasRemote(0, 1); }));
     for (const auto& e : c.remotes)
         if (e.category == 0 && e.id == 1) {
             ASSERT_GE(e.bytes.size(), 4u);

@@ -408,22 +408,4 @@ void GhostManager::handlePacketStatus(PacketStatus&, bool& delivered) {
     freeGhostSaveBuffer(entry.buffer);
 }
 
-bool GhostManager::processReceivedPacket(io::BitStream* stream) {
-    const unsigned int start = stream->getReadPosition();
-    std::uint32_t present = 0;
-    if (!stream->readUInt(present, 1)) {
-        stream->clearError();
-        m_error = SMEMalformed;
-        return false;
-    }
-    if (present == 1) {
-        // The server takes no object state from a client.
-        KZR_LOG << "Failed to receive ghostmanager";
-        m_error = SMEMalformed;
-        return false;
-    }
-    m_bitsRead = stream->getReadPosition() - start;
-    return true;
-}
-
 } // namespace kelo::ruv

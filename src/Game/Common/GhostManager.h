@@ -137,6 +137,11 @@ public:
     std::uint16_t getControlNetId() const { return m_controlNetId; }
     std::uint16_t getSecondNetId() const { return m_secondNetId; }
     int getAcknowledgedBaseLine() const { return m_ackBaseLine; }
+    // The reading side of the block; false when it cannot be read (the section fails).
+    bool readControlObjectState(io::BitStream* stream);
+    // The player action the last block read reflects.
+    std::int32_t getReceivedActionId() const { return m_receivedActionId; }
+    double getTime() const { return m_time; }
     int getCurrentBaseLine() const { return m_currentBaseLine; }
 
 private:
@@ -147,6 +152,9 @@ private:
     bool sendData(io::BitStream& s, GhostAction action, std::uint16_t netId, GhostObject* record,
                   GhostSaveBuffer& save);
     bool writeData(io::BitStream& s, GhostAction action, std::uint16_t netId, GhostObject* record);
+    bool readData(io::BitStream& s);
+    // A server takes no object state from its peers; a playback reads what was recorded.
+    bool refusesGhostSections() const;
     void rebuildActive();
     void deleteRecord(GhostObject* g);
 
@@ -185,6 +193,7 @@ private:
     std::int32_t m_deltasLeft = 0;
     bool m_hasControlObject = false;
     Vec3 m_compressionCentre;
+    std::int32_t m_receivedActionId = -1;
 
     GhostManagerMode m_mode;
     int m_maxGhostWrites;

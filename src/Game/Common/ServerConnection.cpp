@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Core/Debug.h"
+#include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameServer/IPlayerManager.h"
 #include "IO/Network/INetworkableObject.h"
 #include "IO/Network/Replication/NetworkManager.h"
@@ -205,6 +207,13 @@ void ServerConnection::updateGhostable(world::IObject* object, bool ghostable) {
             getGhostManager()->removeGhostable(n->netId);
     }
     for (world::IObject* c = object->getChild(); c; c = c->getNextSibling()) updateGhostable(c, ghostable);
+}
+
+void ServerConnection::clientSendDatabase() {
+    // Objects, occupied vehicles, sticky projectiles, spawn groups and the round state go
+    // ahead of the static ghosts with the event families that carry them.
+    addStaticGhosts();
+    getGameEventManager()->addEvent(new PostRemoteEvent(EC_Network, NEWorldStateReceived, false, nullptr, 0, 0.0f));
 }
 
 } // namespace kelo::ruv

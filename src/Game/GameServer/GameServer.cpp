@@ -16,6 +16,7 @@
 #include "Core/WorldPref.h"
 #include "Game/Common/DataBlockManager.h"
 #include "Game/Common/GameEventManager.h"
+#include "Game/Common/GhostManager.h"
 #include "Game/Common/PlayerAction.h"
 #include "Game/DemoRecorder/DemoRecorder.h"
 #include "Game/GameEvents/ConnectionEvents.h"
@@ -36,7 +37,9 @@
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
 #include "IO/Input/Input.h"
+#include "IO/Network/INetworkable.h"
 #include "IO/Network/Replication/NetworkManager.h"
+#include "Scene/Object/IObject.h"
 #include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv {
@@ -305,11 +308,13 @@ bool GameServer::update(int ticks, float dt) {
     for (int i = 0; i < ticks; ++i) {
         simulateFrame(dt);
         if (isRecordingDemo()) {
+            updateStateMasks();
             updateConnections(dt);
             processGameStateAndSendPackets(dt);
         }
     }
     if (!isRecordingDemo()) {
+        updateStateMasks();
         updateConnections(dt);
         processGameStateAndSendPackets(dt);
     }
@@ -362,10 +367,17 @@ void GameServer::updateConnections(float dt) {
     }
 }
 
+float GameServer::viewDistance() { return std::max(500.0f, static_cast<float>(settingInt("GSViewDistance", 500))); }
+
+void GameServer::updateStateMasks() {
+    if (m_clients.empty() || !io::networkManager) return;
+    const auto& list = io::networkManager->updateStateMasks();
+    for (auto& [id, c] : m_clients) c->getGhostManager()->updateStateMasks(list);
+}
+
 void GameServer::processGameStateAndSendPackets(float) {
     if (!m_netServer) return;
-    const float viewDistance = std::max(500.0f, static_cast<float>(settingInt("GSViewDistance", 500)));
-    (void)viewDistance; // the scope pass comes with replication
+    const float range = viewDistance();
     std::vector<GameServerConnection*> order;
     order.reserve(m_clients.size());
     for (auto& [id, c] : m_clients) order.push_back(c);
@@ -381,12 +393,15 @@ void GameServer::processGameStateAndSendPackets(float) {
         const int rate = std::max(1, c->getUpdateRate());
         c->m_sendTimer += 1.0f / static_cast<float>(rate);
         if (c->getConnectionState() == 4 && c->getGhosting()) {
+            c->updatePlayerControlObject(m_simulationFrame);
             if (demo || (scopeBudget > 0 && c->m_scopeTimer <= 0.0f)) {
                 --scopeBudget;
+                c->updateGhostManager(range);
                 c->m_scopeTimer = 0.1f;
             } else {
                 c->m_scopeTimer -= 0.1f;
             }
+            c->getGhostManager()->update(WorldPref::getTickCount());
         }
         if (!c->transmitMsgs()) book(id, ReasonSendFailed);
         io::BitStream* out = c->getOutgoingStream();
@@ -585,6 +600,9 @@ void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data
         break;
     case NEEndOfRoundGuard:
         clientAckedEndOfRoundGuard(connection);
+        break;
+    case NENetworkableDestroyed:
+        networkableDestroyed(static_cast<world::IObject*>(data));
         break;
     case NERemoteConsoleFeedback:
         if (data && connection == -1 && io::mainConsole)
@@ -828,6 +846,7 @@ void GameServer::clientLoadComplete(int id) {
 void GameServer::clientSendDatabase(int id) {
     GameServerConnection* c = getClient(id);
     if (!c) return;
+    c->clientSendDatabase();
     c->setConnectionState(3);
     c->setGhosting(true);
     if (c->getPlayer()) c->getPlayer()->setIsConnected(true);
@@ -848,11 +867,71 @@ void GameServer::clientSendDatabaseComplete(int id) {
 }
 
 void GameServer::resetConnections() {
-    for (auto& [id, c] : m_clients) c->setGhosting(false);
+    for (auto& [id, c] : m_clients) {
+        c->setGhosting(false);
+        c->getGhostManager()->reset();
+    }
 }
 
 void GameServer::confirmReset(int id) {
     if (GameServerConnection* c = getClient(id)) c->setGhosting(true);
+}
+
+void GameServer::confirmGhost(int id, unsigned int networkableId) {
+    GameServerConnection* c = getClient(id);
+    world::IObject* o = io::networkManager && networkableId <= 0xFFFF
+                            ? io::networkManager->getObject(static_cast<std::uint16_t>(networkableId))
+                            : nullptr;
+    if (c && o) c->updateGhostable(o, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Replication
+
+void GameServer::addStaticGhost(io::NetworkableDescriptor* d) {
+    if (!d) return;
+    for (auto& [id, c] : m_clients)
+        if (c->getConnectionState() > 2) c->getGhostManager()->ghostObject(d, -1.0f, false);
+}
+
+void GameServer::addScopableGhost(io::NetworkableDescriptor* d) {
+    if (!d) return;
+    for (auto& [id, c] : m_clients)
+        if (c->getConnectionState() > 3) c->addScopableGhost(d, 500.0f);
+}
+
+void GameServer::removeGhost(io::NetworkableDescriptor* d) {
+    if (!d) return;
+    for (auto& [id, c] : m_clients) c->getGhostManager()->removeGhostObject(d);
+}
+
+void GameServer::resetGhost(io::NetworkableDescriptor* d) {
+    io::INetworkable* n = d ? d->getMainNetworkable() : nullptr;
+    if (!n) return;
+    for (auto& [id, c] : m_clients)
+        if (c->getConnectionState() > 2) c->getGhostManager()->resetGhost(d);
+    if (n->basePriority < 0.0f)
+        addStaticGhost(d);
+    else
+        addScopableGhost(d);
+}
+
+void GameServer::removeGhostRecursive(world::IObject* object) {
+    if (!object) return;
+    io::INetworkable* n = object->getNetworkable();
+    if (n && n->netId != 0 && io::networkManager)
+        if (io::NetworkableDescriptor* d = io::networkManager->getDescriptor(n->netId)) removeGhost(d);
+    for (world::IObject* c = object->getChild(); c; c = c->getNextSibling()) removeGhostRecursive(c);
+}
+
+void GameServer::networkableDestroyed(world::IObject* object) {
+    io::INetworkable* n = object ? object->getNetworkable() : nullptr;
+    if (!n || n->netId == 0 || !io::networkManager) return;
+    const std::uint16_t netId = n->netId;
+    for (auto& [id, c] : m_clients) c->updateGhostable(object, false);
+    if (io::NetworkableDescriptor* d = io::networkManager->getDescriptor(netId)) removeGhost(d);
+    // An object parked in the object cache keeps its registration for its next use.
+    if (object->getObjectCacheID() == 0) io::networkManager->removeNetworkable(netId);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Core/IEventManager.h"
-#include "Game/Common/ClientConnection.h"
+#include "Game/Common/ServerConnection.h"
 #include "Game/GameServer/InfoBlocks.h"
 #include "Game/IGame.h"
 
@@ -70,6 +70,8 @@ public:
     bool update(int ticks, float dt) override;
     void updateConnections(float dt);
     void processGameStateAndSendPackets(float dt);
+    // Collects the frame's changed state masks and hands them to every connection.
+    void updateStateMasks();
     bool simulateFrame(float dt);
     void processLocalPlayersInputs(int ticks);
     void clearPlayerActions();
@@ -103,9 +105,22 @@ public:
     void authOk(int id);
     void resetConnections();
     void confirmReset(int id);
+    // A client confirmed a created object: its ghost updates may flow to that client.
+    void confirmGhost(int id, unsigned int networkableId);
     int getLevelState() const { return m_levelState; }
     MapInfo& getMapInfo() { return m_mapInfo; }
     bool getAbortLoadLevel() const override { return m_abortLoad; }
+
+    // Replication: descriptors offered to the connections' ghost managers.
+    void addStaticGhost(io::NetworkableDescriptor* d) override;
+    void addScopableGhost(io::NetworkableDescriptor* d) override;
+    void removeGhost(io::NetworkableDescriptor* d) override;
+    // Sends the descriptor whole again to the connections receiving the world.
+    void resetGhost(io::NetworkableDescriptor* d);
+    // Removes the ghosts of the object's tree from every connection.
+    void removeGhostRecursive(world::IObject* object);
+    // The ghost scope distance: GSViewDistance, at least 500.
+    static float viewDistance();
 
     // Connection administration.
     IClientConnection* getConnection(int id) override;
@@ -209,6 +224,8 @@ private:
     bool heldBackInPreGame(GameEvent* event) const;
     void handleNetworkEvent(unsigned int id, EventNode* node, void* data);
     void handleDataBlock(EventNode* node);
+    // A networked object was destroyed: no connection ghosts it any more.
+    void networkableDestroyed(world::IObject* object);
     void registerListener(bool on);
     void updatePersistenceRequests(int ticks);
     void deleteFinishedRequests();
@@ -258,14 +275,12 @@ private:
     int m_requestInterval = 30;
 };
 
-// A server-side connection: received events run on the server; it keeps the pending map
-// loads and whether its challenge was answered.
-class GameServerConnection : public ClientConnection {
+// A server connection with what the game server keeps per client: the pending map loads
+// and whether its challenge was answered.
+class GameServerConnection : public ServerConnection {
 public:
-    explicit GameServerConnection(ConnectionDemoMode mode = CDMLive) : ClientConnection(mode) {
-        m_serverSide = true;
-    }
-    bool getIsRecordingConnection() override { return getDemoMode() == CDMRecording; }
+    explicit GameServerConnection(ConnectionDemoMode mode = CDMLive, int demoQuality = 1)
+        : ServerConnection(mode, demoQuality) {}
 
     int pendingLoads = 0;
     int acceptCount = 0;

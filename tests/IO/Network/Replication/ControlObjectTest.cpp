@@ -38,13 +38,18 @@ public:
         }
         return true;
     }
-    bool setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*, int) override { return true; }
+    bool setNetUpdate(io::BitStream& s, float, bool, io::BaseLineData* b, int) override {
+        readWithBaseline.push_back(b != nullptr);
+        return s.skipBits(readBits ? readBits : bits);
+    }
     bool getBaseLine(io::BaseLineData& b) override {
         b.data[b.cursor++] = 0x42;
         return true;
     }
     void predict(float) override {}
     unsigned int bits = 8;
+    unsigned int readBits = 0;
+    std::vector<bool> readWithBaseline;
     std::vector<bool> baselineUsed;
     io::NetworkableObjectBase view;
 };
@@ -214,6 +219,71 @@ TEST_F(ControlObjectTest, BlocksThatCannotBeSentAreLeftOut) {
     jeep->getNetworkable()->netId = id; // the player still names it
     EXPECT_FALSE(frame(2).present);
     EXPECT_TRUE(log.contains(DT_Log, "Control object not found"));
+}
+
+TEST_F(ControlObjectTest, AReaderAppliesFullStatesAndDeltasAndSkipsAnUnknownControlObject) {
+    IObject* jeep = object("jeep");
+    auto* n = static_cast<StateNetworkable*>(jeep->getNetworkable());
+    player.vehicle = jeep;
+    g.setCompressionVector(Vec3(1.0f, 2.0f, 3.0f));
+    GhostManager reader(GMMPlayback, 40);
+    reader.setPlayer(&player);
+    auto read = [&](GhostManager& r) {
+        stream.startReading();
+        const bool ok = r.processReceivedPacket(&stream);
+        EXPECT_EQ(stream.getBitsLeft(), 0u);
+        return ok;
+    };
+    ASSERT_TRUE(frame(-7).present);
+    ASSERT_TRUE(read(reader));
+    EXPECT_EQ(reader.getReceivedActionId(), -7);
+    EXPECT_EQ(reader.getCompressionVector().z, 3.0f);
+    ASSERT_EQ(n->readWithBaseline.size(), 1u);
+    EXPECT_FALSE(n->readWithBaseline[0]);
+    deliverAll();
+    ASSERT_EQ(frame(-6).delta, 1u);
+    ASSERT_TRUE(read(reader));
+    EXPECT_TRUE(n->readWithBaseline.back());
+
+    // A reader that does not know the control object skips the block by its size.
+    io::NetworkManager empty;
+    io::networkManager = &empty;
+    GhostManager stranger(GMMPlayback, 40);
+    EXPECT_TRUE(read(stranger));
+    io::networkManager = &nm;
+
+    // Blocks that read other than their fields say fail the section: a state read one bit
+    // short makes the sync size 1, which the player's data disagrees with; a size field one
+    // short of the block.
+    const unsigned int size = decode(stream).size;
+    auto shortenSize = [&] {
+        // The size field starts at bit 42, least significant bit first.
+        unsigned char* bytes = stream.getBuffer();
+        for (unsigned int i = 0; i < 12; ++i) {
+            const unsigned int bit = 42 + i;
+            bytes[bit / 8] = static_cast<unsigned char>((bytes[bit / 8] & ~(1u << (bit % 8))) |
+                                                        (((size - 1) >> i & 1u) << (bit % 8)));
+        }
+    };
+    struct Case {
+        unsigned int readBits;
+        bool flip;
+        const char* text;
+    } cases[] = {
+        {n->bits - 1, false, "state bits differs read:0 expected:1"},
+        {0, true, "Size differs bits read "},
+    };
+    for (const Case& c : cases) {
+        kzrtest::LogCapture log;
+        n->readBits = c.readBits;
+        if (c.flip) shortenSize();
+        GhostManager r(GMMPlayback, 40);
+        r.setPlayer(&player);
+        stream.startReading();
+        EXPECT_FALSE(r.processReceivedPacket(&stream)) << c.text;
+        EXPECT_EQ(r.getError(), 2);
+        EXPECT_TRUE(log.contains(DT_Log, c.text)) << c.text;
+    }
 }
 
 } // namespace
