@@ -9,7 +9,7 @@
 using namespace kzrtest;
 
 namespace {
-constexpr double Timeout = 30.0;
+constexpr double ServerCommandsTimeout = 30.0;
 }
 
 TEST(ServerCommands, SettingsAndMapListFromAnInitScript) {
@@ -42,7 +42,7 @@ TEST(ServerCommands, SettingsAndMapListFromAnInitScript) {
               "maplist.append dunes gpm_cq\n"
               "maplist.mapCount > maps.txt\n"
               "quit\n");
-    const ProcessResult r = runKzr({"+port", "16731"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+port", "16731"}, dir.path(), ServerCommandsTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::pair<const char*, const char*> files[] = {

@@ -13,20 +13,20 @@ using namespace kzrtest;
 namespace {
 
 // Generous: the program runs under the sanitizers on a loaded machine.
-constexpr double Timeout = 30.0;
+constexpr double StartupTimeout = 30.0;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool hasText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
 TEST(Startup, HelpPrintsUsageAndEndsWithCode42) {
     TempDir dir;
     for (const char* option : {"+help", "+?"}) {
-        const ProcessResult r = runKzr({option}, dir.path(), Timeout);
+        const ProcessResult r = runKzr({option}, dir.path(), StartupTimeout);
         ASSERT_TRUE(r.exited) << option;
         EXPECT_EQ(r.exitCode, 42);
         EXPECT_EQ(r.out.rfind("Usage: KZR.exe <options>\n\nAvailable options are:\n +dedicated  -  ", 0), 0u) << r.out;
-        EXPECT_TRUE(contains(r.out, "\nAdvanced options:\n +hostServer\n +checkForAvailablePatch\n +checkForPatch\n +ai\n"));
+        EXPECT_TRUE(hasText(r.out, "\nAdvanced options:\n +hostServer\n +checkForAvailablePatch\n +checkForPatch\n +ai\n"));
         EXPECT_EQ(r.err, "fatal error: argument parsing failed\n");
     }
 }
@@ -34,7 +34,7 @@ TEST(Startup, HelpPrintsUsageAndEndsWithCode42) {
 TEST(Startup, QuitInInitConEndsWithCode0AndWritesNothingBack) {
     TempDir dir;
     dir.write("init.con", "rem start-up script of the test\ngame.lockFps > lock.txt\nquit\n");
-    const ProcessResult r = runKzr({"+port", "16700"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+port", "16700"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The frame-rate lock is 60 once the engine has started.
@@ -57,7 +57,7 @@ TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
     dir.write("init.con",
               "game.lockFps > after-user-settings.txt\nSettingsManager.stringGet GSPlayerName > name.txt\n"
               "SettingsManager.intGet GSViewDistance > view.txt\ngame.lockFps 33\ngame.lockFps > init.txt\nquit\n");
-    const ProcessResult r = runKzr({}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("after-user-settings.txt"), "22");
@@ -69,7 +69,7 @@ TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
 TEST(Startup, CommandLineReachesTheSettings) {
     TempDir dir;
     dir.write("init.con", "SettingsManager.boolGet GSFullScreen > fullscreen.txt\nquit\n");
-    const ProcessResult r = runKzr({"+fullscreen", "0", "+port", "16702"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+fullscreen", "0", "+port", "16702"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("fullscreen.txt"), "0"); // the default is 1; the command line wins
@@ -78,7 +78,7 @@ TEST(Startup, CommandLineReachesTheSettings) {
 TEST(Startup, ScriptsAreFoundInTheModDirectory) {
     TempDir dir;
     dir.write("mymod/init.con", "game.lockFps 44\ngame.lockFps > found.txt\nquit\n");
-    const ProcessResult r = runKzr({"+modPath", "mymod"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+modPath", "mymod"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("found.txt"), "44");
@@ -93,7 +93,7 @@ TEST(Startup, BadScriptsAndOptionsDoNotStopTheStart) {
               "run missing.con\nquit\n");
     const ProcessResult r = runKzr({"+Port", "80", "+modPath", "\"unclosed", "+loadLevel", std::string(4000, 'l'),
                                     "+port", "notanumber", "+maxPlayers", "-3"},
-                                   dir.path(), Timeout);
+                                   dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : "");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("lock.txt"), "60");
@@ -105,13 +105,13 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
     dir.write("bomb.inc", "include bomb.inc\ninclude bomb.inc\ninclude bomb.inc\ninclude bomb.inc\n");
     dir.write("serverarchives.con", "include bomb.inc\n");
     dir.write("init.con", "rem typo below\n\nno.suchCommand 1\ngame.lockFps > lock.txt\nquit\n");
-    const ProcessResult r = runKzr({"+port", "0"}, dir.path(), Timeout * 4);
+    const ProcessResult r = runKzr({"+port", "0"}, dir.path(), StartupTimeout * 4);
     ASSERT_TRUE(r.exited) << (r.timedOut ? "still busy" : r.err);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("lock.txt"), "60");
     const std::string log = dir.read("logs/kzr_debug_server.log");
-    EXPECT_TRUE(contains(log, "Scripts did too much work in one run, stopped at bomb.inc(")) << log.substr(0, 2000);
-    EXPECT_TRUE(contains(log, "Init.con(3): Unknown object or method!")) << log.substr(0, 2000);
+    EXPECT_TRUE(hasText(log, "Scripts did too much work in one run, stopped at bomb.inc(")) << log.substr(0, 2000);
+    EXPECT_TRUE(hasText(log, "Init.con(3): Unknown object or method!")) << log.substr(0, 2000);
 }
 
 TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
@@ -124,7 +124,7 @@ TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701", "+loadLevel", "testmap"}, dir.path()));
     // No script asks it to quit: once the game server has started (its log is renamed for
     // the server) it keeps running its main loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(Timeout * 2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(StartupTimeout * 2));
     while (!dir.exists("logs/kzr_server.log") && p.running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(dir.exists("logs/kzr_server.log"));
@@ -151,7 +151,7 @@ TEST(Startup, EngineCommandsAndTheirActivity) {
               "kzrEngine.hostServer \"\" > host-empty.txt\n"
               "kzrEngine.hostServer somelevel > host.txt\n"
               "quit\n");
-    const ProcessResult r = runKzr({"+port", "16703"}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+port", "16703"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.read("toggle-before.txt"), "0");

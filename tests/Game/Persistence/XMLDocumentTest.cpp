@@ -9,12 +9,12 @@
 using namespace kelo::ruv;
 
 namespace {
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeXmlFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 } // namespace
 
 TEST(XMLDocument, CopiesRootElementChildrenAndText) {
     kzrtest::ScratchFileManager files;
-    writeFile("mod.desc", "<?xml version=\"1.0\"?>\n<!-- c --><mod><title>Test</title><url>x</url></mod>");
+    writeXmlFile("mod.desc", "<?xml version=\"1.0\"?>\n<!-- c --><mod><title>Test</title><url>x</url></mod>");
     XMLDocument doc;
     ASSERT_TRUE(doc.parse("mod.desc"));
     EXPECT_EQ(doc.name, "mod");
@@ -44,11 +44,11 @@ TEST(XMLDocument, AttributesIgnoreCaseAndFirstWins) {
 
 TEST(XMLDocument, UnreadableInputGivesFalseAndLeavesTheDocument) {
     kzrtest::ScratchFileManager files;
-    writeFile("empty.desc", "");
-    writeFile("comment.desc", "<!-- only a comment -->");
+    writeXmlFile("empty.desc", "");
+    writeXmlFile("comment.desc", "<!-- only a comment -->");
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<a>";
-    writeFile("deep.desc", deep);
+    writeXmlFile("deep.desc", deep);
     kzrtest::LogCapture log;
     XMLDocument doc;
     doc.name = "kept";
@@ -64,7 +64,7 @@ TEST(XMLDocument, UnreadableInputGivesFalseAndLeavesTheDocument) {
 
 TEST(XMLDocument, TooLargeFileIsRefused) {
     kzrtest::ScratchFileManager files;
-    writeFile("big.desc", "<a>" + std::string(XMLDocument::MaxFileSize, 'x') + "</a>");
+    writeXmlFile("big.desc", "<a>" + std::string(XMLDocument::MaxFileSize, 'x') + "</a>");
     kzrtest::LogCapture log;
     XMLDocument doc;
     EXPECT_FALSE(doc.parse("big.desc"));

@@ -12,12 +12,6 @@ using namespace terraintest;
 
 namespace {
 
-std::vector<ClassRegInfo> terrainClasses() {
-    std::vector<ClassRegInfo> c;
-    appendTerrainClasses(c);
-    return c;
-}
-
 class EditableClusterTest : public ::testing::Test {
 protected:
     void SetUp() override { cluster = new HeightmapClusterEditable(); }

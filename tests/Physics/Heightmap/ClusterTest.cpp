@@ -12,14 +12,6 @@ using namespace terraintest;
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-
-std::vector<ClassRegInfo> terrainClasses() {
-    std::vector<ClassRegInfo> c;
-    appendTerrainClasses(c);
-    return c;
-}
-
 class ClusterTest : public ::testing::Test {
 protected:
     kzrtest::ScopedClassRegistry registry{terrainClasses()};

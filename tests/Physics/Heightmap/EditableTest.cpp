@@ -7,13 +7,6 @@ using namespace terraintest;
 
 namespace {
 
-struct Owned {
-    explicit Owned(HeightmapEditable* h) : p(h) {}
-    ~Owned() { p->release(); }
-    HeightmapEditable* operator->() const { return p; }
-    HeightmapEditable* p;
-};
-
 TEST(HeightmapEditable, InterfacesShareOneCount) {
     Owned h(new HeightmapEditable);
     auto* e = static_cast<IHeightmapEditable*>(h->queryInterface(IID_IHeightmapEditable));

@@ -9,15 +9,6 @@ using namespace terraintest;
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-
-struct Owned {
-    explicit Owned(Heightmap* h) : p(h) {}
-    ~Owned() { p->release(); }
-    Heightmap* operator->() const { return p; }
-    Heightmap* p;
-};
-
 TEST(HeightmapFiles, SixteenBitSamplesAreLittleEndianAndClampedAt65280) {
     kzrtest::ScratchFileManager files;
     writeBytes("h16.raw", le16({0x0102, 65535, 65280, 65281, 0, 7, 300, 65000, 1}));

@@ -9,13 +9,6 @@ using namespace terraintest;
 
 namespace {
 
-struct Owned {
-    explicit Owned(HeightmapEditable* h) : p(h) {}
-    ~Owned() { p->release(); }
-    HeightmapEditable* operator->() const { return p; }
-    HeightmapEditable* p;
-};
-
 std::vector<unsigned int> filled(int n, unsigned int v) { return std::vector<unsigned int>(n * n, v); }
 
 struct Lcg {

@@ -14,11 +14,33 @@
 #include "Game/GameLogic/IMaterialManager.h"
 #include "Physics/Heightmap/EditorEvents.h"
 #include "Physics/Heightmap/HeightmapEditable.h"
+#include "Physics/Heightmap/TerrainClasses.h"
+#include <limits>
 
 namespace terraintest {
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
+
+inline constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Releases a heightmap (or any counted object) at the end of the scope.
+template <class T>
+struct Owned {
+    explicit Owned(T* h) : p(h) {}
+    ~Owned() { p->release(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* operator->() const { return p; }
+    T* p;
+};
+
+// The terrain classes, for a test's class registry.
+inline std::vector<ClassRegInfo> terrainClasses() {
+    std::vector<ClassRegInfo> c;
+    appendTerrainClasses(c);
+    return c;
+}
 
 // Every Log line while the object lives.
 class LogCapture {

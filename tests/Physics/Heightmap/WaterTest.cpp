@@ -54,13 +54,6 @@ private:
     static FakeObject& of(IObject* o) { return *reinterpret_cast<FakeObject*>(o); }
 };
 
-struct Owned {
-    explicit Owned(HeightmapEditable* h) : p(h) {}
-    ~Owned() { p->release(); }
-    HeightmapEditable* operator->() const { return p; }
-    HeightmapEditable* p;
-};
-
 constexpr unsigned int Water = 7, Stone = 2;
 
 TEST(WaterCompilation, WithoutWaterEveryLevelIsTheSeaLevel) {

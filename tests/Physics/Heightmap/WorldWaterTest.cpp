@@ -20,12 +20,6 @@ public:
     bool isLevelLoaded() const override { return true; }
 };
 
-std::vector<ClassRegInfo> terrainClasses() {
-    std::vector<ClassRegInfo> c;
-    appendTerrainClasses(c);
-    return c;
-}
-
 class WorldWaterTest : public SceneFixture {
 protected:
     WorldWaterTest() {
@@ -75,7 +69,7 @@ TEST_F(WorldWaterTest, PondsInTheGridBecomeWaterLevelsAndLeaveTheCollisionRespon
     HeightmapClusterEditable cluster;
     cluster.setClusterSize(1);
     cluster.setHeightmapSize(16);
-    kzrtest::ScopedClassRegistry terrain(terrainClasses());
+    kzrtest::ScopedClassRegistry terrain(terraintest::terrainClasses());
     ASSERT_TRUE(cluster.addHeightmap("Heightmap", 0, 0));
     IHeightmap* p = cluster.getPrimaryHeightmap();
     p->setSize(17, 17);
