@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Game/Common/GameEventManager.h"
+#include "Game/Common/GhostManager.h"
 #include "Game/Common/PlayerActionManager.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
@@ -17,6 +18,7 @@
 #include "IO/Network/ProtocolLayer/INetBanList.h"
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
+#include "IO/Network/Replication/NetworkManager.h"
 #include "support/GameSections.h"
 #include "support/NetTestClient.h"
 
@@ -79,6 +81,7 @@ public:
             forget(d);
         }
         m_dropped.clear();
+        if (beforeSend) beforeSend();
         for (auto& [cid, c] : connections) {
             if (!c->transmitMsgs()) {
                 m_dropped.push_back(cid);
@@ -110,6 +113,8 @@ public:
     std::map<int, std::unique_ptr<FakePlayer>> players;
     std::map<int, std::unique_ptr<ActionBuffer>> buffers;
     std::vector<int> dropped;
+    // Runs after the received payloads and before the payloads are built.
+    std::function<void()> beforeSend;
 
 private:
     void accept(int id) {
@@ -306,4 +311,166 @@ TEST_F(LoopbackTest, MalformedSectionsDropTheClient) {
     client.sendData(kick.build());
     ASSERT_TRUE(harness->runUntil([&] { return log.contains("Server shouldnt get KickBanEvents from outside."); }));
     EXPECT_NE(harness->connection(id), nullptr);
+}
+
+namespace {
+
+// Two 16-bit parts (mask bits 0 and 1); an update writes its 2-bit mask and then the
+// current value of each part it names.
+class LoopbackPartsNetworkable : public io::NetworkableBase {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == io::IID_INetworkable ? this : nullptr;
+    }
+    void init(void*) override {}
+    void updateStateMask(unsigned int* mask) override {
+        *mask |= changed;
+        changed = 0;
+    }
+    bool getNetUpdate(io::BitStream& s, io::BaseLineData*, unsigned int mask, int) override {
+        s.writeUInt(mask & 3u, 2);
+        for (int part = 0; part < 2; ++part)
+            if (mask >> part & 1u) s.writeUInt(value[part], 16);
+        return !s.getError();
+    }
+    bool setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*, int) override { return false; }
+    void predict(float) override {}
+    std::uint32_t value[2] = {};
+    unsigned int changed = 0;
+};
+
+// A ghost entry as the test client reads it.
+struct LoopbackGhostEntry {
+    unsigned int action = 0, netId = 0, mask = 0;
+    int part[2] = {-1, -1};
+};
+
+// The ghost section of a server payload, read with the client's own reader from where the
+// event section ended (the section's present bit is the last bit the payload reader took).
+std::vector<LoopbackGhostEntry> readGhostEntries(const std::vector<std::uint8_t>& payload,
+                                                 const kzrtest::ServerPayload& p) {
+    std::vector<LoopbackGhostEntry> out;
+    if (!p.ghostPresent) return out;
+    kzrtest::BitReader r(payload.data(), payload.size());
+    r.get(p.bits);
+    r.get(32); // tick
+    const unsigned int count = static_cast<unsigned int>(r.get(8));
+    EXPECT_EQ(r.get(1), 0u) << "no control object";
+    for (unsigned int i = 0; i < count && r.ok(); ++i) {
+        LoopbackGhostEntry e;
+        e.action = static_cast<unsigned int>(r.get(2));
+        e.netId = static_cast<unsigned int>(r.get(16));
+        if (e.action == 1) {
+            r.get(1);
+            const unsigned int length = static_cast<unsigned int>(r.get(11));
+            e.mask = static_cast<unsigned int>(r.get(2));
+            unsigned int used = 2;
+            for (int part = 0; part < 2; ++part)
+                if (e.mask >> part & 1u) e.part[part] = static_cast<int>(r.get(16)), used += 16;
+            EXPECT_EQ(length, used);
+        }
+        out.push_back(e);
+    }
+    EXPECT_TRUE(r.ok());
+    return out;
+}
+
+} // namespace
+
+TEST_F(LoopbackTest, UnacknowledgedPacketsComeBackAsCurrentStateAndRemovalsFirst) {
+    io::NetworkManager nm;
+    io::NetworkManager* savedManager = io::networkManager;
+    io::networkManager = &nm;
+    LoopbackPartsNetworkable a, b;
+    a.value[0] = 10, a.value[1] = 11, b.value[0] = 20, b.value[1] = 21;
+    const std::uint16_t aId = nm.addNetworkable(&a), bId = nm.addNetworkable(&b);
+
+    NetTestClient client(harness->port);
+    const int id = join(client);
+    kzrtest::ServerPayload challenge;
+    ASSERT_TRUE(nextPayload(client, challenge));
+    client.autoAnswer = false;
+    GhostManager* ghosts = harness->connection(id)->getGhostManager();
+    ghosts->ghostObject(nm.getDescriptor(aId), -1.0f, false);
+    ghosts->ghostObject(nm.getDescriptor(bId), -1.0f, false);
+    unsigned int tick = 0;
+    // Changes are collected only once `collect` allows, so that a change and a report can
+    // be made to meet in one packet whatever the timing of the loopback.
+    std::function<bool()> collect = [] { return true; };
+    harness->beforeSend = [&] {
+        if (collect()) ghosts->updateStateMasks(nm.updateStateMasks());
+        ghosts->update(++tick);
+    };
+    // The next packet of the server with its ghost entries; booked (acknowledged with the
+    // client's next packet) only when asked.
+    auto next = [&](bool book) {
+        NetTestClient::Reply r;
+        const auto end = NetTestClient::nowMs() + NetTestClient::kWaitMs;
+        while (NetTestClient::nowMs() < end) {
+            harness->frame();
+            if (client.waitFor(NetTestClient::Data, r, 5)) break;
+        }
+        EXPECT_FALSE(r.payload.empty()) << "no packet came";
+        if (book) client.bookData(r);
+        kzrtest::ServerPayload p;
+        // The payload reader takes the sections up to the ghost section's present bit.
+        EXPECT_TRUE(kzrtest::parseServerPayload(r.payload, p) || p.ghostPresent);
+        return readGhostEntries(r.payload, p);
+    };
+    auto acknowledge = [&] { client.sendData(kzrtest::ClientPayload().build()); };
+    auto find = [](const std::vector<LoopbackGhostEntry>& entries, unsigned int netId) {
+        for (const auto& e : entries)
+            if (e.netId == netId) return e;
+        return LoopbackGhostEntry{};
+    };
+
+    // P1: both whole, never acknowledged.
+    auto p1 = next(false);
+    ASSERT_EQ(p1.size(), 2u);
+    EXPECT_EQ(find(p1, aId).mask, 3u);
+    // P2 carries A's changed first part; B's second part changes without being reported.
+    a.value[0] = 12, a.changed = 1;
+    b.value[1] = 22;
+    auto p2 = next(true);
+    ASSERT_EQ(p2.size(), 1u);
+    EXPECT_EQ(p2[0].mask, 1u);
+    EXPECT_EQ(p2[0].part[0], 12);
+    // The acknowledgement reports P1 lost: A's second part (P2 carried the first) and all
+    // of B come back, with the values they have now.
+    acknowledge();
+    auto p3 = next(true);
+    ASSERT_EQ(p3.size(), 2u);
+    const LoopbackGhostEntry a3 = find(p3, aId), b3 = find(p3, bId);
+    EXPECT_EQ(a3.mask, 2u);
+    EXPECT_EQ(a3.part[1], 11);
+    EXPECT_EQ(b3.mask, 3u);
+    EXPECT_EQ(b3.part[0], 20);
+    EXPECT_EQ(b3.part[1], 22) << "the current value, not the lost packet's 21";
+    acknowledge();
+
+    // P4 removes A and is lost; P5 carries a change of B; the removal goes out again
+    // first in P6, ahead of B's next change.
+    ghosts->removeGhostObject(nm.getDescriptor(aId));
+    auto p4 = next(false);
+    ASSERT_EQ(p4.size(), 1u);
+    EXPECT_EQ(p4[0].action, 3u);
+    b.value[0] = 30, b.changed = 1;
+    auto p5 = next(true);
+    ASSERT_EQ(p5.size(), 1u);
+    EXPECT_EQ(p5[0].netId, bId);
+    b.value[0] = 31, b.changed = 1;
+    collect = [&] { return ghosts->getResendQueueSize() > 0; };
+    acknowledge();
+    auto p6 = next(true);
+    ASSERT_EQ(p6.size(), 2u);
+    EXPECT_EQ(p6[0].action, 3u);
+    EXPECT_EQ(p6[0].netId, aId);
+    EXPECT_EQ(p6[1].netId, bId);
+    EXPECT_EQ(p6[1].part[0], 31);
+
+    harness->beforeSend = nullptr;
+    nm.removeNetworkable(aId);
+    nm.removeNetworkable(bId);
+    io::networkManager = savedManager;
 }
