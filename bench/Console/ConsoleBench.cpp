@@ -1,5 +1,7 @@
 // Interpreter speed: script lines that set one property each, with a command set of the size
-// of the whole program registered, and binding look-ups by name.
+// of the whole program registered, and binding look-ups by name; the introspection commands
+// over that command set (one object's active methods, argument types, set/get flag,
+// category).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
+#include "IO/ConsoleCommands.h"
 
 using namespace kelo::ruv;
 
@@ -85,5 +88,39 @@ void BM_GetConsoleObject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetConsoleObject);
+
+// One pass over the 2,500 registered commands, listing one object's 50.
+void BM_GetActiveMethodsOfOneObject(benchmark::State& state) {
+    commands();
+    for (auto _ : state) benchmark::DoNotOptimize(io::Console_getActiveMethods("benchObject17"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetActiveMethodsOfOneObject)->Unit(benchmark::kMicrosecond);
+
+// The three introspection look-ups in turn, over names spread across the command set;
+// the "get"/"set" prefixed spellings included.
+void BM_IntrospectionLookups(benchmark::State& state) {
+    commands();
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (int i = 0; i < 997; ++i) {
+        const char* prefix = i % 3 == 0 ? "get" : (i % 3 == 1 ? "set" : "");
+        keys.emplace_back("benchObject" + std::to_string((i * 7) % Objects),
+                          prefix + std::string("property") + std::to_string((i * 13) % Functions));
+    }
+    std::size_t i = 0;
+    int which = 0;
+    for (auto _ : state) {
+        const auto& k = keys[i];
+        switch (which) {
+        case 0: benchmark::DoNotOptimize(io::Console_getArgumentTypes(k.first, k.second)); break;
+        case 1: benchmark::DoNotOptimize(io::Console_isSetGet(k.first, k.second)); break;
+        default: benchmark::DoNotOptimize(io::Console_getCategory(k.first, k.second)); break;
+        }
+        which = which == 2 ? 0 : which + 1;
+        if (++i == keys.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IntrospectionLookups);
 
 } // namespace
