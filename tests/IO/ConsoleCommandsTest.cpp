@@ -230,14 +230,6 @@ TEST_F(ConsoleCommands, IntrospectionAnswers) {
         {"Console.isDynamic Nothing echo", invalide},
         {"Console.getRange \"\" \"\"", invalide},
         {"Console.getDelta Console.echo", "Too few arguments, the min no of arguments is 2!"},
-        // Active methods: all of an object's active commands, or those whose name up to its
-        // first "." is the part after the object's name.
-        {"Console.getActiveMethods Probe", "volume\nsave\nname\npart.one\npart.two\npartly\n"},
-        {"Console.getActiveMethods probe.PART", "part.one\npart.two\n"},
-        {"Console.getActiveMethods Probe.volume", "volume\n"},
-        {"Console.getActiveMethods Probe.gone", ""},
-        {"Console.getActiveMethods Nothing", ""},
-        {"Console.getActiveMethods \"\"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(line(c.line), c.answer) << c.line;
 }

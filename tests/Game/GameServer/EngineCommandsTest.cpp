@@ -7,6 +7,7 @@
 #include "Core/SettingsRepostitory.h"
 #include "Core/System.h"
 #include "Game/ConnectionTypeConsole.h"
+#include "Game/GameServer/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/ModuleKZR.h"
@@ -276,6 +277,35 @@ TEST_F(GameLifecycle, KeptRequestsAreBoundedAndDroppedOnQuit) {
     EXPECT_FALSE(kelo::ruv::runEngineFrame(engine));
     EXPECT_EQ(kelo::ruv::keptGameRequestCount(), 0u);
     EXPECT_EQ(rec.created, 0);
+}
+
+// The engine's game module: its own interfaces only, the game server's and the player
+// manager's classes, whose factories answer their interfaces and refuse an outer object.
+TEST(ModuleKZRRegistration, ClassesAndInterfaces) {
+    using namespace kelo::ruv;
+    ModuleKZR module;
+    for (unsigned int iid : {IID_IBase, IID_IModule, IID_IClassServer}) EXPECT_EQ(module.queryInterface(iid), &module);
+    for (unsigned int iid : {2u, 40001u, IID_IGame}) EXPECT_EQ(module.queryInterface(iid), nullptr);
+    std::vector<ClassRegInfo> classes;
+    module.getClassList(classes);
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[0].classId, CID_GameServer);
+    EXPECT_EQ(classes[0].className, "kelo.zq.gameServer");
+    EXPECT_EQ(classes[1].classId, world::CID_PlayerManager);
+    EXPECT_EQ(classes[1].className, "kelo.ruv.world.PlayerManager.Standard");
+    const struct {
+        std::size_t row;
+        unsigned int iid;
+        bool made;
+    } cases[] = {{0, IID_IGame, true},          {0, IID_IGameServer, true},   {0, IID_IBase, true},
+                 {0, IID_IGameClient, false},   {1, world::IID_IPlayerManager, true}, {1, IID_IBase, true},
+                 {1, world::IID_IPlayerManager + 2, false}};
+    for (const auto& c : cases) {
+        IBase* made = classes[c.row].factory(c.iid, nullptr);
+        EXPECT_EQ(made != nullptr, c.made) << classes[c.row].className << " " << c.iid;
+        if (made) made->release();
+        EXPECT_EQ(classes[c.row].factory(c.iid, &module), nullptr);
+    }
 }
 
 } // namespace enginecmds_test

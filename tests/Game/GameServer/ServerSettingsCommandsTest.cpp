@@ -134,10 +134,44 @@ TEST_F(SvCommands, RegistrationValuesAndOrder) {
         EXPECT_FALSE(o->hasRange());
         EXPECT_TRUE(o->isActive());
     }
-    // The map list's path is a property too.
-    ASSERT_EQ(maplist.size(), 10u);
-    EXPECT_STREQ(maplist[2]->getFunctionName(), "configFile");
-    EXPECT_EQ(maplist[2]->getType(), 1);
+    // The map list's ten, its path a property too; the writers are inactive before a game.
+    struct MapRow {
+        const char* name;
+        int kind, minArgs, maxArgs;
+        const char* result;
+        const char* args; // argument type names joined by one blank
+        bool activeBeforeAGame;
+    };
+    const MapRow mapRows[] = {
+        {"load", 0, 0, 0, "bool", "", false},
+        {"save", 0, 0, 0, "bool", "", true},
+        {"configFile", 1, 0, 1, S, S, true},
+        {"mapCount", 0, 0, 0, "int", "", true},
+        {"currentMap", 0, 0, 0, "int", "", true},
+        {"clear", 0, 0, 0, "bool", "", false},
+        {"remove", 0, 1, 1, "int", "int", false},
+        {"list", 0, 0, 0, S, "", true},
+        {"append", 0, 2, 3, "bool", "std::string std::string int", false},
+        {"insert", 0, 3, 4, "bool", "int std::string std::string int", false},
+    };
+    ASSERT_EQ(maplist.size(), std::size(mapRows));
+    for (std::size_t i = 0; i < maplist.size(); ++i) {
+        const MapRow& r = mapRows[i];
+        const ConsoleObject* o = maplist[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_STREQ(o->getFunctionName(), r.name);
+        EXPECT_EQ(o->getType(), r.kind);
+        EXPECT_EQ(o->getAccess(), endUserAccess);
+        EXPECT_EQ(o->getCategory(), 0);
+        EXPECT_EQ(o->getMinNoArgs(), r.minArgs);
+        EXPECT_EQ(o->getMaxNoArgs(), r.maxArgs);
+        EXPECT_STREQ(o->getReturnType(), r.result);
+        std::string args;
+        for (int a = 0; a < o->getMaxNoArgs(); ++a) args += (a ? " " : "") + std::string(o->getArgType(a));
+        EXPECT_EQ(args, r.args);
+        EXPECT_FALSE(o->hasRange());
+        EXPECT_EQ(o->isActive(), r.activeBeforeAGame);
+    }
 }
 
 TEST_F(SvCommands, DefaultsAndTextForms) {
