@@ -4,11 +4,9 @@
 // the unlock descriptions, a leaderboard and a search for players by name. The game module
 // registers them as "kelo.ruv." and the class name. A new query is idle, its reply parser
 // empty and its results empty; it answers IBase and its own interface only.
-#include <string>
-#include <vector>
-
 #include "Core/Base.h"
 #include "Game/Persistence/HTTPRequest.h"
+#include "Game/Persistence/KeyParser.h"
 
 namespace kelo::ruv {
 
@@ -35,8 +33,8 @@ class ISearchForPlayer : public IBase {};
 class IPlayerUnlockInfo : public IBase {};
 class IPlayerRankInfo : public IBase {};
 
-// What every query shares: its reference count, its interface answers and the key maps
-// that its reply parser read (one per data row; empty until a reply arrives).
+// What every query shares: its reference count, its interface answers and its reply parser
+// (one key map per data row; empty until a reply arrives).
 template <class Itf, unsigned int OwnIid>
 class BackendQuery : public Itf, public HTTPRequest {
     KZR_IMPLEMENT_REFCOUNT
@@ -44,13 +42,10 @@ public:
     IBase* queryInterface(unsigned int iid) override {
         return iid == IID_IBase || iid == OwnIid ? static_cast<Itf*>(this) : nullptr;
     }
-    int getNumKeyMaps() const { return static_cast<int>(m_rows.size()); }
+    int getNumKeyMaps() const { return static_cast<int>(m_parser.getNumKeyMaps()); }
 
 protected:
-    struct KeyMap {
-        std::vector<std::pair<std::string, std::string>> columns;
-    };
-    std::vector<KeyMap> m_rows;
+    KeyParser m_parser;
 };
 
 class PlayerStats final : public BackendQuery<IPlayerStats, IID_IPlayerStats> {

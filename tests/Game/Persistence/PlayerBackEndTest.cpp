@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/Persistence/BackendQueries.h"
+#include "Game/Persistence/KeyParser.h"
 #include "Game/Persistence/PlayerStatsManager.h"
 #include "Game/Persistence/StatsManager.h"
 
@@ -132,4 +135,65 @@ TEST(BackendQueries, RequestsStayIdleWithoutAClient) {
     EXPECT_EQ(HTTPRequest::getErrorString(16),
               "<The file is to big to be downloaded (size exceeds range of interal data types)>");
     for (int code : {0, 17, -1}) EXPECT_EQ(HTTPRequest::getErrorString(code), "<Unknown error>");
+}
+
+namespace {
+
+// Rows of a parse as "name=value" lists, one text per key map.
+std::vector<std::string> keyParserRows(KeyParser& p) {
+    std::vector<std::string> rows;
+    for (unsigned int i = 0; i < p.getNumKeyMaps(); ++i) {
+        std::string row;
+        KeyMap* m = p.getKeyMap(i);
+        for (unsigned int k = 0; k < m->getNumKeys(); ++k)
+            row += (k ? " " : "") + m->getKey(k)->name + "=" + m->getKey(k)->value;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Replies of the back end: the preamble by kind, the header's names, one key map per data
+// line, empty fields that shift values left, surplus values dropped, and the end marker.
+TEST(KeyParser, RepliesIntoKeyMaps) {
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* reply;
+        KeyParser::Type type;
+        bool ok;
+        Rows rows;
+    } cases[] = {
+        {"O\nH\tt\nD\t5\nH\tpid\tnick\nD\t7\tann\nD\t8\n$\n", KeyParser::TypePlain, true, {"pid=7 nick=ann", "pid=8 nick="}},
+        {"O\nH\tt\nD\t5\nH\tpid\tnick\nD\t\tann\n$", KeyParser::TypePlain, true, {"pid=ann nick="}},
+        {"O\nH\tt\nD\t5\nH\ta\tb\n$\n", KeyParser::TypePlain, true, {}},
+        {"O\nH\tt\nD\t5\nH\ta\tb\n", KeyParser::TypePlain, true, {"a= b="}},
+        {"O\nH\tt\nD\t5\nH\ta\nD\t1\t2\t3\n$", KeyParser::TypePlain, true, {"a=1"}},
+        {"o\nH\tt\nD\t5\nH\ta\nD\t1\n$", KeyParser::TypePlain, false, {}},
+        {"Ox\nH\tt\nD\t5\nH\ta\nD\t1\n$", KeyParser::TypePlain, false, {}},
+        {"O\nH\tt\nD\t5\n", KeyParser::TypePlain, false, {}},
+        {"O\nH\tt\nD\t5\nH\ta\r\nD\t1\r\n$\r\n", KeyParser::TypePlain, true, {"a\r=1\r"}},
+        {"O\nH\tn\tt\nD\t120\t99\nH\trank\nD\t3\n$", KeyParser::TypeLeaderBoard, true, {"rank=3"}},
+        {"O\nH\ta\tb\tc\nD\t1\t2\t3\nH\tn\tt\nD\t-4x\t7\nH\tid\nD\t9\n$", KeyParser::TypeUnlocks, true, {"id=9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        KeyParser p;
+        std::int32_t counters[2] = {-1, -1};
+        EXPECT_EQ(p.parse(c.reply, c.type, counters), c.ok);
+        EXPECT_EQ(keyParserRows(p), c.rows);
+    }
+    KeyParser board;
+    std::int32_t counters[2] = {-1, -1};
+    board.parse("O\nH\tn\tt\nD\t120\t99\nH\trank\nD\t3\n$", KeyParser::TypeLeaderBoard, counters);
+    EXPECT_EQ(counters[0], 120);
+    EXPECT_EQ(counters[1], 99);
+    EXPECT_FALSE(board.parse("O\n$", KeyParser::TypeLeaderBoard, counters));
+    EXPECT_EQ(counters[0], 0);
+    EXPECT_EQ(counters[1], 0);
+    KeyParser names;
+    names.parse("O\nH\tt\nD\t5\nH\tpid\tpid\nD\t1\t2\n$", KeyParser::TypePlain, nullptr);
+    EXPECT_EQ(names.getKeyMap(0)->findKey("PID")->value, "1");
+    EXPECT_EQ(names.getKeyMap(0)->findKey("none"), nullptr);
+    EXPECT_EQ(names.getKeyMap(1), nullptr);
 }
