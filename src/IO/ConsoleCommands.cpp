@@ -169,8 +169,17 @@ std::string Console_getActiveMethods(const std::string& name) {
     const std::size_t dot = whole.find('.');
     const std::string_view objectPart = whole.substr(0, dot);
     const std::string_view functionPart = dot == std::string_view::npos ? std::string_view() : whole.substr(dot + 1);
+    // The commands of one group share their object name's text: its comparison is reused
+    // while the text stays the same, so the pass costs little more than the walk.
+    const char* lastName = nullptr;
+    bool lastMatched = false;
     for (ConsoleObject* o : mainConsoleObjects->getConsoleObjects()) {
-        if (!equalNoCase(o->getObjectName(), objectPart) || !o->isActive()) continue;
+        const char* objectName = o->getObjectName();
+        if (objectName != lastName) {
+            lastName = objectName;
+            lastMatched = equalNoCase(objectName, objectPart);
+        }
+        if (!lastMatched || !o->isActive()) continue;
         const std::string_view function(o->getFunctionName());
         if (!functionPart.empty() && !equalNoCase(function.substr(0, function.find('.')), functionPart)) continue;
         out += function;
