@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
 
 #include "Core/Base.h"
 #include "Core/Debug.h"
@@ -99,18 +99,38 @@ bool MapList::removeEntry(int index, bool force) {
 }
 
 std::string MapList::formatListForConsole(bool compact) const {
-    std::ostringstream out;
+    // Appended in place (an administrator's listing is asked for often): no stream.
+    std::string out;
+    std::size_t total = 0;
+    for (const MapListEntry& e : m_entries) total += e.mapName.size() + e.gameMode.size() + 20;
+    out.reserve(total);
+    char digits[24];
+    auto number = [&](std::size_t v) {
+        const auto r = std::to_chars(digits, digits + sizeof digits, v);
+        out.append(digits, r.ptr);
+    };
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const MapListEntry& e = m_entries[i];
         if (compact) {
-            out << e.mapName << ' ' << e.gameMode << ' ' << e.size << '\n';
+            out += e.mapName;
+            out += ' ';
+            out += e.gameMode;
+            out += ' ';
+            number(e.size);
         } else {
-            out << i << ": \"" << e.mapName << "\" " << e.gameMode;
-            if (e.size != 0) out << ' ' << e.size;
-            out << '\n';
+            number(i);
+            out += ": \"";
+            out += e.mapName;
+            out += "\" ";
+            out += e.gameMode;
+            if (e.size != 0) {
+                out += ' ';
+                number(e.size);
+            }
         }
+        out += '\n';
     }
-    return out.str();
+    return out;
 }
 
 bool MapList::checkIfValidEntry(const std::string& mapName, const std::string& gameMode) {
