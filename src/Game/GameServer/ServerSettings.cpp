@@ -53,32 +53,37 @@ bool isUnsafeConsoleValue(const std::string& text) {
 }
 
 bool writeSettingsFile(const std::string& path, bool operatorPath, const std::string& text, bool ownerOnly) {
+    // An existing file is written over in place and then cut to the new length: truncating
+    // it to nothing first makes the file system flush it when it is closed, which takes
+    // milliseconds per save.
     const mode_t mode = ownerOnly ? 0600 : 0644;
     if (operatorPath) {
         if (path.find('\0') != std::string::npos) return false;
         makeParentDirectories(path);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
         if (fd < 0) return false;
         if (ownerOnly) fchmod(fd, mode);
-        const bool ok = writeAll(fd, text);
+        const bool ok = writeAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
         return ::close(fd) == 0 && ok;
     }
     if (!io::fileManager) return false;
-    io::IStream* stream = io::fileManager->open(path, io::FM_Create, io::FA_Write, 0);
+    std::string disk;
+    const bool onDisk = io::fileManager->getWritePath(path, disk);
+    auto* unix = dynamic_cast<io::UnixFileSystem*>(io::fileManager->getBaseSystem());
+    if (onDisk && unix) disk = unix->toDiskPath(disk);
+    // In place only where the disk file is known; otherwise (or when its directory is
+    // missing) the file manager creates it afresh.
+    io::IStream* stream = onDisk && unix ? io::fileManager->open(path, io::FM_OpenOrCreate, io::FA_Write, 0) : nullptr;
+    const bool inPlace = stream != nullptr;
+    if (!stream) stream = io::fileManager->open(path, io::FM_Create, io::FA_Write, 0);
     if (!stream) return false;
-    if (ownerOnly) {
-        // The file manager creates files readable by all; this one holds passwords.
-        std::string disk;
-        if (io::fileManager->getWritePath(path, disk)) {
-            if (auto* unix = dynamic_cast<io::UnixFileSystem*>(io::fileManager->getBaseSystem()))
-                disk = unix->toDiskPath(disk);
-            chmod(disk.c_str(), mode);
-        }
-    }
+    // The file manager creates files readable by all; this one holds passwords.
+    if (ownerOnly && onDisk) chmod(disk.c_str(), mode);
     const unsigned int written = text.empty() ? 0 : stream->write(text.data(), static_cast<unsigned int>(text.size()));
     stream->flushWrite();
     stream->release();
-    return written == text.size();
+    if (written != text.size()) return false;
+    return !inPlace || ::truncate(disk.c_str(), static_cast<off_t>(text.size())) == 0;
 }
 
 ServerSettings* ServerSettings::instance() {

@@ -143,6 +143,13 @@ TEST_F(MapListTest, SaveWritesAppendLines) {
     ASSERT_TRUE(list.save());
     EXPECT_EQ(kzrtest::readDiskFile("mods/kzr/settings/maplist.con"),
               "maplist.append \"harbour\" \"gpm_cq\" 32\nmaplist.append \"dunes\" \"gpm_cq\" 0\n");
+    // A shorter list replaces the whole file, an empty one leaves it empty.
+    ASSERT_TRUE(list.removeEntry(0, false));
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(kzrtest::readDiskFile("mods/kzr/settings/maplist.con"), "maplist.append \"dunes\" \"gpm_cq\" 0\n");
+    ASSERT_TRUE(list.clear(false));
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(kzrtest::readDiskFile("mods/kzr/settings/maplist.con"), "");
     kzrtest::LogCapture log;
     list.setConfigFile("/tmp/../etc/kzr_maplist.con");
     EXPECT_FALSE(list.save());

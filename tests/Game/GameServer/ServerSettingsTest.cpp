@@ -187,9 +187,14 @@ TEST_F(ServerSettingsTest, SaveWritesOwnerOnlyAndRespectsContainment) {
         ss.setConfigFile(elsewhere);
         EXPECT_FALSE(ss.save());
     }
+    // A longer file there before is replaced whole and made owner-only.
+    mkdir((outside + "/Other").c_str(), 0755);
+    std::ofstream(elsewhere) << std::string(20000, '#');
     ss.setConfigFileFromCommandLine(elsewhere);
     ASSERT_TRUE(ss.save());
     EXPECT_EQ(kzrtest::readDiskFile(elsewhere), text());
+    ASSERT_EQ(stat(elsewhere.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     kzrtest::removeTree(outside);
 }
 
