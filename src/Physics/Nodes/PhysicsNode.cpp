@@ -310,8 +310,11 @@ void PhysicsNode::updatePhysics(float dt) {
     IPhysicsNode* root = getRootNode();
 
     // Motion test of a root body: calm frames bring it closer to sleep.
-    IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
-    if (m_sleepiness >= 0 && root == this && !(t && t->getClassID() == CID_SoldierTemplateClass)) {
+    if (m_soldierTemplate < 0) {
+        IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
+        m_soldierTemplate = t && t->getClassID() == CID_SoldierTemplateClass ? 1 : 0;
+    }
+    if (m_sleepiness >= 0 && root == this && m_soldierTemplate == 0) {
         const Vec3 position = getAbsolutePosition();
         if (!m_motionSampleStarted) {
             m_motionSampleStarted = true;

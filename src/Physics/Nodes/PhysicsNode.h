@@ -38,6 +38,10 @@ public:
     PhysicsNode(const PhysicsNode&) = delete;
     PhysicsNode& operator=(const PhysicsNode&) = delete;
 
+    void setObject(IObject* object) override {
+        m_object = object;
+        m_soldierTemplate = -1;
+    }
     IPhysicsNode* getParent() override { return StaticPhysicsNode::getParent(); }
     IPhysicsNode* getRootNode() override { return StaticPhysicsNode::getRootNode(); }
     bool getIsPoint() override { return false; }
@@ -158,6 +162,9 @@ protected:
     int m_gravityCompensation = -1;
     bool m_hasContact = false;
     bool m_isInAir = true;
+    // Whether the object's template is a soldier's (-1: not looked at yet); an object keeps
+    // its template for life.
+    int m_soldierTemplate = -1;
     bool m_reportedInertiaMesh = false;
     bool m_reportedDragMesh = false;
     bool m_reportedFriction = false;

@@ -15,18 +15,7 @@ namespace {
 constexpr unsigned int CID_PlayerControlObjectTemplate = 50370;
 } // namespace
 
-void PointPhysicsNode::zeroSmall(Vec3& v) {
-    if (std::fabs(v.x) < SmallComponent) v.x = 0.0f;
-    if (std::fabs(v.y) < SmallComponent) v.y = 0.0f;
-    if (std::fabs(v.z) < SmallComponent) v.z = 0.0f;
-}
-
-bool PointPhysicsNode::finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool PointPhysicsNode::acceptInput(const Vec3& v) {
-    if (finite(v)) return true;
+bool PointPhysicsNode::refuseInput() {
     if (!m_reportedNonFinite) {
         m_reportedNonFinite = true;
         KZR_LOG << "a non-finite value was refused by the physics node of "

@@ -76,10 +76,17 @@ public:
     virtual void updatePositionalPhysics(float dt);
 
 protected:
-    static void zeroSmall(Vec3& v);
-    static bool finite(const Vec3& v);
+    static void zeroSmall(Vec3& v) {
+        if (__builtin_fabsf(v.x) < SmallComponent) v.x = 0.0f;
+        if (__builtin_fabsf(v.y) < SmallComponent) v.y = 0.0f;
+        if (__builtin_fabsf(v.z) < SmallComponent) v.z = 0.0f;
+    }
+    static bool finite(const Vec3& v) {
+        return __builtin_isfinite(v.x) && __builtin_isfinite(v.y) && __builtin_isfinite(v.z);
+    }
     // Refuses a non-finite input (logged once per node); true when v may be used.
-    bool acceptInput(const Vec3& v);
+    bool acceptInput(const Vec3& v) { return finite(v) || refuseInput(); }
+    bool refuseInput();
     // Logs once per node that a step produced a non-finite state, and resets fully.
     void recoverFromNonFinite();
     void capSpeed();
