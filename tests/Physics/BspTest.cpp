@@ -9,6 +9,7 @@
 #include "IO/File/FileTestSupport.h"
 #include "Physics/Collision/Bsp.h"
 #include "Physics/Collision/BspBuilder.h"
+#include "Physics/Collision/GeomUtil.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
@@ -219,4 +220,57 @@ TEST(BspTree, ClosestFaceIsTheNearestAlongTheSegment) {
     ASSERT_NE(tree.getClosestFace(&point, &back, &endDepth, {4, 5, 4}, {0, -10, 0}, false, false, false), nullptr);
     // Zero segment: nothing.
     EXPECT_EQ(tree.getClosestFace(&point, &back, &endDepth, {2, 5, 2}, {0, 0, 0}, false, false, false), nullptr);
+}
+
+// The closest-face walk against every face tested one by one, on uneven ground with walls:
+// the same nearest hit (by its distance back from the end) for segments in all directions,
+// one- and two-sided, front and back faces.
+TEST(BspTree, ClosestFaceAgreesWithTestingEveryFace) {
+    Mesh m;
+    const int n = 16;
+    auto height = [](int i, int j) { return 0.7f * static_cast<float>((i * 7 + j * 13) % 5) - 1.0f; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const Vec3 a(i, height(i, j), j), b(i + 1, height(i + 1, j), j), c(i, height(i, j + 1), j + 1),
+                d(i + 1, height(i + 1, j + 1), j + 1);
+            m.tri(a, b, c);
+            m.tri(b, d, c);
+        }
+    m.tri({4, -2, 3}, {4, 3, 3}, {4, -2, 12}); // a wall facing -x
+    m.tri({11, -2, 3}, {11, -2, 12}, {11, 3, 3}); // a wall facing +x
+    BspV8 tree;
+    ASSERT_TRUE(tree.build(&m.vertices, &m.faces, 0));
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int hits = 0;
+    for (int k = 0; k < 400; ++k) {
+        const Vec3 start(next() * 20 - 2, next() * 8 - 2, next() * 20 - 2);
+        const Vec3 dir(next() * 30 - 15, next() * 12 - 8, next() * 30 - 15);
+        const bool acceptAll = k % 3 == 0, side = k % 2 == 1;
+        float best = MathFloatMax;
+        for (const CollisionFace& f : m.faces) {
+            Vec3 normal = cross(m.vertices[f.v[2]] - m.vertices[f.v[1]], m.vertices[f.v[1]] - m.vertices[f.v[0]]);
+            normal.normalize();
+            if (!acceptAll && (dir.dot(normal) >= 0.0f) != side) continue;
+            Vec3 hit;
+            float endDepth, back;
+            if (checkFaceAndEdgeCollision(m.vertices[f.v[0]], m.vertices[f.v[1]], m.vertices[f.v[2]],
+                                          side ? -normal : normal, start, start + dir, hit, endDepth, back,
+                                          acceptAll) &&
+                back < best)
+                best = back;
+        }
+        Vec3 point;
+        float back = 0, endDepth = 0;
+        const BspNode::Face* f = tree.getClosestFace(&point, &back, &endDepth, start, dir, acceptAll, side, false);
+        ASSERT_EQ(f != nullptr, best < MathFloatMax) << "segment " << k;
+        if (!f) continue;
+        ++hits;
+        EXPECT_FLOAT_EQ(back, best) << "segment " << k;
+        EXPECT_NEAR((point - (start + dir)).length(), -back, 1e-3f) << "segment " << k;
+    }
+    EXPECT_GT(hits, 100);
 }

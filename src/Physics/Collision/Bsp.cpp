@@ -7,6 +7,7 @@
 #include "Math/Intersection.h"
 #include "Math/MathBase.h"
 #include "Physics/Collision/BspBuilder.h"
+#include "Physics/Collision/CollisionStats.h"
 #include "Physics/Collision/GeomUtil.h"
 #include "Physics/Collision/MeshStream.h"
 
@@ -14,12 +15,18 @@ namespace kelo::ruv::world {
 
 namespace {
 constexpr float PointLengthSq = 1.4210855e-14f;
+
+void setAxes(BspV8::SearchContext& ctx) {
+    ctx.startAxes[0] = ctx.start.x, ctx.startAxes[1] = ctx.start.y, ctx.startAxes[2] = ctx.start.z;
+    ctx.dirAxes[0] = ctx.dir.x, ctx.dirAxes[1] = ctx.dir.y, ctx.dirAxes[2] = ctx.dir.z;
+}
 // Registered for the settings scripts that name it; the trees keep no statistics.
 [[maybe_unused]] const int* const bspStats = Vars::getInt("phy-bsp-stats", 0);
 } // namespace
 
 void BspV8::copyFaces(const std::vector<CollisionFace>& faces) {
     m_faces.assign(faces.size(), BspNode::Face{});
+    m_hotFaces.assign(faces.size(), HotFace{});
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const CollisionFace& f = faces[i];
         BspNode::Face& r = m_faces[i];
@@ -30,6 +37,7 @@ void BspV8::copyFaces(const std::vector<CollisionFace>& faces) {
             const Vec3& p2 = (*m_vertices)[f.v[2]];
             r.m_normal = cross(p2 - p1, p1 - p0);
             r.m_normal.normalize();
+            m_hotFaces[i] = HotFace{r.m_normal, {p0, p1, p2}};
         }
         r.m_material = f.material;
         r.m_vertexIndex[0] = f.v[0];
@@ -47,6 +55,7 @@ bool BspV8::build(const std::vector<Vec3>* vertices, const std::vector<Collision
     m_max = builder.getMaxs();
     if (builder.failed() || builder.getNodes().empty()) {
         m_faces.clear();
+        m_hotFaces.clear();
         return false;
     }
     copyFaces(*faces);
@@ -150,11 +159,12 @@ bool BspV8::getCollidingFaces(std::vector<const BspNode::Face*>& out, const Vec3
     ctx.radius = radius;
     ctx.side = side;
     ctx.faces = &out;
+    setAxes(ctx);
     const float len2 = ctx.dir.lengthSq();
     if (len2 > PointLengthSq) {
         ctx.margin = 0.0001f / std::sqrt(len2);
         float t0 = 0.0f, t1 = 1.0f;
-        if (rayRadiusIntersectsAABB(start, ctx.dir, radius, m_min, m_max, t0, t1)) walkSegment(ctx, 0, t0, t1);
+        if (rayRadiusIntersectsAABB(start, ctx.dir, radius, m_min, m_max, t0, t1)) walkSegment<true>(ctx, 0, t0, t1);
     } else {
         ctx.acceptAll = true;
         if (sphereIntersectsAABB(start, radius, m_min, m_max)) walkPoint(ctx, 0);
@@ -177,11 +187,14 @@ const BspNode::Face* BspV8::getClosestFace(Vec3* point, float* bestValue, float*
     ctx.bestValue = MathFloatMax;
     ctx.length = std::sqrt(len2);
     ctx.margin = 0.0001f / ctx.length;
+    setAxes(ctx);
+    ctx.end = start + dir;
+    ctx.step = ctx.end - start;
     float t0 = 0.0f, t1 = 1.0f;
     if (rayRadiusIntersectsAABB(start, dir, 0.0f, m_min, m_max, t0, t1)) {
         t0 = std::clamp(t0, 0.0f, 1.0f);
         t1 = std::clamp(t1, 0.0f, 1.0f);
-        walkSegment(ctx, 0, t0, t1);
+        walkSegment<false>(ctx, 0, t0, t1);
     }
     if (ctx.bestFace) {
         if (point) *point = ctx.bestPoint;
@@ -191,58 +204,60 @@ const BspNode::Face* BspV8::getClosestFace(Vec3* point, float* bestValue, float*
     return ctx.bestFace;
 }
 
-void BspV8::visitSide(SearchContext& ctx, const Node& node, int side, float a, float b, bool point) const {
-    if (node.isLeaf(side)) {
-        if (ctx.collect) gather(ctx, node.side[side], node.leafCount(side));
-        else closestInLeaf(ctx, node.side[side], node.leafCount(side), side, node.axis(), node.split);
-    } else if (point) {
-        walkPoint(ctx, node.side[side]);
-    } else {
-        walkSegment(ctx, node.side[side], a, b);
-    }
-}
-
+template <bool Collect>
 void BspV8::walkSegment(SearchContext& ctx, std::uint32_t index, float a, float b) const {
     const float lo = std::max(a - ctx.margin, 0.0f);
     const float hi = std::min(b + ctx.margin, 1.0f);
     if (!(lo < hi)) return;
     // The closest-face search skips what lies wholly beyond the best hit found so far.
-    if (!ctx.collect && lo > ctx.bestFraction) return;
+    if (!Collect && lo > ctx.bestFraction) return;
     const Node& node = m_nodes[index];
     const int k = node.axis();
     const float v = node.split;
-    const Vec3 e = ctx.start + ctx.dir * lo;
-    const Vec3 s = ctx.dir * (hi - lo);
-    const int nearSide = e[k] >= v ? 1 : 0;
-    visitSide(ctx, node, nearSide, a, b, false);
+    // Only the split axis matters here: the walked part of the segment starts at e and
+    // runs s along that axis.
+    const float startK = ctx.startAxes[k], dirK = ctx.dirAxes[k];
+    const float e = startK + dirK * lo;
+    const float s = dirK * (hi - lo);
+    const int nearSide = e >= v ? 1 : 0;
+    auto visit = [&](int side, float from) {
+        if (!node.isLeaf(side)) walkSegment<Collect>(ctx, node.side[side], from, b);
+        else if (Collect) gather(ctx, node.side[side], node.leafCount(side));
+        else closestInLeaf(ctx, node.side[side], node.leafCount(side), side, k, v);
+    };
+    visit(nearSide, a);
     if (ctx.stop) return;
     float farStart = a;
     if (nearSide == 1) {
         const float w = v + ctx.radius;
-        if (e[k] >= w) {
-            if (!(ctx.dir[k] < 0.0f && s[k] < w - e[k])) return;
-            farStart = (w - ctx.start[k]) / ctx.dir[k];
+        if (e >= w) {
+            if (!(dirK < 0.0f && s < w - e)) return;
+            farStart = (w - startK) / dirK;
         }
     } else {
         const float w = v - ctx.radius;
-        if (e[k] < w) {
-            if (!(ctx.dir[k] > 0.0f && s[k] >= w - e[k])) return;
-            farStart = (w - ctx.start[k]) / ctx.dir[k];
+        if (e < w) {
+            if (!(dirK > 0.0f && s >= w - e)) return;
+            farStart = (w - startK) / dirK;
         }
     }
-    if (!ctx.collect && farStart - ctx.margin > ctx.bestFraction) return;
-    visitSide(ctx, node, 1 - nearSide, farStart, b, false);
+    if (!Collect && farStart - ctx.margin > ctx.bestFraction) return;
+    visit(1 - nearSide, farStart);
 }
 
 void BspV8::walkPoint(SearchContext& ctx, std::uint32_t index) const {
     const Node& node = m_nodes[index];
     const int k = node.axis();
     const float v = node.split;
-    const float p = ctx.start[k];
+    const float p = ctx.startAxes[k];
     const int nearSide = p >= v ? 1 : 0;
-    visitSide(ctx, node, nearSide, 0.0f, 1.0f, true);
+    auto visit = [&](int side) {
+        if (node.isLeaf(side)) gather(ctx, node.side[side], node.leafCount(side));
+        else walkPoint(ctx, node.side[side]);
+    };
+    visit(nearSide);
     const bool reachFar = nearSide == 1 ? p <= v + ctx.radius : v - ctx.radius <= p;
-    if (reachFar) visitSide(ctx, node, 1 - nearSide, 0.0f, 1.0f, true);
+    if (reachFar) visit(1 - nearSide);
 }
 
 void BspV8::gather(SearchContext& ctx, std::uint32_t first, unsigned count) const {
@@ -256,16 +271,27 @@ void BspV8::gather(SearchContext& ctx, std::uint32_t first, unsigned count) cons
 
 void BspV8::closestInLeaf(SearchContext& ctx, std::uint32_t first, unsigned count, int side, int axis,
                           float split) const {
-    const std::vector<Vec3>& vs = *m_vertices;
-    const Vec3 end = ctx.start + ctx.dir;
+    const std::uint16_t* refs = m_references.data() + first;
+    const bool zeroStep = ctx.step.x == 0.0f && ctx.step.y == 0.0f && ctx.step.z == 0.0f;
+    // Most faces of a leaf fail the facing or the plane test: both are worked out without
+    // branches and joined, so that the loop branches once per face, and mostly the same way.
+    // Faces past the facing filter count as segment-face tests (as checkFaceAndEdgeCollision
+    // counts them).
+    const float sign = ctx.side ? -1.0f : 1.0f;
+    std::uint32_t tests = 0;
     for (unsigned i = 0; i < count; ++i) {
-        const BspNode::Face& f = m_faces[m_references[first + i]];
-        if (!ctx.acceptAll && (ctx.dir.dot(f.m_normal) >= 0.0f) != ctx.side) continue;
-        const Vec3 n = ctx.side ? -f.m_normal : f.m_normal;
+        const HotFace& f = m_hotFaces[refs[i]];
+        const bool facing = ctx.acceptAll | ((ctx.dir.dot(f.normal) >= 0.0f) == ctx.side);
+        tests += facing;
+        const Vec3 n = f.normal * sign;
+        const float eb = (ctx.end - f.corner[0]).dot(n);
+        const float ea = (ctx.start - f.corner[0]).dot(n);
+        const float dn = ctx.step.dot(n);
+        if (!(facing & !zeroStep & segmentCrossesPlane(eb, ea, dn, ctx.acceptAll))) continue;
         Vec3 hit;
         float endDepth, backLength;
-        if (!checkFaceAndEdgeCollision(vs[f.m_vertexIndex[0]], vs[f.m_vertexIndex[1]], vs[f.m_vertexIndex[2]], n,
-                                       ctx.start, end, hit, endDepth, backLength, ctx.acceptAll))
+        if (!faceCrossingInside(f.corner[0], f.corner[1], f.corner[2], n, ctx.start, ctx.step, eb, ea, dn, hit,
+                                endDepth, backLength))
             continue;
         if (!(backLength < ctx.bestValue)) continue;
         const double h = hit[axis];
@@ -273,14 +299,16 @@ void BspV8::closestInLeaf(SearchContext& ctx, std::uint32_t first, unsigned coun
         if (!onSide) continue;
         ctx.bestValue = backLength;
         ctx.bestFraction = 1.0f + backLength / ctx.length;
-        ctx.bestFace = &f;
+        ctx.bestFace = &m_faces[refs[i]];
         ctx.bestEndDepth = endDepth;
         ctx.bestPoint = hit;
         if (ctx.stopAtFirst) {
+            collisionStatsData[CollisionStatFaceAndEdge] += tests;
             ctx.stop = true;
             return;
         }
     }
+    collisionStatsData[CollisionStatFaceAndEdge] += tests;
 }
 
 Bsp::Bsp() = default;

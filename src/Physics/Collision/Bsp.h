@@ -61,6 +61,10 @@ public:
         float bestEndDepth = 0.0f;
         float length = 0.0f;            // |dir|
         float bestFraction = 2.0f;      // segment fraction of the best hit so far
+        float startAxes[3] = {0.0f, 0.0f, 0.0f}; // start and dir by axis number, for the walk
+        float dirAxes[3] = {0.0f, 0.0f, 0.0f};
+        Vec3 end;                       // start + dir
+        Vec3 step;                      // end - start, what the face tests measure along
     };
 
     // Runs the builder and flattens its tree; false when the builder failed.
@@ -91,14 +95,23 @@ public:
 
 private:
     void nextStamp() const;
+    // Collect: gather faces (getCollidingFaces); otherwise search the closest hit.
+    template <bool Collect>
     void walkSegment(SearchContext& ctx, std::uint32_t node, float a, float b) const;
     void walkPoint(SearchContext& ctx, std::uint32_t node) const;
-    void visitSide(SearchContext& ctx, const Node& node, int side, float a, float b, bool point) const;
     void gather(SearchContext& ctx, std::uint32_t first, unsigned count) const;
     void closestInLeaf(SearchContext& ctx, std::uint32_t first, unsigned count, int side, int axis,
                        float split) const;
 
+    // What the closest-face search reads of a face, kept together in face order: the unit
+    // normal and the three corners (copied from the vertex list when the faces are).
+    struct HotFace {
+        Vec3 normal;
+        Vec3 corner[3];
+    };
+
     std::vector<BspNode::Face> m_faces;
+    std::vector<HotFace> m_hotFaces;
     Vec3 m_min, m_max;
     std::vector<Node> m_nodes;
     std::vector<std::uint16_t> m_references;

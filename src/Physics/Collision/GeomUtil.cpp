@@ -132,28 +132,7 @@ bool checkFaceAndEdgeCollision(const Vec3& A, const Vec3& B, const Vec3& C, cons
     bumpCollisionStat(CollisionStatFaceAndEdge);
     const Vec3 d = b - a;
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) return false;
-    const float eb = (b - A).dot(n);
-    if (eb > 0.0f) return false;
-    const float ea = (a - A).dot(n);
-    if (ea < 0.0f) return false;
-    const float dn = d.dot(n);
-    if (!doubleSided && dn >= 0.0f) return false;
-    // A segment in the plane (dn = 0) has no crossing point.
-    if (dn == 0.0f) return false;
-    const float t = ea / -dn;
-    const ProjectionAxes ax = projectionAxes(n);
-    hit[ax.u] = a[ax.u] + t * d[ax.u];
-    hit[ax.v] = a[ax.v] + t * d[ax.v];
-    const float hu = hit[ax.u], hv = hit[ax.v];
-    const float sAB = (hu - A[ax.u]) * (B[ax.v] - A[ax.v]) - (hv - A[ax.v]) * (B[ax.u] - A[ax.u]);
-    const float sBC = (hu - B[ax.u]) * (C[ax.v] - B[ax.v]) - (hv - B[ax.v]) * (C[ax.u] - B[ax.u]);
-    const float sCA = (hu - C[ax.u]) * (A[ax.v] - C[ax.v]) - (hv - C[ax.v]) * (A[ax.u] - C[ax.u]);
-    if ((sAB < -GeomEpsilon && sBC > GeomEpsilon) || (sAB > GeomEpsilon && sBC < -GeomEpsilon)) return false;
-    if ((sAB < -GeomEpsilon && sCA > GeomEpsilon) || (sAB > GeomEpsilon && sCA < -GeomEpsilon)) return false;
-    hit[ax.dropped] = a[ax.dropped] + t * d[ax.dropped];
-    endDepth = eb;
-    backLength = d.length() * (t - 1.0f);
-    return true;
+    return faceAndEdgeCrossing(A, B, C, n, a, b, d, hit, endDepth, backLength, doubleSided);
 }
 
 bool checkFaceAndEdgeCollisionDoubleSided(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,

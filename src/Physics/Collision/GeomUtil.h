@@ -42,6 +42,11 @@ bool checkSweptSphereToSweptSphereCollision(const Vec3& a0, const Vec3& a1, cons
 bool checkFaceAndEdgeCollision(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
                                const Vec3& b, Vec3& hit, float& endDepth, float& backLength, bool doubleSided,
                                float unused = 0.0f);
+// The body of checkFaceAndEdgeCollision (without its statistics count) for callers that
+// test many faces against one segment: d = b - a, worked out once and not zero.
+inline bool faceAndEdgeCrossing(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
+                                const Vec3& b, const Vec3& d, Vec3& hit, float& endDepth, float& backLength,
+                                bool doubleSided);
 bool checkFaceAndEdgeCollisionDoubleSided(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
                                           const Vec3& b, Vec3& hit, float& endDepth, float& backLength);
 // A sphere of radius r moving a->b against the face (the face moved out by r along n);
@@ -77,5 +82,75 @@ bool checkExpandedEdgesCollision(unsigned selector, const Vec3& A, const Vec3& B
                                  float& endDepth, float& backLength, const Mat4& meshToWorld);
 bool checkCapsuleEdgesCollision(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
                                 const Vec3& b, float r, Vec3& contact, Vec3& normal, float& depth);
+
+namespace geom_detail {
+
+template <int K>
+inline float axisOf(const Vec3& v) {
+    if constexpr (K == 0) return v.x;
+    else if constexpr (K == 1) return v.y;
+    else return v.z;
+}
+
+template <int K>
+inline void setAxis(Vec3& v, float value) {
+    if constexpr (K == 0) v.x = value;
+    else if constexpr (K == 1) v.y = value;
+    else v.z = value;
+}
+
+// The crossing once the segment is known to pass the plane: t, the hit in the plane of the
+// in-plane axes U and V, the edge tests there, then the dropped axis D.
+template <int U, int V, int D>
+inline bool faceCrossingIn(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& a, const Vec3& d, float t,
+                           Vec3& hit) {
+    const float hu = axisOf<U>(a) + t * axisOf<U>(d);
+    const float hv = axisOf<V>(a) + t * axisOf<V>(d);
+    setAxis<U>(hit, hu);
+    setAxis<V>(hit, hv);
+    const float Au = axisOf<U>(A), Av = axisOf<V>(A), Bu = axisOf<U>(B), Bv = axisOf<V>(B);
+    const float Cu = axisOf<U>(C), Cv = axisOf<V>(C);
+    const float sAB = (hu - Au) * (Bv - Av) - (hv - Av) * (Bu - Au);
+    const float sBC = (hu - Bu) * (Cv - Bv) - (hv - Bv) * (Cu - Bu);
+    const float sCA = (hu - Cu) * (Av - Cv) - (hv - Cv) * (Au - Cu);
+    if ((sAB < -GeomEpsilon && sBC > GeomEpsilon) || (sAB > GeomEpsilon && sBC < -GeomEpsilon)) return false;
+    if ((sAB < -GeomEpsilon && sCA > GeomEpsilon) || (sAB > GeomEpsilon && sCA < -GeomEpsilon)) return false;
+    setAxis<D>(hit, axisOf<D>(a) + t * axisOf<D>(d));
+    return true;
+}
+
+} // namespace geom_detail
+
+// Whether the segment passes the face's plane from its front: b's and a's signed
+// distances eb and ea from the plane and dn = d . n, as faceAndEdgeCrossing tests them.
+inline bool segmentCrossesPlane(float eb, float ea, float dn, bool doubleSided) {
+    return !(eb > 0.0f) & !(ea < 0.0f) & (doubleSided | !(dn >= 0.0f)) & (dn != 0.0f);
+}
+
+// The rest of faceAndEdgeCrossing once segmentCrossesPlane holds.
+inline bool faceCrossingInside(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
+                               const Vec3& d, float eb, float ea, float dn, Vec3& hit, float& endDepth,
+                               float& backLength) {
+    const float t = ea / -dn;
+    // The triangle is tested in the plane of the two axes the normal leans least along.
+    bool inside;
+    if (__builtin_fabsf(n.y) >= 0.7f) inside = geom_detail::faceCrossingIn<0, 2, 1>(A, B, C, a, d, t, hit);
+    else if (__builtin_fabsf(n.z) <= 0.3f) inside = geom_detail::faceCrossingIn<1, 2, 0>(A, B, C, a, d, t, hit);
+    else inside = geom_detail::faceCrossingIn<0, 1, 2>(A, B, C, a, d, t, hit);
+    if (!inside) return false;
+    endDepth = eb;
+    backLength = d.length() * (t - 1.0f);
+    return true;
+}
+
+inline bool faceAndEdgeCrossing(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& n, const Vec3& a,
+                                const Vec3& b, const Vec3& d, Vec3& hit, float& endDepth, float& backLength,
+                                bool doubleSided) {
+    const float eb = (b - A).dot(n);
+    const float ea = (a - A).dot(n);
+    const float dn = d.dot(n);
+    if (!segmentCrossesPlane(eb, ea, dn, doubleSided)) return false;
+    return faceCrossingInside(A, B, C, n, a, d, eb, ea, dn, hit, endDepth, backLength);
+}
 
 } // namespace kelo::ruv::world

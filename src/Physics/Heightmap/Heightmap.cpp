@@ -267,7 +267,7 @@ void Heightmap::replaceNonMappedMaterials(int id) {
 // ---------------------------------------------------------------------------------------
 // Point queries
 
-bool Heightmap::cellLookup(float x, float z, Cell& c) const {
+inline bool Heightmap::cellLookup(float x, float z, Cell& c) const {
     if (m_heights.empty() || m_sizeX < 2) return false;
     float fx = x * m_invScale.x;
     float fz = z * m_invScale.z;
@@ -348,33 +348,50 @@ void Heightmap::getNormalInWorldCoords(float x, float z, Vec3& normal) const {
     getNormalInLocalCoords(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal);
 }
 
-float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal, unsigned char& material) const {
+inline float Heightmap::heightAndNormalAt(float x, float z, Vec3& normal, unsigned char& material) const {
     Cell c;
     if (!cellLookup(x, z, c)) {
         normal = Vec3(0.0f, 1.0f, 0.0f);
         material = 0;
         return 0.0f;
     }
-    auto H = [this, &c](int gx, int gz) { return cornerSample(c, gx, gz); };
-    material = getMaterialFromGrid(c.ix, c.iz);
+    // The cell lies inside the grid, so its material entry is addressed without the range
+    // tests of getMaterialFromGrid (only the map's own size is checked).
+    material = 0;
+    if (!m_materials.empty()) {
+        const std::size_t ms = static_cast<std::size_t>(m_materialScale);
+        const std::size_t index = ms * static_cast<std::size_t>(c.ix + m_halfSizeX) +
+                                  static_cast<std::size_t>(m_sizeX) * ms * ms * static_cast<std::size_t>(c.iz + m_halfSizeZ);
+        if (index < m_materials.size()) {
+            const unsigned char id = m_materials[index];
+            material = materialManager ? checkedMaterial(id) : id;
+        }
+    }
     const float k = m_scale.y * m_invScale.x;
     const float dx = c.dx, dz = c.dz;
-    const float h10 = H(c.ix + 1, c.iz), h01 = H(c.ix, c.iz + 1);
-    float h;
-    if (dx > 0.0f && dz > 0.0f && dx + dz >= 1.0f) {
-        const float h11 = H(c.ix + 1, c.iz + 1);
-        h = h11 + (h10 - h11) * (1.0f - dz) + (h01 - h11) * (1.0f - dx);
-        normal = Vec3((h01 - h11) * k, 1.0f, (h10 - h11) * k);
+    // Both triangles of the cell are worked out and one is picked without a branch: which
+    // one a point falls in changes from one query to the next. On the lower triangle the
+    // plane through h00, h10, h01 also gives the edge values exactly (adding 0 to a sample
+    // leaves it as it is).
+    const std::size_t row = static_cast<std::size_t>(c.iz + m_halfSizeZ) * static_cast<std::size_t>(m_sizeX);
+    const std::size_t i00 = row + static_cast<std::size_t>(c.ix + m_halfSizeX);
+    const std::size_t i01 = i00 + static_cast<std::size_t>(m_sizeX);
+    float h00, h10, h01, h11;
+    if (m_bitResolution == 8) {
+        h00 = m_heights[i00], h10 = m_heights[i00 + 1], h01 = m_heights[i01], h11 = m_heights[i01 + 1];
     } else {
-        const float h00 = H(c.ix, c.iz);
-        if (dx == 0.0f)
-            h = dz > 0.0f ? h00 + (h01 - h00) * dz : h00;
-        else if (dz == 0.0f)
-            h = h00 + (h10 - h00) * dx;
-        else
-            h = h00 + (h10 - h00) * dx + (h01 - h00) * dz;
-        normal = Vec3(-(h10 - h00) * k, 1.0f, -(h01 - h00) * k);
+        std::uint16_t v[4];
+        std::memcpy(&v[0], m_heights.data() + 2 * i00, 4);
+        std::memcpy(&v[2], m_heights.data() + 2 * i01, 4);
+        h00 = v[0], h10 = v[1], h01 = v[2], h11 = v[3];
     }
+    const bool upper = dx > 0.0f && dz > 0.0f && dx + dz >= 1.0f;
+    const float hUpper = h11 + (h10 - h11) * (1.0f - dz) + (h01 - h11) * (1.0f - dx);
+    const float hLower = h00 + (h10 - h00) * dx + (h01 - h00) * dz;
+    const float nxUpper = (h01 - h11) * k, nzUpper = (h10 - h11) * k;
+    const float nxLower = -(h10 - h00) * k, nzLower = -(h01 - h00) * k;
+    const float h = upper ? hUpper : hLower;
+    normal = Vec3(upper ? nxUpper : nxLower, 1.0f, upper ? nzUpper : nzLower);
     if (m_usePhong)
         getPhongInterpolation(x, z, normal);
     else
@@ -382,9 +399,12 @@ float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal,
     return h * m_scale.y;
 }
 
+float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal, unsigned char& material) const {
+    return heightAndNormalAt(x, z, normal, material);
+}
+
 float Heightmap::getHeightAndNormalInWorldCoords(float x, float z, Vec3& normal, unsigned char& material) const {
-    return getHeightAndNormalInLocalCoords(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal,
-                                           material);
+    return heightAndNormalAt(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal, material);
 }
 
 void Heightmap::internalPhongGetNormal(int gx, int gz, Vec3& normal) const {

@@ -139,6 +139,8 @@ protected:
     // The cell under a local point, clamped into the grid; false without heights or for a
     // non-finite point.
     bool cellLookup(float x, float z, Cell& cell) const;
+    // getHeightAndNormalInLocalCoords without the virtual call (the world form's hot path).
+    float heightAndNormalAt(float x, float z, Vec3& normal, unsigned char& material) const;
     // A corner sample of a cell that cellLookup found: the cell lies inside the grid, so
     // its corners are read straight from the samples.
     float cornerSample(const Cell&, int gx, int gz) const {

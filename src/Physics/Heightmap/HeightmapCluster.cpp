@@ -81,16 +81,6 @@ void HeightmapCluster::setHeightmapSize(int size) {
     m_heightmapSize = static_cast<float>(size);
 }
 
-int HeightmapCluster::getGridIndex(int sx, int sz) const {
-    const int h = m_clusterSize / 2;
-    return (sx + h) + m_clusterSize * (sz + h);
-}
-
-bool HeightmapCluster::isSectorValid(int sx, int sz) const {
-    const int h = m_clusterSize / 2;
-    return sx >= -h && sx <= h && sz >= -h && sz <= h;
-}
-
 bool HeightmapCluster::addHeightmap(const std::string& className, int sx, int sz) {
     if (m_sectors.empty()) {
         KZR_LOG << "Heightmap cluster: addHeightmap before setClusterSize, refused";
@@ -142,10 +132,13 @@ bool HeightmapCluster::getSectorOfHeightmap(const IHeightmap* heightmap, int& sx
     return false;
 }
 
-int HeightmapCluster::stepSector(float v) const {
+inline int HeightmapCluster::stepSector(float v) const {
     const float s = m_heightmapSize;
     const float h = s / 2.0f;
     if (v < h && v >= -h) return 0; // the middle sector; also false for NaN, handled below
+    // The two neighbours of the middle, where the formula below gives exactly 1 and -1.
+    if (v >= h && v < h + s) return 1;
+    if (v < -h && v >= -h - s) return -1;
     if (!(s > 0.0f) || !std::isfinite(v)) return 0;
     constexpr double Limit = 1 << 24;
     double k = v >= h ? std::floor((static_cast<double>(v) - h) / s) + 1.0 : -std::ceil((-h - static_cast<double>(v)) / s);
@@ -159,12 +152,16 @@ void HeightmapCluster::getSectorOfWorldCoords(float x, float z, int* sx, int* sz
     if (sz) *sz = stepSector(z);
 }
 
-IHeightmap* HeightmapCluster::getHeightmapInWorldCoords(float x, float z) const {
+inline IHeightmap* HeightmapCluster::lookupSector(float x, float z) const {
     if (m_sectors.empty()) return nullptr;
     const float e = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
     if (!(x > -e && x < e && z > -e && z < e)) return nullptr;
-    return getHeightmapInSector(stepSector(x), stepSector(z));
+    const int sx = stepSector(x), sz = stepSector(z);
+    if (!isSectorValid(sx, sz)) return nullptr;
+    return m_sectors[static_cast<std::size_t>(getGridIndex(sx, sz))];
 }
+
+IHeightmap* HeightmapCluster::getHeightmapInWorldCoords(float x, float z) const { return lookupSector(x, z); }
 
 bool HeightmapCluster::isInsideHeightmapCluster(float x, float z) const {
     const float e = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
@@ -221,8 +218,10 @@ void HeightmapCluster::getNormalInWorldCoords(float x, float z, Vec3& normal) co
 float HeightmapCluster::getHeightAndNormalInWorldCoords(float x, float z, Vec3& normal,
                                                         unsigned char& material) const {
     ++collisionStatsData[StatTerrainHeightAndNormal];
-    IHeightmap* h = getHeightmapInWorldCoords(x, z);
-    if (!h || !isInsideHeightmapCluster(x, z)) {
+    // The hot path of every ground query: the sector is found in line. A sector found lies
+    // strictly inside the cluster, and a disabled editable cluster answers before this.
+    IHeightmap* h = lookupSector(x, z);
+    if (!h) {
         normal = Vec3(0.0f, 1.0f, 0.0f);
         return 0.0f;
     }

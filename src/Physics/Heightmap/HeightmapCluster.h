@@ -74,8 +74,14 @@ public:
 
     void handleEvent(EventCategory category, unsigned int eventId, EventNode* node, void* data) override;
 
-    int getGridIndex(int sx, int sz) const;
-    bool isSectorValid(int sx, int sz) const;
+    int getGridIndex(int sx, int sz) const {
+        const int h = m_clusterSize / 2;
+        return (sx + h) + m_clusterSize * (sz + h);
+    }
+    bool isSectorValid(int sx, int sz) const {
+        const int h = m_clusterSize / 2;
+        return sx >= -h && sx <= h && sz >= -h && sz <= h;
+    }
     // Moves the end onto the plane where the component (0 x, 1 y, 2 z) has the value.
     static void clipRay(const Vec3& from, Vec3& to, float value, int axis);
 
@@ -96,6 +102,8 @@ private:
     // The sector index along one axis by the stepping rule (a coordinate of exactly +S/2
     // belongs to sector 1, of exactly -S/2 to sector 0), computed without a loop.
     int stepSector(float v) const;
+    // The heightmap of the sector under a point strictly inside the cluster, else null.
+    IHeightmap* lookupSector(float x, float z) const;
     bool m_registered = false;
     unsigned int m_refCount = 1;
 };
