@@ -2,6 +2,8 @@
 // running scripts with arguments, listings, key scripts, and the introspection of commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -137,7 +139,11 @@ TEST_F(ConsoleCommands, RunAddsConAndAnswersWhetherItRan) {
     EXPECT_EQ(line("Console.run empty"), "1");
     EXPECT_EQ(line("Console.run result"), "1"); // the script's own result never reaches the caller
     EXPECT_EQ(line("Console.run binary"), "1");
+    // Larger than the console reads (sparse: no data on the disk).
+    { std::ofstream big("big.con"); }
+    ASSERT_EQ(truncate("big.con", io::OldConsole::MaxScriptSize + 1), 0);
     const std::size_t before = console->getOutputLines().size();
+    EXPECT_EQ(line("Console.run big"), "0");
     EXPECT_EQ(line("Console.run missing"), "0");
     EXPECT_EQ(line("Console.run missing.con a b c d"), "0");
     EXPECT_EQ(console->getOutputLines().size(), before); // nothing printed
