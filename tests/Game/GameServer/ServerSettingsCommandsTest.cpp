@@ -294,6 +294,9 @@ TEST_F(SvCommands, TextsSecretsAndUnreadableArguments) {
     run("sv.internet true");
     EXPECT_TRUE(ss.internet);
     EXPECT_EQ(run("sv.bandwidthChoke 12abc"), "");
+    EXPECT_EQ(run("sv.bandwidthChoke abc"), ""); // no number: runs nothing, logged
+    EXPECT_EQ(run("sv.bandwidthChoke"), "12");
+    EXPECT_TRUE(log.contains(DT_Info, "sv.bandwidthChoke: could not read argument 1 as int"));
     run("sv.useGlobalRank 1");
     EXPECT_EQ(run("sv.useGlobalRank"), "1"); // on an internet server
 }
