@@ -17,9 +17,10 @@ bool KZR::init(const std::string& commandLine) {
     const bool dedicated = settings->boolGet("GSDedicated", false);
     // A game that fails to start leaves the process running its main loop without one.
     if (levelNamed || addressNamed || playNow || dedicated) {
-        // The game's start-up scripts cannot start or end it again under this call.
+        // The game's start-up scripts cannot start or end it again under this call; a game
+        // that "Init.con" started is shut down first.
         GameLifecycleScope scope;
-        m_engine->startGame(false, true);
+        startGameReplacing(*m_engine, false, true);
     }
     return true;
 }

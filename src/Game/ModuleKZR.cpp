@@ -57,12 +57,7 @@ std::vector<GameRequest> g_kept;
 void carryOut(KZREngine& e, const GameRequest& r) {
     GameLifecycleScope scope;
     switch (r.kind) {
-    case GameRequestKind::Start:
-        // A running game is shut down first, as hosting does: registering "Game" again
-        // would release it without its shutdown.
-        if (game) e.shutdownGame(true);
-        e.startGame(false, false);
-        break;
+    case GameRequestKind::Start: startGameReplacing(e, false, false); break;
     case GameRequestKind::Shutdown: e.shutdownGame(true); break;
     case GameRequestKind::Host: e.hostServer(r.level, r.mode); break;
     }
@@ -127,6 +122,11 @@ ConsoleTable& kzrTable() {
 
 GameLifecycleScope::GameLifecycleScope() { ++g_scopeDepth; }
 GameLifecycleScope::~GameLifecycleScope() { --g_scopeDepth; }
+
+bool startGameReplacing(KZREngine& engine, bool noConnect, bool unused) {
+    if (game) engine.shutdownGame(true);
+    return engine.startGame(noConnect, unused);
+}
 
 bool runEngineFrame(KZREngine& engine) {
     bool running;

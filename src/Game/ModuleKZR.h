@@ -36,6 +36,11 @@ public:
     GameLifecycleScope& operator=(const GameLifecycleScope&) = delete;
 };
 
+// Starts a game, shutting a running one down first: registering "Game" again would release
+// the running game server without its shutdown. Used by kzrEngine.startGame and by the root
+// object's start (after "Init.con", which may have started a game already).
+bool startGameReplacing(KZREngine& engine, bool noConnect, bool unused);
+
 // One main-loop pass within a scope, then the requests kept during it; false once the
 // engine quits (the kept requests are then dropped).
 bool runEngineFrame(KZREngine& engine);
