@@ -21,6 +21,13 @@ class IMaterialManager : public IBase {
 public:
     // The material of that id, or null when none is defined.
     virtual IMaterial* getMaterialPtr(unsigned int id) = 0;
+    // How strongly a hit of material hurts an armour of armourMaterial (1 when the
+    // manager defines no damage table).
+    virtual float getDamageMod(unsigned int material, unsigned int armourMaterial) {
+        (void)material;
+        (void)armourMaterial;
+        return 1.0f;
+    }
 };
 
 // The process's material manager (null until the game rules create it).

@@ -18,6 +18,7 @@ class Frustum;
 
 namespace kelo::ruv::world {
 
+class ICullCamera;
 class IObject;
 class IObjectTemplate;
 class ObjectPredicator;
@@ -132,6 +133,18 @@ public:
     virtual void removeObjectFromGrid(IObject* object) = 0;
 
     virtual void getCameraInfo(Mat4* transformation, float* a, float* b) = 0;
+    // The cull-distance pass of frustum queries that want children: it fades objects out by
+    // their distance from the camera of the query's frustum. The three constants: minimum
+    // cull distance (100), distance cull constant (4), and that of player-controlled
+    // objects and soldiers (5). Without a camera (null, as on this server) every found
+    // object counts.
+    virtual void setMinCullDistance(float distance) = 0;
+    virtual float getMinCullDistance() const = 0;
+    virtual void setDistanceCullConst(float c) = 0;
+    virtual float getDistanceCullConst() const = 0;
+    virtual void setDistanceCullConstPCO(float c) = 0;
+    virtual float getDistanceCullConstPCO() const = 0;
+    virtual void setCullCamera(ICullCamera* camera) = 0;
     // The collision level of detail of line and pill tests; -1 means 0.
     virtual void setOverrideLineTestLod(int lod) = 0;
     virtual int getOverrideLineTestLod() const = 0;

@@ -103,6 +103,30 @@ public:
     void postMessage(IObject* target, TemplateMessage message, float delay) override;
     void removeAllMessagesTo(IObject* target) override;
     void getCameraInfo(Mat4* transformation, float* a, float* b) override;
+    void setMinCullDistance(float distance) override { m_minCullDistance = distance; }
+    float getMinCullDistance() const override { return m_minCullDistance; }
+    void setDistanceCullConst(float c) override { m_distanceCullConst = c; }
+    float getDistanceCullConst() const override { return m_distanceCullConst; }
+    void setDistanceCullConstPCO(float c) override { m_distanceCullConstPCO = c; }
+    float getDistanceCullConstPCO() const override { return m_distanceCullConstPCO; }
+    void setCullCamera(ICullCamera* camera) override { m_cullCamera = camera; }
+
+    // Not used by this program: five sample points fanned around a direction, and an
+    // object's light intensity (always 0).
+    void getSamplePoints(Vec3& direction, Vec3& origin, float scale, std::vector<Vec3>& out);
+    float getObjectIntensity(IObject*) { return 0.0f; }
+
+    // Two sets of these drive the cull-distance pass: the main one, and a finer one for
+    // parts much smaller than the object they belong to.
+    struct CullConsts {
+        float minDistanceSq = 0.0f;
+        float viewDistance = 0.0f;
+        float lodFactor = 0.0f;
+        float cullFactorSq = 0.0f;
+        Vec3 camera;
+        float fadeStep = 0.0f;
+        float radiusThreshold = 0.0f;
+    };
 
     // At most this many messages posted during one delivery walk are delivered in it;
     // the rest wait for the next tick.
@@ -136,6 +160,14 @@ private:
                      ObjectPredicator* predicator);
     void frustumQuery(bool collision, const Frustum& frustum, std::vector<IObject*>& out,
                       ObjectPredicator* predicator, bool exact);
+    // The found objects (m_inside) with their hierarchies into out, through the cull-distance
+    // pass when there is a camera.
+    void addFrustumResults(const Frustum& frustum, std::vector<IObject*>& out, ObjectPredicator* predicator,
+                           float fade);
+    void setObjectCullConsts(IObject* object, CullConsts& main, CullConsts& second) const;
+    void cullAndAddObjectHierarchy(IObject* object, std::vector<IObject*>& out, ObjectPredicator* predicator,
+                                   const CullConsts& main, const CullConsts& second) const;
+    static void setCullFade(IObject* object, float cullRadius, const CullConsts& k);
     void createCullers();
     void releaseCullers();
     void addObjectToCuller(IObject* object);
@@ -188,6 +220,10 @@ private:
     std::vector<IObject*> m_crossing;
     std::vector<IObject*> m_testList;
     int m_overrideLineTestLod = -1;
+    float m_minCullDistance = 100.0f;
+    float m_distanceCullConst = 4.0f;
+    float m_distanceCullConstPCO = 5.0f;
+    ICullCamera* m_cullCamera = nullptr;
 
     // Candidates of the segment from the static (and dynamic) culler into m_segmentCandidates.
     bool collectSegment(const Vec3& start, const Vec3& delta, bool includeDynamic);

@@ -4,6 +4,7 @@
 #include "Core/Debug.h"
 #include "Math/Frustum.h"
 #include "Physics/ICollisionMesh.h"
+#include "Scene/Object/ICullCamera.h"
 #include "Scene/Object/ICuller.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectManager.h"
@@ -105,29 +106,46 @@ void ObjectManager::frustumQuery(bool collision, const Frustum& frustum, std::ve
 }
 
 void ObjectManager::getObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out,
-                                       ObjectPredicator* predicator, bool exact, float, float) {
+                                       ObjectPredicator* predicator, bool exact, float, float fade) {
     frustumQuery(true, frustum, out, predicator, exact);
     if (rootsOnly(predicator)) {
         out.insert(out.end(), m_inside.begin(), m_inside.end());
         return;
     }
-    // Without the render side's cull-distance pass every found root counts, with its
-    // enabled children.
-    out.clear();
-    out.insert(out.end(), m_inside.begin(), m_inside.end());
-    expandChildren(out, 0, predicator);
+    addFrustumResults(frustum, out, predicator, fade);
 }
 
 void ObjectManager::getNoCollisionObjectsFromGrid(const Frustum& frustum, std::vector<IObject*>& out,
-                                                  ObjectPredicator* predicator, bool exact, float, float) {
+                                                  ObjectPredicator* predicator, bool exact, float, float fade) {
     frustumQuery(false, frustum, out, predicator, exact);
     if (rootsOnly(predicator)) {
         out.insert(out.end(), m_inside.begin(), m_inside.end());
         return;
     }
+    addFrustumResults(frustum, out, predicator, fade);
+}
+
+void ObjectManager::addFrustumResults(const Frustum& frustum, std::vector<IObject*>& out,
+                                      ObjectPredicator* predicator, float fade) {
     out.clear();
-    out.insert(out.end(), m_inside.begin(), m_inside.end());
-    expandChildren(out, 0, predicator);
+    if (!m_cullCamera) {
+        // No camera to fade by: every found root counts, with its enabled children.
+        out.insert(out.end(), m_inside.begin(), m_inside.end());
+        expandChildren(out, 0, predicator);
+        return;
+    }
+    const float lodScale = m_cullCamera->getLodScale();
+    CullConsts main;
+    main.minDistanceSq = m_minCullDistance * m_minCullDistance * lodScale;
+    main.viewDistance = m_cullCamera->getViewDistance();
+    main.lodFactor = lodScale * 10.0f;
+    main.camera = frustum.cameraMatrix.getTranslation();
+    main.fadeStep = fade;
+    CullConsts second = main;
+    for (IObject* o : m_inside) {
+        setObjectCullConsts(o, main, second);
+        cullAndAddObjectHierarchy(o, out, predicator, main, second);
+    }
 }
 
 void ObjectManager::getObjectsFromGridNoCullConst(const Frustum& frustum, std::vector<IObject*>& out,
@@ -179,6 +197,15 @@ void ObjectManager::getObjectsFromGridWithLatency(const Vec3& start, const Vec3&
     for (auto& [key, o] : m_segmentCandidates)
         if (!predicator || predicator->predicate(o)) out.push_back(o);
     m_segmentCandidates.clear();
+}
+
+// Five points fanned around direction x scale x 1.1 from origin, turned about the vertical
+// axis by -22.5 to 13.5 degrees in steps of 9.
+void ObjectManager::getSamplePoints(Vec3& direction, Vec3& origin, float scale, std::vector<Vec3>& out) {
+    static const float angles[] = {-22.5f, -13.5f, -4.5f, 4.5f, 13.5f};
+    const Vec3 reach = direction * scale * 1.1f;
+    Mat4 turn;
+    for (float angle : angles) out.push_back(origin + transformVector(reach, setRotateYDeg(turn, angle)));
 }
 
 } // namespace kelo::ruv::world

@@ -1,7 +1,11 @@
 #include "Scene/Object/ObjectPredicators.h"
 
+#include "Game/GameLogic/IMaterialManager.h"
+#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Game/Objects/GameLogicComp/IArmorGLCompTemplate.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 
 namespace kelo::ruv::world {
@@ -42,6 +46,23 @@ bool PCOIgnorePredicator::predicate(IObject* o) {
 }
 
 bool PCOPredicator::predicate(IObject* o) { return o && o->queryInterface(IID_IPlayerControlObject); }
+
+bool AbilityPredicator::predicate(IObject* o) {
+    IObject* root = getRootParent(o);
+    if (!root) return false;
+    auto* armour = static_cast<IArmorGLComp*>(root->queryComponent(IID_IArmorGLComp, IID_IArmorGLComp));
+    IObjectTemplate* t = root->getTemplate();
+    auto* armourTemplate =
+        t ? dynamic_cast<IArmorGLCompTemplate*>(t->getComponentFromClassID(CID_ArmorGLCompTemplate)) : nullptr;
+    if (!armour || !armourTemplate) {
+        if (!root->queryInterface(IID_IProjectileObject)) return false;
+    } else if (!armour->isDestroyed() || armourTemplate->getCanBeRepairedWhenWreck()) {
+        // Without a material manager every material hurts as it is.
+        if (materialManager && !(materialManager->getDamageMod(m_material, armour->getDefaultMaterial()) > 0.0f))
+            return false;
+    }
+    return ObjectIgnorePredicator::predicate(o);
+}
 
 bool LineTestPredicator::predicate(IObject* o) {
     if (!o) return false;

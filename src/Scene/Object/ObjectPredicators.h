@@ -101,6 +101,19 @@ private:
     unsigned int m_flags;
 };
 
+// Objects a hit of the given material can hurt: the root needs an armour component and
+// its template's armour template (projectiles pass without), and an armour that is intact
+// or repairable must take damage from the material; then the ObjectIgnorePredicator test.
+class AbilityPredicator : public ObjectIgnorePredicator {
+public:
+    AbilityPredicator(unsigned int flags, IObject* ignored, unsigned int material)
+        : ObjectIgnorePredicator(flags, ignored), m_material(material) {}
+    bool predicate(IObject* object) override;
+
+private:
+    unsigned int m_material;
+};
+
 // The usual filter of line tests: no soldiers on request, nothing of the ignored object's
 // tree, no see-through simple objects, then the flag test.
 class LineTestPredicator : public ObjectFlagPredicator {

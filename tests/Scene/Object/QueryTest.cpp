@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <sstream>
 
@@ -5,8 +7,13 @@
 #include "IO/Network/NetworkableInfo.h"
 #include "Math/Frustum.h"
 #include "Scene/Object/ActiveTemplate.h"
+#include "Scene/Object/ICullCamera.h"
 #include "Scene/Object/ICuller.h"
+#include "Scene/Object/IGeometry.h"
 #include "Animation/BoneAnimation/ISkeleton.h"
+#include "Game/GameLogic/IMaterialManager.h"
+#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Game/Objects/GameLogicComp/IArmorGLCompTemplate.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ISoldier.h"
 #include "Physics/IPhysicsNode.h"
@@ -242,6 +249,268 @@ TEST_F(QueryTest, PredicatesFilterAsTheirClassSays) {
         EXPECT_EQ(c.p->predicate(child), c.child) << c.what;
         EXPECT_FALSE(c.p->predicate(nullptr)) << c.what;
     }
+}
+
+class AbilityArmour : public IArmorGLComp {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IArmorGLComp ? this : nullptr;
+    }
+    float getHitPoints() override { return 0; }
+    void setHitPoints(float) override {}
+    int getStatus() override { return 0; }
+    bool isDestroyed() override { return destroyed; }
+    unsigned int getDefaultMaterial() override { return 7; }
+    bool destroyed = false;
+};
+
+class AbilityArmourTemplate : public IArmorGLCompTemplate {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IObjectTemplateComponent ? this : nullptr;
+    }
+    unsigned int getClassID() override { return CID_ArmorGLCompTemplate; }
+    unsigned int getInterfaceID() override { return IID_IArmorGLComp; }
+    IBase* createComponent() override { return nullptr; }
+    void setTemplate(IObjectTemplate*) override {}
+    bool getCanBeRepairedWhenWreck() override { return repairable; }
+    bool repairable = false;
+};
+
+// Damage modifiers by (material, armour material); 0 for pairs it does not list.
+class AbilityMaterials : public IMaterialManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    IMaterial* getMaterialPtr(unsigned int) override { return nullptr; }
+    float getDamageMod(unsigned int material, unsigned int armour) override {
+        asked = armour;
+        return material == 1 ? 0.5f : 0.0f;
+    }
+    unsigned int asked = 0;
+};
+
+class AbilityShell : public TestObject {
+public:
+    using TestObject::TestObject;
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IProjectileObject ? static_cast<IObject*>(this) : TestObject::queryInterface(iid);
+    }
+};
+class AbilityShellTemplate : public TestTemplate {
+public:
+    IObject* createObject() override { return new AbilityShell(this); }
+};
+
+// Material 1 hurts armour of material 7, material 2 does not.
+TEST_F(QueryTest, AbilityPredicatorAsksTheRootsArmourAndTheMaterials) {
+    TestTemplate* tankTemplate = makeTemplate("tank");
+    TestObject* tank = create(tankTemplate);
+    TestObject* hatch = create(makeTemplate("hatch"));
+    tank->addChild(hatch);
+    tank->updateFlags(OFCollision, 0);
+    hatch->updateFlags(OFCollision, 0);
+    TestObject* bare = create(makeTemplate("bare"));
+    bare->updateFlags(OFCollision, 0);
+    auto* shellTemplate = new AbilityShellTemplate;
+    shellTemplate->setName("shell");
+    TestObject* shell = create(shellTemplate);
+    shell->updateFlags(OFCollision, 0);
+    auto* armour = new AbilityArmour;
+    tank->setComponent(IID_IArmorGLComp, armour);
+    auto* armourTemplate = new AbilityArmourTemplate;
+    tankTemplate->setComponent(IID_IArmorGLComp, armourTemplate);
+    AbilityMaterials materials;
+    IMaterialManager* previous = materialManager;
+    materialManager = &materials;
+
+    struct Case {
+        const char* what;
+        bool destroyed, repairable;
+        unsigned int material;
+        IObject* ignored;
+        bool tank, hatch, bare, shell;
+    };
+    const Case cases[] = {
+        {"intact, hurt", false, false, 1, nullptr, true, true, false, true},
+        {"intact, unhurt", false, false, 2, nullptr, false, false, false, true},
+        {"wreck, not repairable: no material check", true, false, 2, nullptr, true, true, false, true},
+        {"wreck, repairable, unhurt", true, true, 2, nullptr, false, false, false, true},
+        {"wreck, repairable, hurt", true, true, 1, nullptr, true, true, false, true},
+        {"ignored object", false, false, 1, tank, false, true, false, true},
+        {"ignored projectile", false, false, 1, shell, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        armour->destroyed = c.destroyed;
+        armourTemplate->repairable = c.repairable;
+        AbilityPredicator p(OFCollision, c.ignored, c.material);
+        EXPECT_EQ(p.predicate(tank), c.tank) << c.what;
+        EXPECT_EQ(p.predicate(hatch), c.hatch) << c.what;
+        EXPECT_EQ(p.predicate(bare), c.bare) << c.what;
+        EXPECT_EQ(p.predicate(shell), c.shell) << c.what;
+        EXPECT_FALSE(p.predicate(nullptr)) << c.what;
+    }
+    EXPECT_EQ(materials.asked, 7u); // the armour's own material
+    // The flag test still applies, and without a material manager every material hurts.
+    EXPECT_FALSE(AbilityPredicator(OFMobile, nullptr, 1).predicate(tank));
+    materialManager = nullptr;
+    EXPECT_TRUE(AbilityPredicator(OFCollision, nullptr, 2).predicate(tank));
+    materialManager = previous;
+    tankTemplate->setComponent(IID_IArmorGLComp, nullptr);
+    armourTemplate->release();
+    armour->release();
+    shellTemplate->release();
+}
+
+// A render geometry that records what the cull-distance pass hands it.
+class CullTestGeometry : public IGeometry {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IGeometry ? this : nullptr;
+    }
+    float getFadeValue() override { return fade; }
+    void setFadeValue(float f) override { fade = f; }
+    float getBaseFadeValue() override { return 0.5f; }
+    void applyFade(float v) override {
+        handed = v;
+        ++calls;
+    }
+    float fade = 0.0f;
+    float handed = -1.0f;
+    int calls = 0;
+};
+
+class CullTestCamera : public ICullCamera {
+public:
+    float getViewDistance() override { return view; }
+    float getLodScale() override { return 1.0f; }
+    float view = 1000.0f;
+};
+
+// Camera at the origin looking along +z, LOD scale 1: the minimum cull distance of 100 m
+// decides for objects of radius 1 (T = 10,000 for d2 = distance^2 - radius^2).
+TEST_F(QueryTest, CullDistancePassFadesByDistanceFromTheCamera) {
+    CullTestCamera camera;
+    manager->setCullCamera(&camera);
+    Frustum f;
+    f.setPerspective(1.2f, 1.0f, 1.0f, 2000.0f, Mat4());
+    struct Case {
+        const char* what;
+        float distance, fade, step;
+        bool returned;
+        int calls;
+        float handedFade; // fade value afterwards (handed x 0.5)
+    };
+    // Objects stand 1 m above the eye: their radius of 1 cancels that in d2.
+    const float d105 = 105.0f * 105.0f, d95 = 95.0f * 95.0f;
+    const Case cases[] = {
+        {"well inside: 1 at once", 50, 0.0f, 0.05f, true, 1, 1.0f},
+        {"beyond 1.2 T: handed 0", 200, 1.0f, 0.05f, false, 1, 0.0f},
+        {"faded out, above T: untouched", 105, 0.0f, 0.05f, false, 0, 0.0f},
+        {"above T: falls to the ramp", 105, 1.0f, 0.05f, true, 1, 1.0f - (d105 - 10000.0f) / (0.2f * d105)},
+        {"above T: falls by the rate", 105, 0.3f, 0.05f, true, 1, 0.1f},
+        {"below T: rises to the ramp", 95, 0.0f, 0.05f, true, 1, 1.0f - (d95 - 8000.0f) / (0.2f * d95)},
+        {"below T: rises by the rate", 95, 0.0f, 0.2f, true, 1, 0.8f},
+        {"below T, full: untouched", 95, 1.0f, 0.05f, true, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        TestObject* o = create(makeTemplate(c.what)); // radius 1, no mesh
+        o->setAbsolutePosition(Vec3(0, 1, c.distance));
+        o->updateFlags(OFCollision, 0);
+        auto* geometry = new CullTestGeometry;
+        geometry->fade = c.fade;
+        o->setComponent(IID_IGeometry, geometry);
+        manager->updateObjectsInGrid();
+        std::vector<IObject*> out;
+        manager->getObjectsFromGrid(f, out, nullptr, true, 0, c.step);
+        EXPECT_EQ(out, c.returned ? std::vector<IObject*>{o} : std::vector<IObject*>{}) << c.what;
+        EXPECT_EQ(geometry->calls, c.calls) << c.what;
+        EXPECT_NEAR(geometry->fade, c.handedFade, 1e-5f) << c.what;
+        if (c.calls) EXPECT_NEAR(geometry->handed, c.handedFade * 0.5f, 1e-5f) << c.what;
+        geometry->release();
+        manager->destroyObject(o);
+        manager->destroyObjects();
+    }
+    manager->setCullCamera(nullptr);
+}
+
+// A part far smaller than its vehicle fades by the finer constants (minimum distance 50 m)
+// while the vehicle is drawn; a soldier weighs by its own constant; disabled parts and
+// parts the predicator refuses are left out with their subtrees.
+TEST_F(QueryTest, CullDistancePassTreatsPartsAndSoldiersApart) {
+    CullTestCamera camera;
+    manager->setCullCamera(&camera);
+    Frustum f;
+    f.setPerspective(1.2f, 1.0f, 1.0f, 2000.0f, Mat4());
+    TestTemplate* big = makeTemplate("truck");
+    big->objectRadius = 10.0f;
+    TestObject* truck = create(big);
+    truck->setAbsolutePosition(Vec3(0, 1, 60));
+    truck->updateFlags(OFCollision, 0);
+    TestObject* mirror = create(makeTemplate("mirror"));
+    TestObject* off = create(makeTemplate("off"));
+    TestObject* plain = create(makeTemplate("plain")); // no geometry: always added
+    truck->addChild(mirror);
+    truck->addChild(off);
+    truck->addChild(plain);
+    off->updateFlags(OFDisabled, 0);
+    TestTemplate* soldierTemplate = makeTemplate("soldier");
+    soldierTemplate->classId = CID_SoldierTemplate;
+    soldierTemplate->objectRadius = 4.0f;
+    TestTemplate* crateTemplate = makeTemplate("crate");
+    crateTemplate->objectRadius = 4.0f;
+    TestObject* soldier = create(soldierTemplate);
+    TestObject* crate = create(crateTemplate);
+    // d2 = 108^2 + 1 - 16 = 11,649: crates (T 10,000) fall, soldiers (T = 16 x pi x 250) stay.
+    soldier->setAbsolutePosition(Vec3(-20, 1, std::sqrt(108.0f * 108.0f - 400.0f)));
+    crate->setAbsolutePosition(Vec3(20, 1, std::sqrt(108.0f * 108.0f - 400.0f)));
+    std::vector<CullTestGeometry*> geometries;
+    for (TestObject* o : {truck, mirror, off, soldier, crate}) {
+        auto* g = new CullTestGeometry;
+        g->fade = 1.0f;
+        o->setComponent(IID_IGeometry, g);
+        geometries.push_back(g);
+        g->release();
+    }
+    for (TestObject* o : {soldier, crate}) o->updateFlags(OFCollision, 0);
+    manager->updateObjectsInGrid();
+    std::vector<IObject*> out;
+    manager->getObjectsFromGrid(f, out, nullptr, true, 0, 0.05f);
+    std::sort(out.begin(), out.end());
+    std::vector<IObject*> expected{truck, plain, soldier, crate};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(geometries[1]->fade, 0.0f);       // the mirror
+    EXPECT_EQ(geometries[2]->calls, 0);         // the disabled part
+    EXPECT_EQ(geometries[3]->calls, 0);         // the soldier stays at 1
+    EXPECT_LT(geometries[4]->fade, 1.0f);       // the crate fades
+    // The predicator is asked of every node; one that refuses the truck drops its subtree.
+    ObjectIgnorePredicator notTruck(0, truck);
+    manager->getObjectsFromGrid(f, out, &notTruck, true, 0, 0.05f);
+    EXPECT_EQ(std::count(out.begin(), out.end(), plain), 0);
+    manager->setCullCamera(nullptr);
+    // Without a camera every found root counts with its enabled children.
+    manager->getObjectsFromGrid(f, out, nullptr, true, 0, 0.05f);
+    EXPECT_EQ(out.size(), 5u);
+}
+
+TEST_F(QueryTest, SamplePointsFanAroundTheDirection) {
+    Vec3 direction(0, 0, 1), origin(10, 2, 0);
+    std::vector<Vec3> out{Vec3()}; // appended to
+    static_cast<ObjectManager*>(manager)->getSamplePoints(direction, origin, 10.0f, out);
+    ASSERT_EQ(out.size(), 6u);
+    const float angles[] = {-22.5f, -13.5f, -4.5f, 4.5f, 13.5f};
+    for (int i = 0; i < 5; ++i) {
+        const float r = angles[i] * 3.14159265f / 180.0f;
+        // Row vectors: (0, 0, 11) turned about y by a goes to (11 sin a, 0, 11 cos a).
+        EXPECT_NEAR(out[i + 1].x, 10.0f + 11.0f * std::sin(r), 1e-4f) << i;
+        EXPECT_NEAR(out[i + 1].y, 2.0f, 1e-5f) << i;
+        EXPECT_NEAR(out[i + 1].z, 11.0f * std::cos(r), 1e-4f) << i;
+    }
+    EXPECT_EQ(static_cast<ObjectManager*>(manager)->getObjectIntensity(nullptr), 0.0f);
 }
 
 TEST_F(QueryTest, TreeUtilities) {

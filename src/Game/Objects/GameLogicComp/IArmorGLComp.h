@@ -13,6 +13,10 @@ public:
     // 0 while the hit points are above 0, 1 (wreck) while above minus the template's
     // maximum wreck hit points, 2 beyond.
     virtual int getStatus() = 0;
+    // True once the armour is down (a wreck or beyond).
+    virtual bool isDestroyed() { return getStatus() != 0; }
+    // The material the armour answers hits with.
+    virtual unsigned int getDefaultMaterial() { return 0; }
 };
 
 } // namespace kelo::ruv::world

@@ -1,0 +1,15 @@
+#pragma once
+// The armour component template as others read it: whether a wreck can still be repaired.
+// An object template keeps it under CID_ArmorGLCompTemplate (getComponentFromClassID).
+#include "Scene/Object/IObjectTemplate.h"
+
+namespace kelo::ruv::world {
+
+constexpr unsigned int CID_ArmorGLCompTemplate = 50346;
+
+class IArmorGLCompTemplate : public IObjectTemplateComponent {
+public:
+    virtual bool getCanBeRepairedWhenWreck() = 0;
+};
+
+} // namespace kelo::ruv::world
