@@ -6,6 +6,10 @@
 
 namespace kelo::ruv {
 
+namespace world {
+class IPlayer;
+}
+
 enum GameStatus : int {
     GSUnknown = 0,
     GSPlaying = 1,
@@ -27,6 +31,11 @@ public:
     virtual void update(float) {}
     virtual bool load(const std::string&) { return true; }
     virtual bool unload() { return true; }
+    // A client's choices for its player; the rules check the values.
+    virtual void selectSpawnGroup(world::IPlayer*, int) {}
+    virtual void selectTeam(world::IPlayer*, int) {}
+    virtual void selectKitAndUnlockLevel(world::IPlayer*, int, int) {}
+    virtual void killPlayer(world::IPlayer*, bool, bool) {}
 
 protected:
     ~IGameLogic() = default;

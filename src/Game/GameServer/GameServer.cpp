@@ -604,6 +604,22 @@ void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data
     case NENetworkableDestroyed:
         networkableDestroyed(static_cast<world::IObject*>(data));
         break;
+    case NESelectSpawnGroup:
+    case NESelectTeam:
+    case NESelectKit:
+    case NESuicide: {
+        // Choices about a player act on the sender's own player only.
+        GameServerConnection* c = connection >= 0 ? getClient(connection) : nullptr;
+        world::IPlayer* p = c ? c->getPlayer() : nullptr;
+        if (!p || !gameLogic) break;
+        std::int32_t value = 0;
+        if (data) std::memcpy(&value, data, sizeof value);
+        if (id == NESelectSpawnGroup) gameLogic->selectSpawnGroup(p, value);
+        else if (id == NESelectTeam) gameLogic->selectTeam(p, value);
+        else if (id == NESelectKit) gameLogic->selectKitAndUnlockLevel(p, value & 0xF, (value >> 4) & 0xF);
+        else gameLogic->killPlayer(p, true, true);
+        break;
+    }
     case NERemoteConsoleFeedback:
         if (data && connection == -1 && io::mainConsole)
             io::mainConsole->output(std::string(static_cast<const char*>(data)) + "\n");
@@ -1061,13 +1077,20 @@ void GameServer::chokeBandwidth() {
 bool GameServer::changePlayerName(int id, const std::string& name) {
     world::IPlayer* p = playerManager ? playerManager->getPlayerFromId(id) : nullptr;
     if (!p || p->getName() == name) return false;
-    const std::string old = p->getName();
-    const std::string cut = name.substr(0, 23);
-    p->setName(cut);
-    for (int n = 0; p->getName() == old && n < 1000; ++n) {
+    // Renaming through the player manager keeps its name table right and refuses a name
+    // that another player has.
+    const std::string cut = name.substr(0, MaxNameLength);
+    bool renamed = playerManager->renamePlayer(p, cut);
+    if (!renamed && playerManager->getPlayerFromName(cut) == p) {
+        // Its own name in other capitals.
+        p->setName(cut);
+        renamed = true;
+    }
+    const int tries = playerManager->getNumberOfPlayers() + 1;
+    for (int n = 0; !renamed && n < tries; ++n) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "_%d", n);
-        p->setName(cut + suffix);
+        renamed = playerManager->renamePlayer(p, cut + suffix);
     }
     return true;
 }

@@ -40,11 +40,21 @@ public:
 
 world::IPlayer* makeCountedPlayer(int id) { return new CountedPlayer(id); }
 
+// Records the choices the server hands over, as "<what> <player> <values>".
 class GsplayLogic : public IGameLogic {
 public:
     int getGameStatus() const override { return GSPlaying; }
     int getBeginRoundState() const override { return 0; }
     void reset() override {}
+    void selectSpawnGroup(world::IPlayer* p, int g) override { note("group", p, g, -1); }
+    void selectTeam(world::IPlayer* p, int t) override { note("team", p, t, -1); }
+    void selectKitAndUnlockLevel(world::IPlayer* p, int k, int u) override { note("kit", p, k, u); }
+    void killPlayer(world::IPlayer* p, bool, bool) override { note("kill", p, -1, -1); }
+    void note(const char* what, world::IPlayer* p, int a, int b) {
+        calls.push_back(std::string(what) + " " + std::to_string(p->getId()) + " " + std::to_string(a) + " " +
+                        std::to_string(b));
+    }
+    std::vector<std::string> calls;
 };
 
 // The transport's address of each connection is set by the test.
@@ -213,6 +223,70 @@ TEST_F(GameServerPlayersTest, ClientNamesAreCleanedCutAndMadeUnique) {
     server->shutdown();
     EXPECT_EQ(g_gsplayPlayersAlive, 0);
     EXPECT_TRUE(players.getPlayers().empty());
+}
+
+TEST_F(GameServerPlayersTest, RenamingKeepsNamesUnique) {
+    ASSERT_NE(joinAs(1, "alice"), nullptr);
+    ASSERT_NE(joinAs(2, "bob"), nullptr);
+    ASSERT_NE(joinAs(3, "bob_0"), nullptr);
+    struct Case {
+        int id;
+        std::string wanted;
+        bool result;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1, "bob", true, "bob_1"},       // taken, and so is "bob_0"
+        {1, "bob_1", false, "bob_1"},    // unchanged
+        {2, "BOB", true, "BOB"},         // its own name in other capitals
+        {1, std::string(30, 'r'), true, std::string(23, 'r')},
+        {9, "nobody", false, ""},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(server->changePlayerName(k.id, k.wanted), k.result) << k.wanted;
+        if (world::IPlayer* p = server->getPlayer(k.id)) {
+            EXPECT_EQ(p->getName(), k.name) << k.wanted;
+        }
+    }
+    // The name table follows: the old names are free, the new ones are found.
+    EXPECT_EQ(players.getPlayerFromName("alice"), nullptr);
+    EXPECT_EQ(players.getPlayerFromName(std::string(23, 'r')), server->getPlayer(1));
+    EXPECT_EQ(joinAs(4, "alice")->getName(), "alice");
+}
+
+TEST_F(GameServerPlayersTest, ChoicesActOnTheSendersOwnPlayer) {
+    ASSERT_NE(joinAs(1, "one"), nullptr);
+    accepted(2); // no player
+    struct Case {
+        unsigned int event;
+        int source;
+        std::int32_t value;
+        const char* call; // null: nothing reaches the rules
+    };
+    const Case cases[] = {
+        {NESelectKit, 1, 0x25, "kit 1 5 2"},
+        {NESelectKit, 1, -1, "kit 1 15 15"},
+        {NESelectTeam, 1, 2, "team 1 2 -1"},
+        {NESelectTeam, 1, 0x7fffffff, "team 1 2147483647 -1"}, // the rules check the value
+        {NESelectSpawnGroup, 1, 4, "group 1 4 -1"},
+        {NESuicide, 1, 0, "kill 1 -1 -1"},
+        {NESelectTeam, 2, 1, nullptr},  // a connection without a player
+        {NESelectTeam, 7, 1, nullptr},  // an unknown connection
+        {NESuicide, -1, 0, nullptr},    // not from a client
+    };
+    for (const Case& k : cases) {
+        logic.calls.clear();
+        unsigned char data[MaxRemoteEventData] = {};
+        std::memcpy(data, &k.value, sizeof k.value);
+        RemoteEvent node(k.event, data, k.source);
+        server->handleEvent(EC_Network, k.event, &node, data);
+        if (k.call) {
+            ASSERT_EQ(logic.calls.size(), 1u) << k.event << " from " << k.source;
+            EXPECT_EQ(logic.calls[0], k.call);
+        } else {
+            EXPECT_TRUE(logic.calls.empty()) << k.event << " from " << k.source;
+        }
+    }
 }
 
 TEST_F(GameServerPlayersTest, AClaimedProfileIsTakenOverOnlyFromTheSameAddress) {
