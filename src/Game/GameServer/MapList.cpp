@@ -13,6 +13,7 @@
 #include "Game/IGame.h"
 #include "Game/Persistence/IModInfo.h"
 #include "IO/Console/Console.h"
+#include "IO/File/IFileSystem.h"
 
 namespace kelo::ruv {
 
@@ -190,6 +191,8 @@ bool MapList::insertEntry(int index, const std::string& mapName, const std::stri
 
 bool MapList::load(bool force) {
     if (m_configFile.empty()) return false;
+    // The operator's file is read where and as it is spelled, capitals and all.
+    if (m_configFileFromOperator && io::fileManager) io::fileManager->addOperatorFile(m_configFile);
     internalSetDirty();
     ForceScope f(m_forceModifiable, force);
     if (isModifiable()) clear(false);

@@ -219,6 +219,8 @@ int ServerSettings::getTimeLimit() const {
 
 bool ServerSettings::load() {
     if (configFile.empty()) return false;
+    // The operator's file is read where and as it is spelled, capitals and all.
+    if (configFileFromOperator && io::fileManager) io::fileManager->addOperatorFile(configFile);
     if (!configFileFromOperator && (!io::fileManager || !io::fileManager->fileExists(configFile))) return false;
     if (configFileFromOperator && access(configFile.c_str(), R_OK) != 0 &&
         (!io::fileManager || !io::fileManager->fileExists(configFile)))

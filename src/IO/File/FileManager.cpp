@@ -145,9 +145,21 @@ bool FileManager::removePath(const std::string& directory) {
     return false;
 }
 
-// The search paths are directories the operator gave: the disk layer keeps their spelling.
+void FileManager::addOperatorFile(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return;
+    for (const std::string& f : m_operatorFiles)
+        if (f == name) return;
+    m_operatorFiles.push_back(name);
+    publishSearchPaths();
+}
+
+// The search paths are directories the operator gave, the operator files are files the
+// operator named: the disk layer keeps their spelling.
 void FileManager::publishSearchPaths() {
-    if (UnixFileSystem* unix = dynamic_cast<UnixFileSystem*>(m_base)) unix->setVerbatimPrefixes(m_paths);
+    if (UnixFileSystem* unix = dynamic_cast<UnixFileSystem*>(m_base)) {
+        unix->setVerbatimPrefixes(m_paths);
+        unix->setVerbatimFiles(m_operatorFiles);
+    }
 }
 
 bool FileManager::addPathOverload(const std::string& from, const std::string& to) {

@@ -65,6 +65,7 @@ public:
     void setFileResolveMode(FileResolveMode mode) override { m_resolveMode = mode; }
     std::string fileExistsEx(const std::string& name) override;
     void setModPaths(const std::vector<std::string>&) override {}
+    void addOperatorFile(const std::string& name) override;
 
     struct MergeDirectory {
         std::string name;
@@ -94,6 +95,7 @@ private:
     std::list<MergeDirectory> m_mergeDirectories;
     std::multimap<std::string, std::string, NoCaseStringCompare> m_pathOverloads;
     std::list<std::string> m_paths;
+    std::list<std::string> m_operatorFiles;
     FileResolveMode m_resolveMode = FRM_Any;
     bool m_lastOpenedFromArchive = false;
     bool m_mountPermitted = false;

@@ -114,6 +114,9 @@ public:
     virtual void setFileResolveMode(FileResolveMode mode) = 0;
     virtual std::string fileExistsEx(const std::string& name) = 0;
     virtual void setModPaths(const std::vector<std::string>& paths) = 0;
+    // A file that the operator named on the command line: reads of exactly that name
+    // reach it as spelled, wherever it lies and whatever its case.
+    virtual void addOperatorFile(const std::string&) {}
 };
 
 // The one file manager, published as the singleton "FileManager".

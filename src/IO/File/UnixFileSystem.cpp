@@ -182,7 +182,26 @@ void UnixFileSystem::setVerbatimPrefixes(const std::list<std::string>& prefixes)
     }
 }
 
+std::string UnixFileSystem::verbatimFileKey(const std::string& name) {
+    std::string key = getFixPathDelimiters(name, '/');
+    goUpInPath(key);
+    return key;
+}
+
+void UnixFileSystem::setVerbatimFiles(const std::list<std::string>& files) {
+    m_verbatimFiles.clear();
+    for (const std::string& f : files) {
+        std::string key = verbatimFileKey(f);
+        if (!key.empty() && key.back() != '/') m_verbatimFiles.push_back(std::move(key));
+    }
+}
+
 std::string UnixFileSystem::toDiskPath(const std::string& name) const {
+    if (!m_verbatimFiles.empty()) {
+        const std::string key = verbatimFileKey(name);
+        for (const std::string& f : m_verbatimFiles)
+            if (equalsIgnoreCase(key, f)) return f;
+    }
     std::string path = name;
     std::size_t keep = 0;
     const std::string* spelling = nullptr;

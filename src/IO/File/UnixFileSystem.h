@@ -1,7 +1,8 @@
 #pragma once
 // The base file system: every disk access of the server. Paths are brought into one
 // form before they touch the disk: '/' separators and lower case, except a search-path
-// prefix that the operator gave, which is used exactly as given.
+// prefix that the operator gave, and a file that the operator named, which are used
+// exactly as given.
 #include <list>
 #include <string>
 
@@ -76,11 +77,20 @@ public:
     // Directories given by the operator (the search paths): a name that begins with one
     // of them, compared without case, keeps that part exactly as the operator wrote it.
     void setVerbatimPrefixes(const std::list<std::string>& prefixes);
+    // Files named by the operator (the server's settings and map-list files from the
+    // command line): a name equal to one of them, compared without case after '..' is
+    // folded, is that file exactly as the operator spelled it. Only the whole name
+    // matches, so the case folding of everything beside it is untouched.
+    void setVerbatimFiles(const std::list<std::string>& files);
     // The disk form of a name: fixUnixPath outside the verbatim prefix.
     std::string toDiskPath(const std::string& name) const;
 
+    // The comparison form of a verbatim file: '/' separators, '..' folded.
+    static std::string verbatimFileKey(const std::string& name);
+
 private:
     std::list<std::string> m_verbatim;
+    std::list<std::string> m_verbatimFiles;
 };
 
 } // namespace kelo::ruv::io

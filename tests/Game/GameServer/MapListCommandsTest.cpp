@@ -126,6 +126,22 @@ TEST_F(MapListCommands, BadInputAndAFileThatLoadsItself) {
     mapList->clear(false);
 }
 
+TEST_F(MapListCommands, OperatorFileWithCapitalsOutsideIsReadBack) {
+    char templ[] = "/tmp/kzr_OpMaps_XXXXXX";
+    const std::string outside = mkdtemp(templ);
+    const std::string file = outside + "/Lists/MapList.con";
+    kzrtest::FakeGameServer server;
+    mapList->setConfigFileFromCommandLine(file);
+    EXPECT_EQ(run("maplist.append dunes gpm_cq 32"), "1");
+    EXPECT_EQ(run("maplist.save"), "1");
+    EXPECT_EQ(run("maplist.clear"), "1");
+    EXPECT_EQ(run("maplist.load"), "1");
+    EXPECT_EQ(run("maplist.list"), "0: \"dunes\" gpm_cq 32");
+    mapList->clear(false);
+    mapList->setConfigFile("");
+    kzrtest::removeTree(outside);
+}
+
 TEST(ModuleGameRegistration, CatalogueClassAndSingletonAndInterfaces) {
     ClassManager manager;
     IClassManager* kept = classManager;

@@ -362,6 +362,27 @@ TEST_F(SvCommands, ASettingsFileThatLoadsItselfEnds) {
     EXPECT_EQ(ss.spawnTime, 9.0f);
 }
 
+// The operator's settings file keeps its spelling: capitals in a directory and the name
+// outside the working directory are read back, not lower-cased away.
+TEST_F(SvCommands, OperatorFileWithCapitalsOutsideIsReadBack) {
+    char templ[] = "/tmp/kzr_OpCfg_XXXXXX";
+    const std::string outside = mkdtemp(templ);
+    const std::string file = outside + "/Operator Dir/ServerSettings.con";
+    ss.setConfigFileFromCommandLine(file);
+    run("sv.serverName \"Capital Arena\"");
+    run("sv.timeLimit 900");
+    EXPECT_EQ(run("sv.save"), "1");
+
+    ServerSettings fresh;
+    serverSettings = &fresh;
+    fresh.setConfigFileFromCommandLine(file);
+    EXPECT_EQ(run("sv.load"), "1");
+    EXPECT_EQ(fresh.serverName, "Capital Arena");
+    EXPECT_EQ(fresh.timeLimit, 900);
+    serverSettings = &ss;
+    kzrtest::removeTree(outside);
+}
+
 TEST_F(SvCommands, InactiveOnAClientGame) {
     FakeClientGame client;
     EXPECT_EQ(run("sv.serverPort"), "Unknown object or method!");

@@ -44,6 +44,33 @@ TEST_F(UnixFileSystemTest, OperatorPrefixKeepsItsSpelling) {
     EXPECT_EQ(fs.toDiskPath("Other/B.con"), "other/b.con");
 }
 
+TEST_F(UnixFileSystemTest, OperatorFilesKeepTheirWholeSpellingAndNothingElse) {
+    fs.setVerbatimFiles({"/Srv/Conf/Server Settings.con", "Local/MapList.con", "Dir/"});
+    const struct {
+        const char* name;
+        const char* disk;
+    } cases[] = {
+        {"/Srv/Conf/Server Settings.con", "/Srv/Conf/Server Settings.con"},
+        {"/srv/conf/server settings.CON", "/Srv/Conf/Server Settings.con"},
+        {"\\Srv\\Conf\\Server Settings.con", "/Srv/Conf/Server Settings.con"},
+        {"/Srv/Other/../Conf/Server Settings.con", "/Srv/Conf/Server Settings.con"},
+        {"/Srv/Conf/Server Settings.con.bak", "/srv/conf/server settings.con.bak"},
+        {"/Srv/Conf/Other.con", "/srv/conf/other.con"},
+        {"local/maplist.con", "Local/MapList.con"},
+        {"Mods/KZR/Local/MapList.con", "mods/kzr/local/maplist.con"},
+        {"Dir/A.con", "dir/a.con"}, // a directory is no operator file
+    };
+    for (const auto& c : cases) EXPECT_EQ(fs.toDiskPath(c.name), c.disk) << c.name;
+
+    // Through the disk: a file beside the operator's with capitals stays unreachable.
+    makeDirs("Op");
+    writeDiskFile("Op/Maps.con", "maps");
+    writeDiskFile("Op/Other.con", "other");
+    fs.setVerbatimFiles({dir.path() + "/Op/Maps.con"});
+    EXPECT_TRUE(fs.fileExists(dir.path() + "/op/maps.con"));
+    EXPECT_FALSE(fs.fileExists(dir.path() + "/Op/Other.con"));
+}
+
 TEST_F(UnixFileSystemTest, OpenModes) {
     writeDiskFile("f.txt", "content");
     EXPECT_EQ(fs.open("f.txt", FM_CreateNew, FA_Write, 0), nullptr);
