@@ -3,17 +3,54 @@
 #include "Core/IEventManager.h"
 #include "Core/StringUtil.h"
 #include "Core/System.h"
+#include "Game/Common/GameEvent.h"
 #include "Game/GameEvents/GameEventRegistration.h"
+#include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/IPlayerManager.h"
+#include "Game/Objects/Game/ITriggerManager.h"
+#include "Game/SquadCommands.h"
 #include "Game/Utility/BuildNrUtil.h"
 #include "IO/Network/INetworkable.h"
+#include "IO/Network/Replication/NetworkManager.h"
+#include "Physics/IResponsePhysicsManager.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/IPlayer.h"
+#include "Scene/Object/IPlayerControlObject.h"
+#include "Scene/Object/IPlayerControlObjectTemplate.h"
+#include "Scene/Object/ISoldier.h"
+#include "Scene/Object/WorldServices.h"
 
 namespace kelo::ruv {
 
+namespace world {
+ITriggerManager* triggerManager = nullptr;
+}
+
+// The answers of a game that does not offer an operation.
 const std::string& IGame::getCurrentMapName() const { return getEmptyString(); }
 const std::string& IGame::getCurrentMapGameMode() const { return getEmptyString(); }
+std::string IGame::getSpottedMessage(unsigned short) { return "spotted"; }
+// A game that sends nothing still takes over the caller's reference.
+void IGame::sendGameEventToAllPlaying(GameEvent* event) {
+    if (event) event->release();
+}
+void IGame::sendGameEventIfPlaying(unsigned int, GameEvent* event) {
+    if (event) event->release();
+}
+void IGame::sendGameEventToAll(GameEvent* event) {
+    if (event) event->release();
+}
+void IGame::sendGameEvent(unsigned int, GameEvent* event) {
+    if (event) event->release();
+}
+void IGame::sendGameEventToAllConnected(GameEvent* event) {
+    if (event) event->release();
+}
+void IGame::sendGameEventIfConnected(unsigned int, GameEvent* event) {
+    if (event) event->release();
+}
 
 namespace {
 
@@ -36,13 +73,38 @@ const char* const gameEventNames[] = {"ECGameGNDestroyObject",  "ECGameGNDestroy
                                       "ECGameGNSelectSpawnGroup", "ECGameGNPlayerDead",          "ECGameGNEnterVehicle",
                                       "ECGameGNFreeCameraFire", "ECGameGNExitVehicle"};
 
+template <class T>
+T* as(IBase* b, unsigned int iid) {
+    return b ? static_cast<T*>(b->queryInterface(iid)) : nullptr;
+}
+
+// The first player-controlled object from the object up its parent chain (itself first).
+world::IPlayerControlObject* nearestPco(world::IObject* object, world::IObject** found = nullptr) {
+    for (world::IObject* o = object; o; o = o->getParent()) {
+        if (auto* pco = as<world::IPlayerControlObject>(o, world::IID_IPlayerControlObject)) {
+            if (found) *found = o;
+            return pco;
+        }
+    }
+    return nullptr;
+}
+
+// The local human player when a squad manager exists too; on a server never.
+world::IPlayer* localSquadPlayer(IGame& g, ISquadManager*& squads) {
+    squads = g.getSquadManager();
+    world::IPlayer* player = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
+    return squads ? player : nullptr;
+}
+
 } // namespace
+
+const Vec3 Game::zeroVec(0.0f, 0.0f, 0.0f);
 
 void Game::setStaticNetworkables(const StaticNetworkables& hooks) { g_static = hooks; }
 
 Game::Game() : m_lastFrameTime(wallClock()) { registerGameEvents(); }
 
-Game::~Game() = default;
+Game::~Game() { m_localInputs.clear(); }
 
 bool Game::registerGameEvents() {
     if (g_gameEventsRegistered) return true;
@@ -65,23 +127,34 @@ float Game::getDeltaTime() {
     return static_cast<float>(delta);
 }
 
-void Game::updateWorldCollision(float) {
-    // The response physics joins this step with its subsystem.
+void Game::updateWorldCollision(float dt) {
     if (world::objectManager) world::objectManager->updateObjectsInGrid();
+    if (world::responsePhysicsManager) {
+        world::responsePhysicsManager->reset();
+        world::responsePhysicsManager->update(dt, nullptr);
+    }
+}
+
+void Game::updateTriggerManager(float dt) {
+    if (world::triggerManager) world::triggerManager->handleUpdate(dt, 0);
 }
 
 void Game::registerStaticNetworkables() {
     io::INetworkable* n = g_static.scoreManagerNetworkable ? g_static.scoreManagerNetworkable() : nullptr;
-    if (!n || !g_static.add) return;
+    if (!n) return;
+    if (!g_static.add && !io::networkManager) return;
     n->init(nullptr);
     n->basePriority = -1.0f; // filed among the static networkables
-    g_static.add(n, StaticScoreNetworkableId);
+    if (g_static.add) g_static.add(n, StaticScoreNetworkableId);
+    else io::networkManager->addNetworkable(n, static_cast<std::uint16_t>(StaticScoreNetworkableId));
 }
 
 void Game::unregisterStaticNetworkables() {
     io::INetworkable* n = g_static.scoreManagerNetworkable ? g_static.scoreManagerNetworkable() : nullptr;
-    if (!n || !g_static.remove) return;
-    g_static.remove(n->netId);
+    if (!n) return;
+    if (g_static.remove) g_static.remove(n->netId);
+    else if (io::networkManager) io::networkManager->removeNetworkable(n->netId);
+    else return;
     n->netId = 0;
 }
 
@@ -98,11 +171,46 @@ void Game::destroyAllPlayers() {
     if (world::objectManager) world::objectManager->destroyObjects();
 }
 
+void Game::internal_exitPco(world::IObject* object) { exitPco(object, false); }
+void Game::internal_exitPlayerPco(world::IObject* object) { exitPco(object, true); }
+
+void Game::exitPco(world::IObject* object, bool playerOnly) {
+    if (!object) return;
+    world::IPlayerControlObject* pco = nullptr;
+    if (auto* soldier = as<world::ISoldier>(object, world::IID_ISoldier)) pco = nearestPco(soldier->getUsedVehicle());
+    if (!pco) pco = nearestPco(object);
+    if (!pco) return;
+    if (world::IPlayerControlObject* occupant = nearestPco(pco->getOccupingObject())) occupant->onExit();
+    if (playerOnly) pco->exitPlayer();
+    else pco->exit();
+}
+
+bool Game::playerControlsLaserGuidedWeapon(world::IPlayer* player) {
+    if (!player) return false;
+    world::IObject* vehicle = player->getVehicle();
+    if (!vehicle || !nearestPco(vehicle)) return false;
+    auto* pcoTemplate = as<world::IPlayerControlObjectTemplate>(vehicle->getTemplate(),
+                                                                world::IID_IPlayerControlObjectTemplate);
+    return pcoTemplate && pcoTemplate->getVehicleCategory() == world::VCAir;
+}
+
+void Game::addPlayerInput(const io::PlayerInput& input) { m_localInputs.push_back(input); }
+
+void Game::clearLocalInputs() { m_localInputs.clear(); }
+
+world::IObject* Game::getObjectFromNetworkableId(const unsigned short& id) const {
+    return io::networkManager ? io::networkManager->getObject(id) : nullptr;
+}
+
 void Game::createAndDestroyObject(const world::IObjectTemplate* objectTemplate) {
     if (!objectTemplate || !world::objectManager) return;
     world::IObject* object = world::objectManager->createObject(objectTemplate, 0, nullptr);
     if (!object) return;
-    // Registering its networkable joins here with the network manager.
+    if (io::INetworkable* n = object->getNetworkable(); n && io::networkManager) {
+        // Created here: on the server it counts as the server's object.
+        if (world::gameLogicState) n->implementationFlag = world::gameLogicState->isServer();
+        io::networkManager->addNetworkable(n);
+    }
     destroyObject(object);
 }
 
@@ -112,6 +220,92 @@ bool Game::destroyObject(world::IObject* object) {
     return true;
 }
 
+// Squads: the requests act for the local human player, which a dedicated server lacks.
+
+void Game::joinSquad(int squadId) {
+    ISquadManager* squads = nullptr;
+    if (world::IPlayer* p = localSquadPlayer(*this, squads)) squads->addToSquad(p->getTeam(), squadId, p->getId());
+}
+
+void Game::leaveSquad(int squadId) {
+    ISquadManager* squads = nullptr;
+    if (world::IPlayer* p = localSquadPlayer(*this, squads))
+        squads->removeFromSquad(p->getTeam(), squadId, p->getId(), false);
+}
+
+void Game::makeMeCommander() {
+    ISquadManager* squads = nullptr;
+    if (world::IPlayer* p = localSquadPlayer(*this, squads)) squads->setCommander(p->getTeam(), p->getId());
+}
+
+void Game::changeSquadName(const std::string& name, bool) {
+    ISquadManager* squads = nullptr;
+    world::IPlayer* p = localSquadPlayer(*this, squads);
+    if (!p) return;
+    if (!squads->setSquadName(p->getTeam(), static_cast<int>(p->getSquadId()), p->getId(), name, false) &&
+        eventManager)
+        eventManager->postEvent(EventCategory(2), 15, nullptr, 0); // the HUD's "not renamed"
+}
+
+void Game::popNextCommanderApplicant(int team) {
+    if (ISquadManager* squads = getSquadManager()) squads->popNextCommanderApplicant(team);
+}
+
+std::string Game::listSquads(int team) { return kelo::ruv::listSquads(*this, team); }
+
+std::string Game::listSquadMembers(int team, int squadId) { return kelo::ruv::listSquadMembers(team, squadId); }
+
+// The radio call that goes with each specialist request, as coming from the player.
+void Game::callForSpecialist(world::IPlayer* player, HudNodeTypes request) {
+    if (!player) return;
+    world::IObject* soldier = player->getDefaultVehicle();
+    if (!soldier || !soldier->getNetworkable()) return;
+    // The spotted event that shows the request on the HUDs joins with the spotting events.
+    struct Call {
+        int request;
+        TargetChannel channel;
+        const char* text;
+        bool flag;
+    };
+    static const Call calls[] = {{46, TCLocalTeamMedic, "medic", false},
+                                 {47, TCTeamAndLocalEnemies, "need_ammo", false},
+                                 {48, TCTeamAndLocalEnemies, "need_repair", false},
+                                 {49, TCLocalRevive, "revive", false},
+                                 {50, TCAutoLocalRevive, "revive", true}};
+    for (const Call& c : calls) {
+        if (c.request != static_cast<int>(request)) continue;
+        radioMessageFromPlayer(c.channel, c.text, static_cast<unsigned int>(player->getId()), 0,
+                               !player->getIsAIPlayer(), c.flag);
+        return;
+    }
+}
+
 std::string getKZRVersion() { return formatString("KZR build %s", BuildNrUtil::getBuildNrString()); }
+
+const char* openAlCreditNotice() {
+    return "Sound output uses the OpenAL audio library, free software under the GNU Library General Public "
+           "License; its source is available from its authors.";
+}
+
+const char* oggVorbisCreditNotice() {
+    return "Ogg Vorbis audio decoding is copyright its contributors and used under its BSD-style licence: the "
+           "copyright notice, the conditions and the disclaimer are retained; the software is provided \"as is\" "
+           "without any express or implied warranty.";
+}
+
+const char* pcreCreditNotice() {
+    return "Regular expression support is provided by the PCRE library package, which is open source software "
+           "distributed under the BSD licence.";
+}
+
+const char* pmeCreditNotice() {
+    return "The PME regular expression wrapper is distributed under the BSD licence; it is provided \"as is\" "
+           "without any express or implied warranty.";
+}
+
+const char* zlibCreditNotice() {
+    return "Data compression uses the zlib general purpose compression library, provided 'as-is' without any "
+           "express or implied warranty under the zlib licence.";
+}
 
 } // namespace kelo::ruv

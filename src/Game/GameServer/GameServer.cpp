@@ -483,9 +483,10 @@ bool GameServer::simulatePlayerUpdate(world::IPlayer* player, float dt) {
 void GameServer::processLocalPlayersInputs(int ticks) {
     world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
     if (!local || !local->getActionBuffer()) return;
+    auto queued = m_localInputs.begin();
     for (int i = 0; i < ticks; ++i) {
         io::PlayerInput input;
-        if (static_cast<std::size_t>(i) < m_localInputs.size() && m_localInputs[i]) input = *m_localInputs[i];
+        if (queued != m_localInputs.end()) input = *queued++;
         if (i == 0) local->getAutoInput(input, false);
         PlayerAction action;
         action.set(input);
@@ -1095,7 +1096,7 @@ bool GameServer::changePlayerName(int id, const std::string& name) {
     return true;
 }
 
-std::string GameServer::listPlayers() {
+std::string GameServer::listPlayers() const {
     std::string out;
     if (!playerManager) return out;
     for (world::IPlayer* p : playerManager->getPlayers()) {

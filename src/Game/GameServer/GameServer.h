@@ -16,6 +16,7 @@
 
 #include "Core/IEventManager.h"
 #include "Game/Common/ServerConnection.h"
+#include "Game/Game.h"
 #include "Game/GameServer/InfoBlocks.h"
 #include "Game/IGame.h"
 
@@ -43,7 +44,7 @@ struct DisconnectType {
     std::string message;
 };
 
-class GameServer : public IGame, public IGameServer, public IEventListener {
+class GameServer : public Game, public IGameServer, public IEventListener {
 public:
     static constexpr unsigned int NetVersion = 269061644;
 
@@ -77,6 +78,7 @@ public:
     void clearPlayerActions();
     bool simulatePlayerUpdate(world::IPlayer* player, float dt);
     int getCurrentInputIndex() const { return m_currentInputIndex; }
+    int getCurrentInputIndex() override { return m_currentInputIndex; }
     // Deferred destruction of players that are no longer alive.
     void destroyPlayers();
 
@@ -104,11 +106,10 @@ public:
     void clientSendDatabaseComplete(int id);
     void authOk(int id);
     void resetConnections();
-    void confirmReset(int id);
+    void confirmReset(int id) override;
     // A client confirmed a created object: its ghost updates may flow to that client.
-    void confirmGhost(int id, unsigned int networkableId);
+    void confirmGhost(int id, unsigned int networkableId) override;
     int getLevelState() const { return m_levelState; }
-    MapInfo& getMapInfo() { return m_mapInfo; }
     bool getAbortLoadLevel() const override { return m_abortLoad; }
 
     // Replication: descriptors offered to the connections' ghost managers.
@@ -136,7 +137,7 @@ public:
     bool setConnectionTypeChecked(int connection, int type);
     void chokeBandwidth() override;
     bool changePlayerName(int id, const std::string& name);
-    std::string listPlayers();
+    std::string listPlayers() const override;
     const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
     // The key a connection proved with its challenge answer (empty before it answered).
     std::string getPlayerKey(int id);
@@ -152,12 +153,12 @@ public:
     static std::string cleanClientName(const std::string& name);
 
     // Sending.
-    void sendGameEventToAll(GameEvent* event) { sendToAll(event, false, false); }
-    void sendGameEventToAllConnected(GameEvent* event) { sendToAll(event, true, false); }
-    void sendGameEventToAllPlaying(GameEvent* event) { sendToAll(event, false, true); }
-    void sendGameEvent(unsigned int id, GameEvent* event) { sendTo(id, event, false, false); }
-    void sendGameEventIfConnected(unsigned int id, GameEvent* event) { sendTo(id, event, true, false); }
-    void sendGameEventIfPlaying(unsigned int id, GameEvent* event) { sendTo(id, event, false, true); }
+    void sendGameEventToAll(GameEvent* event) override { sendToAll(event, false, false); }
+    void sendGameEventToAllConnected(GameEvent* event) override { sendToAll(event, true, false); }
+    void sendGameEventToAllPlaying(GameEvent* event) override { sendToAll(event, false, true); }
+    void sendGameEvent(unsigned int id, GameEvent* event) override { sendTo(id, event, false, false); }
+    void sendGameEventIfConnected(unsigned int id, GameEvent* event) override { sendTo(id, event, true, false); }
+    void sendGameEventIfPlaying(unsigned int id, GameEvent* event) override { sendTo(id, event, false, true); }
     bool sendDataBlock(int id, unsigned int type, const void* data, unsigned int size, bool onlyConnected);
     void sendDataBlockToAll(unsigned int type, const void* data, unsigned int size, bool onlyConnected);
 
@@ -184,6 +185,12 @@ public:
     IBase* getCurrentPersistenceObject() { return m_currentPersistenceObject; }
     const std::set<HTTPRequest*>& getPersistenceRequests() const { return m_persistenceRequests; }
     bool isPlayingDemo() override { return false; }
+    // A connection's active ghosts on the debug output; -1 shows nothing.
+    void debugShowActiveGhosts(int id) override;
+    // One raw datagram through the network server's socket; nothing before the start.
+    void sendUDPPacket(const char* host, unsigned short port, void* data, int size) override;
+    // A line on the main console.
+    void addTextToChatWindow(const char* text) override;
     void setSimulationRate(int) override {}
     int getSimulationRate() override;
     int getNumberOfConnectedClients();
@@ -266,8 +273,6 @@ private:
     bool m_abortLoad = false;
     bool m_listening = false;
     float m_nextChokeUpdate = 0.0f;
-    MapInfo m_mapInfo;
-    std::vector<io::PlayerInput*> m_localInputs;
     std::set<HTTPRequest*> m_persistenceRequests;
     std::list<HTTPRequest*> m_finishedRequests;
     IBase* m_currentPersistenceObject = nullptr;

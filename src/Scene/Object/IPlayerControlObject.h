@@ -28,6 +28,11 @@ public:
     virtual bool isChildSoldierActive() { return false; }
     // The object seated in it, or null.
     virtual IObject* getOccupingObject() { return nullptr; }
+    // Letting go of the object: exit() releases the seat, exitPlayer() only its player;
+    // onExit() tells the object that its occupant leaves.
+    virtual void exit() {}
+    virtual void exitPlayer() {}
+    virtual void onExit() {}
 };
 
 } // namespace kelo::ruv::world

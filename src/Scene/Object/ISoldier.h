@@ -17,6 +17,8 @@ public:
     virtual anim::ISkeleton* getCollisionSkeleton(int pose) = 0;
     // The kit object that the soldier carries, or null.
     virtual IObject* getKit() { return nullptr; }
+    // The object the soldier uses (the vehicle or seat it is in), or null.
+    virtual IObject* getUsedVehicle() { return nullptr; }
 };
 
 } // namespace kelo::ruv::world

@@ -342,6 +342,34 @@ TEST_F(GameServerTest, ContentReportsAreCheckedForTheLevelAndOrdinal) {
     EXPECT_EQ(server->getPendingDisconnects().at(30).reason, 27u);
 }
 
+// The local player's inputs queued through the game interface feed one tick each, then the
+// frame's end empties the queue.
+TEST_F(GameServerTest, LocalInputsFeedTheLocalPlayerTickByTick) {
+    ActionBuffer buffer;
+    InputPlayer local(2, "local");
+    local.actionBuffer = &buffer;
+    players.addPlayer(&local);
+    players.setLocalHumanPlayer(&local);
+    io::PlayerInput a, b;
+    a.setInputIsMapped(io::PIYaw, true);
+    a.setInput(io::PIYaw, 0.5f);
+    b.setInputIsMapped(io::PIPitch, true);
+    b.setInput(io::PIPitch, -1.0f);
+    IGame* game = server.get();
+    game->addPlayerInput(a);
+    game->addPlayerInput(b);
+    server->processLocalPlayersInputs(3);
+    ASSERT_EQ(buffer.m_actions.size(), 3u);
+    PlayerAction expected[3];
+    expected[0].set(a);
+    expected[1].set(b);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, std::memcmp(buffer.m_actions[i].axes, expected[i].axes, sizeof expected[i].axes)) << i;
+    server->clearPlayerActions();
+    EXPECT_TRUE(server->getLocalInputs().empty());
+    players.removePlayer(&local);
+}
+
 TEST_F(GameServerTest, InputsRepeatForThirtyTicksThenStop) {
     ActionBuffer buffer;
     InputPlayer p(1, "p");
@@ -356,6 +384,7 @@ TEST_F(GameServerTest, InputsRepeatForThirtyTicksThenStop) {
 
     server->update(1, 1.0f / 30);
     EXPECT_EQ(server->getCurrentInputIndex(), 41);
+    EXPECT_EQ(static_cast<IGame*>(server.get())->getCurrentInputIndex(), 41);
     for (int i = 0; i < 35; ++i) server->update(1, 1.0f / 30);
     EXPECT_EQ(server->getCurrentInputIndex(), 42) << "a repeated input: last index + 1";
     ASSERT_EQ(p.applied.size(), 36u);
