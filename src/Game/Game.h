@@ -51,7 +51,8 @@ public:
     void unregisterStaticNetworkables();
     // Destroys every player through the server's destroyPlayer, then the pending objects.
     void destroyAllPlayers();
-    virtual void destroyPlayer(world::IPlayer*) {}
+    // Removes a player from the game; the server's form, false here.
+    virtual bool destroyPlayer(world::IPlayer*) { return false; }
     // Makes the player-controlled object that the object sits in (for a soldier: the one
     // it uses) let go of it: exit() releases the seat, exitPlayer() only the player.
     void internal_exitPco(world::IObject* object);

@@ -105,7 +105,7 @@ public:
     virtual bool destroyObject(world::IObject*) { return false; }
     virtual bool enterVehicle(world::IPlayer*, world::IObject*, bool /*setAsDefault*/) { return false; }
     virtual bool exitVehicle(world::IPlayer*, bool /*sendEvent*/, bool /*notifyScripts*/) { return false; }
-    virtual std::string listPlayers() const { return std::string(); }
+    virtual std::string listPlayers() { return std::string(); }
     // Squads: requests of the local human player, and listings that work on the server.
     virtual void joinSquad(int /*squadId*/) {}
     virtual void leaveSquad(int /*squadId*/) {}

@@ -1096,7 +1096,7 @@ bool GameServer::changePlayerName(int id, const std::string& name) {
     return true;
 }
 
-std::string GameServer::listPlayers() const {
+std::string GameServer::listPlayers() {
     std::string out;
     if (!playerManager) return out;
     for (world::IPlayer* p : playerManager->getPlayers()) {

@@ -137,7 +137,7 @@ public:
     bool setConnectionTypeChecked(int connection, int type);
     void chokeBandwidth() override;
     bool changePlayerName(int id, const std::string& name);
-    std::string listPlayers() const override;
+    std::string listPlayers() override;
     const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
     // The key a connection proved with its challenge answer (empty before it answered).
     std::string getPlayerKey(int id);
@@ -148,7 +148,7 @@ public:
     // zero byte and loses control characters ("Player" when nothing is left), is cut to 23
     // characters and, when taken, gets "_<id>" or "_0", "_1", ... appended.
     world::IPlayer* createPlayerWithValidName(const std::string& name, int id);
-    bool destroyPlayer(world::IPlayer* player);
+    bool destroyPlayer(world::IPlayer* player) override;
     world::IPlayer* getPlayer(int id);
     static std::string cleanClientName(const std::string& name);
 

@@ -40,9 +40,10 @@ public:
     bool isPlayingDemo() override { return false; }
     void setSimulationRate(int) override {}
     int getSimulationRate() override { return 100; }
-    void destroyPlayer(world::IPlayer* p) override {
+    bool destroyPlayer(world::IPlayer* p) override {
         ++destroyed;
         if (playerManager) playerManager->removePlayer(p);
+        return true;
     }
     bool radioMessageFromPlayer(TargetChannel channel, const std::string& text, unsigned int playerId,
                                 unsigned int flags, bool human, bool ignoreSpam) override {
