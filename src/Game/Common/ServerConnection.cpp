@@ -7,6 +7,10 @@
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameLogic/ICommanderTools.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ISquadManager.h"
+#include "Game/IGame.h"
 #include "Game/GameServer/IPlayerManager.h"
 #include "IO/Network/INetworkableObject.h"
 #include "IO/Network/Replication/NetworkManager.h"
@@ -51,6 +55,13 @@ io::NetworkableDescriptor* scopableVehicle(world::IPlayer* p) {
     return io::networkManager->getDescriptor(n->netId);
 }
 
+// The team's commander camera while the player looks through it from above.
+world::IObject* commanderCamera(world::IPlayer* player) {
+    if (!player || !player->getOverheadCameraTopDownView() || !game) return nullptr;
+    ISquadManager* squads = game->getSquadManager();
+    return squads ? squads->getCommanderCam(player->getTeam()) : nullptr;
+}
+
 } // namespace
 
 ServerConnection::ServerConnection(ConnectionDemoMode mode, int demoQuality) : ClientConnection(mode, demoQuality) {
@@ -77,6 +88,10 @@ bool ServerConnection::updatePlayerControlObject(int actionNumber) {
             const Vec3 centre = root->getAbsolutePosition();
             if (isFinite(centre)) getGhostManager()->setCompressionVector(centre);
         }
+    }
+    if (world::IObject* cam = commanderCamera(player)) {
+        const Vec3 centre = cam->getAbsoluteTransformation().getTranslation();
+        if (isFinite(centre)) getGhostManager()->setCompressionVector(centre);
     }
     return getGhostManager()->updatePlayerControlObject(player, actionNumber);
 }
@@ -179,8 +194,31 @@ void ServerConnection::updateGhostManager(float range) {
     world::IPlayer* player = getPlayer();
     world::IObject* camera = player ? player->getCamera() : nullptr;
     if (!camera) return;
-    const Mat4 view = camera->getAbsoluteTransformation();
+    world::IObject* commanderCam = commanderCamera(player);
+    const Mat4 view = (commanderCam ? commanderCam : camera)->getAbsoluteTransformation();
     getRelevantObjects(view, range);
+    if (world::ICommanderToolsManager* tools = world::commanderToolsManager) {
+        const int team = player->getTeam();
+        Vec3 uav;
+        if (player->getIsCommander() && tools->getSatelliteScanActive(team))
+            getRelevantEnemyObjects(Vec3(), -1.0f);
+        else if (tools->getUAVActive(team, &uav))
+            getRelevantEnemyObjects(uav, gameLogic ? gameLogic->getUAVRadius() : 0.0f);
+        if (player->getIsCommander()) getSpecialCommanderObjects(team);
+    }
+}
+
+void ServerConnection::getSpecialCommanderObjects(int team) {
+    if (!gameLogic || !getGhostManager() || !io::networkManager) return;
+    for (const auto& [id, rc] : gameLogic->getRemoteControlledObjectMap()) {
+        if (!rc || rc->getTeam() != team) continue;
+        const world::RemoteControlledObjectType type = rc->getRemoteControlledType();
+        if (type != world::RCArtillery && type != world::RCSatellite && type != world::RCUav) continue;
+        world::IObject* o = rc->getObject();
+        io::INetworkable* n = o ? o->getNetworkable() : nullptr;
+        if (io::NetworkableDescriptor* d = n ? io::networkManager->getDescriptor(n->netId) : nullptr)
+            getGhostManager()->ghostObject(d, TeamMatePriority, true);
+    }
 }
 
 void ServerConnection::addScopableGhost(io::NetworkableDescriptor* d, float range) {

@@ -35,6 +35,8 @@ public:
     bool getRelevantObjects(const Mat4& view, float range);
     // Enemy vehicles within radius of the centre (the whole map for a radius of 0 or less).
     bool getRelevantEnemyObjects(const Vec3& centre, float radius);
+    // The team's artillery, satellites and UAVs, which its commander always has in view.
+    void getSpecialCommanderObjects(int team);
     void getAllObjects();
     // The scope update of one client.
     void updateGhostManager(float range);

@@ -2,13 +2,17 @@
 // What other subsystems read of the game logic: the game status and the round-start
 // state, and the reset that starts a new round. Reached through the global `gameLogic`,
 // null while no game logic exists (then no round runs).
+#include <map>
 #include <string>
 
 namespace kelo::ruv {
 
 namespace world {
 class IPlayer;
-}
+class IRemoteControlledObject;
+} // namespace world
+// The game logic's remote-controlled objects by object id.
+using RemoteControlledObjectMap = std::map<unsigned int, world::IRemoteControlledObject*>;
 
 enum GameStatus : int {
     GSUnknown = 0,
@@ -36,6 +40,13 @@ public:
     virtual void selectTeam(world::IPlayer*, int) {}
     virtual void selectKitAndUnlockLevel(world::IPlayer*, int, int) {}
     virtual void killPlayer(world::IPlayer*, bool, bool) {}
+    // What the commander's view of the world reads: the remote-controlled objects and the
+    // radius around an active UAV in which enemies show.
+    virtual const RemoteControlledObjectMap& getRemoteControlledObjectMap() const {
+        static const RemoteControlledObjectMap none;
+        return none;
+    }
+    virtual float getUAVRadius() const { return 0.0f; }
 
 protected:
     ~IGameLogic() = default;

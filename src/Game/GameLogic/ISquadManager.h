@@ -5,6 +5,9 @@
 #include <string>
 
 namespace kelo::ruv {
+namespace world {
+class IObject;
+}
 
 class ISquad {
 public:
@@ -24,6 +27,8 @@ public:
     // The id of the applicant taken, or -1.
     virtual int popNextCommanderApplicant(int team) = 0;
     virtual bool setSquadName(int team, int squadId, int playerId, const std::string& name, bool quiet) = 0;
+    // The team's commander overhead camera, or null when the team or camera does not exist.
+    virtual world::IObject* getCommanderCam(int) { return nullptr; }
 };
 
 } // namespace kelo::ruv

@@ -10,11 +10,16 @@
 
 #include "Game/Common/GhostManager.h"
 #include "Game/Common/ServerConnection.h"
+#include "Game/GameLogic/ICommanderTools.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ISquadManager.h"
+#include "Game/GameServer/PlayerManager.h"
 #include "IO/Network/INetworkableObject.h"
 #include "IO/Network/Replication/NetworkManager.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/SceneFixture.h"
 #include "support/FakePlayer.h"
+#include "support/NullGameServer.h"
 
 namespace {
 
@@ -131,6 +136,161 @@ TEST_F(ServerConnectionTest, TheCompressionCentreFollowsTheControlledRoot) {
     const Vec3 centre = connection.getGhostManager()->getCompressionVector();
     EXPECT_EQ(centre.x, 5.0f);
     EXPECT_EQ(centre.z, 7.0f);
+}
+
+// The commander's side of the game rules: tools, remote-controlled objects and cameras.
+class ScopeCommanderTools : public world::ICommanderToolsManager {
+public:
+    bool getSatelliteScanActive(int team) override { return team == scanTeam; }
+    bool getUAVActive(int team, Vec3* at) override {
+        if (team != uavTeam) return false;
+        *at = uavAt;
+        return true;
+    }
+    int scanTeam = 0, uavTeam = 0;
+    Vec3 uavAt;
+};
+class ScopeRemoteControlled : public world::IRemoteControlledObject {
+public:
+    ScopeRemoteControlled(IObject* o, int team, world::RemoteControlledObjectType type)
+        : object(o), team(team), type(type) {}
+    IObject* getObject() override { return object; }
+    int getTeam() const override { return team; }
+    world::RemoteControlledObjectType getRemoteControlledType() const override { return type; }
+    IObject* object;
+    int team;
+    world::RemoteControlledObjectType type;
+};
+class ScopeCommanderLogic : public IGameLogic {
+public:
+    int getGameStatus() const override { return GSPlaying; }
+    int getBeginRoundState() const override { return 0; }
+    void reset() override {}
+    const RemoteControlledObjectMap& getRemoteControlledObjectMap() const override { return map; }
+    float getUAVRadius() const override { return 100.0f; }
+    RemoteControlledObjectMap map;
+};
+class ScopeSquads : public ISquadManager {
+public:
+    ISquad* getSquadInfo(int, int) override { return nullptr; }
+    bool addToSquad(int, int, int) override { return false; }
+    bool removeFromSquad(int, int, int, bool) override { return false; }
+    bool setCommander(int, int) override { return false; }
+    int popNextCommanderApplicant(int) override { return -1; }
+    bool setSquadName(int, int, int, const std::string&, bool) override { return false; }
+    IObject* getCommanderCam(int team) override { return team == 1 ? camera : nullptr; }
+    IObject* camera = nullptr;
+};
+class ScopeGame : public test::NullGameServer {
+public:
+    ISquadManager* getSquadManager() override { return &squads; }
+    ScopeSquads squads;
+};
+
+class CommanderScopeTest : public ServerConnectionTest {
+protected:
+    CommanderScopeTest() {
+        m_savedPlayers = playerManager;
+        m_savedLogic = gameLogic;
+        m_savedGame = game;
+        playerManager = &players;
+        gameLogic = &logic;
+        game = &fakeGame;
+        world::commanderToolsManager = &tools;
+        player.team = 1;
+        player.camera = object("camera", Vec3(0, 0, 0), 0.0f);
+        players.addPlayer(&player);
+    }
+    ~CommanderScopeTest() override {
+        world::commanderToolsManager = nullptr;
+        playerManager = m_savedPlayers;
+        gameLogic = m_savedLogic;
+        game = m_savedGame;
+    }
+    // A living player of the team in a vehicle at the position.
+    IObject* other(int id, int team, Vec3 at) {
+        m_others.push_back(std::make_unique<kzrtest::FakePlayer>(id, "o" + std::to_string(id)));
+        kzrtest::FakePlayer* p = m_others.back().get();
+        p->team = team;
+        p->alive = true;
+        p->vehicle = object("v" + std::to_string(id), at);
+        players.addPlayer(p);
+        return p->vehicle;
+    }
+    // The priority of the object's record after a scope pass, or -1 when it has none.
+    float scoped(IObject* o) {
+        const GhostObject* g = connection.getGhostManager()->findGhost(o->getNetworkable()->netId);
+        return g && g->state == GAUpdate ? g->priority : -1.0f;
+    }
+    // Scope passes until the new records' starting priority has given way to the computed one.
+    void pass() {
+        nm.updateStateMasks();
+        connection.updateGhostManager(500.0f);
+        connection.updateGhostManager(500.0f);
+    }
+
+    world::PlayerManager players;
+    ScopeCommanderLogic logic;
+    ScopeCommanderTools tools;
+    ScopeGame fakeGame;
+    std::vector<std::unique_ptr<kzrtest::FakePlayer>> m_others;
+    world::IPlayerManager* m_savedPlayers = nullptr;
+    IGameLogic* m_savedLogic = nullptr;
+    IGame* m_savedGame = nullptr;
+};
+
+TEST_F(CommanderScopeTest, TeamMatesAlwaysAndEnemiesUnderTheCommandersTools) {
+    IObject* mate = other(4, 1, Vec3(0, 0, 3000));
+    IObject* nearEnemy = other(5, 2, Vec3(0, 0, 2050));
+    IObject* farEnemy = other(6, 2, Vec3(0, 0, 4000));
+    IObject* artillery = object("artillery", Vec3(0, 0, -3000));
+    IObject* enemyUav = object("uav", Vec3(0, 0, -3000));
+    ScopeRemoteControlled ours(artillery, 1, world::RCArtillery), theirs(enemyUav, 2, world::RCUav);
+    logic.map = {{1, &ours}, {2, &theirs}};
+    tools.uavAt = Vec3(0, 0, 2000);
+
+    struct Case {
+        const char* what;
+        bool commander;
+        int scanTeam, uavTeam, team;
+        float mate, nearEnemy, farEnemy, artillery;
+    } cases[] = {
+        {"no tools: only the team-mate", false, 0, 0, 1, 0.03f, -1, -1, -1},
+        {"satellite scan: every enemy", true, 1, 0, 1, 0.03f, 0.5f, 0.5f, 0.03f},
+        {"scan of a player who is not commander: nothing", false, 1, 0, 1, 0.03f, -1, -1, -1},
+        {"UAV: enemies within its radius", false, 0, 1, 1, 0.03f, 0.5f, -1, -1},
+        {"UAV of a player without a side: no enemies", false, 0, 0, 0, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        player.commander = c.commander;
+        player.team = c.team;
+        tools.scanTeam = c.scanTeam;
+        tools.uavTeam = c.uavTeam == 1 ? c.team : 0;
+        pass();
+        EXPECT_FLOAT_EQ(scoped(mate), c.mate) << c.what;
+        EXPECT_FLOAT_EQ(scoped(nearEnemy), c.nearEnemy) << c.what;
+        EXPECT_FLOAT_EQ(scoped(farEnemy), c.farEnemy) << c.what;
+        EXPECT_FLOAT_EQ(scoped(artillery), c.artillery) << c.what;
+        EXPECT_FLOAT_EQ(scoped(enemyUav), -1.0f) << c.what;
+    }
+}
+
+TEST_F(CommanderScopeTest, TheOverheadCameraReplacesTheViewAndTheCompressionCentre) {
+    IObject* overhead = object("overhead", Vec3(0, 0, 3000), 0.0f);
+    fakeGame.squads.camera = overhead;
+    IObject* belowCamera = object("crate", Vec3(0, 0, 3040));
+    IObject* jeep = object("jeep", Vec3(5, 6, 7));
+    player.vehicle = jeep;
+    pass();
+    EXPECT_EQ(scoped(belowCamera), -1.0f);
+    EXPECT_TRUE(connection.updatePlayerControlObject(1));
+    EXPECT_EQ(connection.getGhostManager()->getCompressionVector().z, 7.0f);
+
+    player.topDownView = true;
+    pass();
+    EXPECT_GT(scoped(belowCamera), 0.0f);
+    EXPECT_TRUE(connection.updatePlayerControlObject(2));
+    EXPECT_EQ(connection.getGhostManager()->getCompressionVector().z, 3000.0f);
 }
 
 } // namespace
