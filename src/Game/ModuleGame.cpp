@@ -207,16 +207,19 @@ ConsoleTable& gameTable() {
 IModInfo* g_modInfo = nullptr;
 
 void ModuleGame::getClassList(std::vector<ClassRegInfo>& classes) {
-    classes.push_back({CID_StatsManager, "kelo.ruv.StatsManager", &StatsManager::create});
-    classes.push_back({CID_PlayerStatsManager, "kelo.ruv.PlayerStatsManager", &PlayerStatsManager::create});
-    classes.push_back({CID_PlayerAwards, "kelo.ruv.PlayerAwards", &PlayerAwards::create});
-    classes.push_back({CID_PlayerStats, "kelo.ruv.PlayerStats", &PlayerStats::create});
-    classes.push_back({CID_PlayerUnlocks, "kelo.ruv.PlayerUnlocks", &PlayerUnlocks::create});
-    classes.push_back({CID_SearchForPlayer, "kelo.ruv.SearchForPlayer", &SearchForPlayer::create});
-    classes.push_back({CID_LeaderBoard, "kelo.ruv.LeaderBoard", &LeaderBoard::create});
-    classes.push_back({CID_PlayerUnlockInfo, "kelo.ruv.PlayerUnlockInfo", &PlayerUnlockInfo::create});
-    classes.push_back({CID_PlayerRankInfo, "kelo.ruv.PlayerRankInfo", &PlayerRankInfo::create});
-    classes.push_back({CID_ModInfo, ModInfoClassName, &ModInfo::create});
+    static const std::vector<ClassRegInfo> rows = {
+        {CID_StatsManager, "kelo.ruv.StatsManager", &StatsManager::create},
+        {CID_PlayerStatsManager, "kelo.ruv.PlayerStatsManager", &PlayerStatsManager::create},
+        {CID_PlayerAwards, "kelo.ruv.PlayerAwards", &PlayerAwards::create},
+        {CID_PlayerStats, "kelo.ruv.PlayerStats", &PlayerStats::create},
+        {CID_PlayerUnlocks, "kelo.ruv.PlayerUnlocks", &PlayerUnlocks::create},
+        {CID_SearchForPlayer, "kelo.ruv.SearchForPlayer", &SearchForPlayer::create},
+        {CID_LeaderBoard, "kelo.ruv.LeaderBoard", &LeaderBoard::create},
+        {CID_PlayerUnlockInfo, "kelo.ruv.PlayerUnlockInfo", &PlayerUnlockInfo::create},
+        {CID_PlayerRankInfo, "kelo.ruv.PlayerRankInfo", &PlayerRankInfo::create},
+        {CID_ModInfo, ModInfoClassName, &ModInfo::create},
+    };
+    classes.insert(classes.end(), rows.begin(), rows.end());
 }
 
 void ModuleGame::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
