@@ -67,6 +67,10 @@ TEST(CollMeshTool, TheProgramBuildsAndDumps) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
     EXPECT_FALSE(dir.exists("bad.collisionMesh"));
+    kzrtest::Process convert;
+    ASSERT_TRUE(convert.start(tool, {"convert", "box.collisionMesh", "box08.collisionMesh"}, dir.path()));
+    EXPECT_EQ(convert.wait(60.0).exitCode, 0);
+    EXPECT_TRUE(dir.exists("box08.collisionMesh"));
 }
 
 // The bundled mod's crate: its description builds, loads, and answers from every side
@@ -98,4 +102,45 @@ TEST(CollMeshTool, TheModsCrateIsAClosedBox) {
     ASSERT_TRUE(t->getDistance(1, 0, false, Mat4(), Mat4(), {0.1f, 3, 0.2f}, {0, -4, 0}, n, p, e, b, nullptr, nullptr,
                                true, false));
     EXPECT_FLOAT_EQ(p.y, 0.4f);
+}
+
+// Conversion: every form the server reads comes out as a 0.8 file with the same vertices
+// and faces, each record with a tree, and converting that again changes nothing; a file the
+// server refuses is refused with the template's reason.
+TEST(CollMeshTool, ConvertRewritesEveryReadableFormAsVersion08) {
+    using kzr::collmesh::convertCollisionMesh;
+    auto lines = [](const std::string& text, char kind) {
+        std::string out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() > 6 && line[6] == kind && line[7] == ' ') out += line + "\n";
+        return out;
+    };
+    for (const char* version : {"0 8", "0 9", "0 10", "2 0"}) {
+        const std::string text = std::string("collisionmesh ") + version + "\ntemplate\n  geometry\n    lod 0\n" +
+                                 kzrtest::gridRecord(3, 3.0f) + "      bsp none\n    lod 1\n" +
+                                 kzrtest::gridRecord(1, 1.0f) + "template\n  geometry\n    lod 0\n" +
+                                 kzrtest::gridRecord(2, 2.0f, 1.0f);
+        const std::string bytes = kzrtest::meshBytes(text);
+        std::string converted, again, original, dumped, error;
+        ASSERT_TRUE(convertCollisionMesh(bytes, converted, error)) << version << ": " << error;
+        ASSERT_TRUE(dumpCollisionMesh(bytes, original, error));
+        ASSERT_TRUE(dumpCollisionMesh(converted, dumped, error)) << version << ": " << error;
+        EXPECT_EQ(dumped.rfind("collisionmesh 0 8\n", 0), 0u) << dumped;
+        EXPECT_EQ(lines(dumped, 'v'), lines(original, 'v')) << version;
+        EXPECT_EQ(lines(dumped, 'f'), lines(original, 'f')) << version;
+        std::size_t trees = 0;
+        for (std::size_t at = dumped.find("bsp build"); at != std::string::npos; at = dumped.find("bsp build", at + 1))
+            ++trees;
+        EXPECT_EQ(trees, 3u) << dumped;
+        ASSERT_TRUE(convertCollisionMesh(converted, again, error)) << error;
+        EXPECT_EQ(again, converted) << version;
+    }
+    std::string converted, error;
+    const std::string good = kzrtest::meshBytes("collisionmesh 0 8\ntemplate\n  geometry\n    lod\n" +
+                                                kzrtest::gridRecord(2, 2.0f));
+    EXPECT_FALSE(convertCollisionMesh(good.substr(0, good.size() - 3), converted, error));
+    EXPECT_NE(error.find("template 0"), std::string::npos) << error;
+    EXPECT_FALSE(convertCollisionMesh(std::string("\0\0\0\0\x08\0\0\0\xff\xff\xff\xff", 12), converted, error));
+    EXPECT_NE(error.find("header"), std::string::npos) << error;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Physics/Collision/Bsp.h"
+#include "Physics/Collision/CollisionMeshTemplate.h"
 #include "Physics/Collision/MeshStream.h"
 
 namespace kzr::collmesh {
@@ -428,6 +429,51 @@ bool dumpCollisionMesh(const std::string& bytes, std::string& text, std::string&
     }
     if (in.left() != 0) o << "# " << in.left() << " bytes follow the last template\n";
     text = o.str();
+    return true;
+}
+
+bool convertCollisionMesh(const std::string& bytes, std::string& converted, std::string& error) {
+    using kelo::ruv::world::CollisionMeshTemplate;
+    MeshReader in(bytes.data(), bytes.size());
+    std::uint32_t major = 0, minor = 0, count = 0;
+    if (!in.u32(major) || !in.u32(minor) || !in.u32(count) || !in.fits(count, 4)) {
+        error = "header: " + (in.ok() ? std::string("the template count exceeds the file") : in.reason());
+        return false;
+    }
+    std::vector<CollisionMeshTemplate*> list;
+    auto releaseAll = [&list] {
+        for (CollisionMeshTemplate* t : list) t->release();
+        list.clear();
+    };
+    std::size_t kept = 0; // templates up to the last one that loaded
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* t = new CollisionMeshTemplate;
+        list.push_back(t);
+        t->setVersionToLoad(major, minor);
+        const bool ok = t->load(&in, nullptr, true);
+        if (!t->getLoadError().empty()) {
+            error = "template " + std::to_string(i) + ": " + t->getLoadError();
+            releaseAll();
+            return false;
+        }
+        if (ok) kept = i + 1;
+    }
+    // As the server keeps them: failed templates after the last good one are cut (when no
+    // template loaded, none is cut, and the first one cannot be written).
+    const std::size_t n = kept >= 1 ? kept : count;
+    std::string out;
+    MeshWriter w(&out);
+    w.u32(0);
+    w.u32(8);
+    w.u32(static_cast<std::uint32_t>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        if (!list[i]->save(w)) {
+            error = "template " + std::to_string(i) + " cannot be written as 0.8 (not loaded, or a gap in its records)";
+            releaseAll();
+            return false;
+        }
+    releaseAll();
+    converted = std::move(out);
     return true;
 }
 

@@ -3,6 +3,7 @@
 //
 //   collmesh build <description.txt> <out.collisionMesh>
 //   collmesh dump <file.collisionMesh>
+//   collmesh convert <file.collisionMesh> <out.collisionMesh>   (rewritten as version 0.8)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,7 +24,8 @@ bool readFile(const char* path, std::string& out) {
 
 int usage() {
     std::cerr << "usage: collmesh build <description.txt> <out.collisionMesh>\n"
-                 "       collmesh dump <file.collisionMesh>\n";
+                 "       collmesh dump <file.collisionMesh>\n"
+                 "       collmesh convert <file.collisionMesh> <out.collisionMesh>\n";
     return 2;
 }
 
@@ -37,8 +39,11 @@ int main(int argc, char** argv) {
         std::cerr << "collmesh: cannot read " << argv[2] << "\n";
         return 1;
     }
-    if (command == "build" && argc == 4) {
-        if (!kzr::collmesh::compileCollisionMeshText(input, output, error)) {
+    const bool build = command == "build" && argc == 4, convert = command == "convert" && argc == 4;
+    if (build || convert) {
+        const bool made = build ? kzr::collmesh::compileCollisionMeshText(input, output, error)
+                                : kzr::collmesh::convertCollisionMesh(input, output, error);
+        if (!made) {
             std::cerr << "collmesh: " << argv[2] << ": " << error << "\n";
             return 1;
         }
