@@ -336,6 +336,10 @@ TEST_F(Manager, DebugPrimitivesAreKeptOnlyWhileDrawnAndForOneFrame) {
     manager->postFrameUpdate();
     EXPECT_TRUE(manager->getLines().empty());
     EXPECT_TRUE(manager->getTriangles().empty());
+    // The drawing event hands them on (no drawer here) and empties them too.
+    manager->drawLine({0, 0, 0}, {1, 1, 1}, 1);
+    manager->handleEvent(EC_Physics, 0, nullptr, nullptr);
+    EXPECT_TRUE(manager->getLines().empty());
     // A new level resets the switches.
     manager->preLevelLoad();
     manager->drawLine({0, 0, 0}, {1, 1, 1}, 1);

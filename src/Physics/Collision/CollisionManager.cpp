@@ -8,6 +8,7 @@
 #include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Collision/CollisionMeshTemplate.h"
 #include "Physics/Collision/MeshStream.h"
+#include "Physics/Debug/CollisionDebugTools.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 namespace kelo::ruv::world {
@@ -154,7 +155,29 @@ void CollisionManager::drawForce(const Vec3& position, const Vec3& force, unsign
 void CollisionManager::handleEvent(EventCategory category, unsigned int eventId, EventNode*, void*) {
     if (category == EC_Core && eventId == EventPreLoad) preLevelLoad();
     else if (category == EC_Core && eventId == EventPostLoad) postLevelLoad();
-    // EC_Physics 0 asks for debug drawing, which needs a renderer the server has not got.
+    else if (category == EC_Physics && eventId == EventDrawDebugPrimitives) drawDebug();
+}
+
+void CollisionManager::drawDebug() {
+    CollisionDebugState s;
+    s.drawMeshes = m_drawMeshes;
+    s.drawBoundingBoxes = m_drawBoundingBoxes;
+    s.drawPivots = m_drawPivots;
+    s.drawSoldierMesh = m_drawSoldierMesh;
+    s.drawTestedFaces = m_drawTestedFaces;
+    s.drawIntersectFaces = m_drawIntersectFaces;
+    s.drawPrimitives = m_drawPrimitives;
+    s.drawForces = m_drawForces;
+    s.activeLod = m_activeLod;
+    s.geometry = m_geometry ? 1 : 0;
+    s.drawDistance = m_drawDistance;
+    s.lines.swap(m_lines);
+    s.lineColors.swap(m_lineColors);
+    s.triangles.swap(m_triangles);
+    s.triangleColors.swap(m_triangleColors);
+    // The server registers no line drawer: the primitives are only emptied.
+    drawDebugPrimitives(s, nullptr, {}, {}, nullptr, nullptr);
+    drawDebugCollisionMeshes(s);
 }
 
 void CollisionManager::preLevelLoad() {

@@ -88,6 +88,9 @@ public:
 
 private:
     static void releaseAll(TemplateList& list);
+    // "ECPhysicsEDrawDebugPrimitives": the recorded primitives handed on (and emptied),
+    // then the collision meshes drawn, with this manager's switches.
+    void drawDebug();
 
     std::map<std::string, TemplateList, NoCaseStringCompare> m_collisionMeshes;
     std::vector<WeakPtr<ICollisionMesh>> m_postFrameMeshes;

@@ -1,5 +1,6 @@
 #include "Physics/Debug/CollisionDebugTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Core/IClassManager.h"
@@ -11,6 +12,7 @@
 #include "Scene/Object/ObjectPredicators.h"
 #include "Physics/Heightmap/IHeightmap.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
+#include "Physics/ICollisionMesh.h"
 
 namespace kelo::ruv::world {
 
@@ -45,6 +47,41 @@ IObject* getObjectInFocus() {
     ObjectFlagPredicator collision(0x100);
     objectManager->intersectLine(hit, point, normal, part, start, ray, &collision, true, false, false, true);
     return hit;
+}
+
+void drawDebugCollisionMeshes(const CollisionDebugState& state) {
+    if (!debugMeshDrawingEnabled(state) || !objectManager) return;
+    Vec3 centre;
+    IObject* excluded = nullptr;
+    auto* players = classManager ? static_cast<IPlayerManager*>(classManager->getSingletonAs("PlayerManager", IID_IPlayerManager))
+                                 : nullptr;
+    if (IPlayer* local = players ? players->getLocalHumanPlayer() : nullptr) {
+        if (!state.drawSoldierMesh) excluded = local->getVehicle();
+        if (IObject* camera = local->getCamera()) centre = camera->getAbsoluteTransformation().getRow(3);
+    }
+    std::vector<IObject*> found;
+    ObjectFlagPredicator rootsWithCollision(OFRoot | 0x100u);
+    objectManager->getObjectsFromGrid(centre, state.drawDistance, found, &rootsWithCollision);
+    for (IObject* object : found)
+        if (object != excluded) drawDebugCollisionMeshRecursive(object, state);
+}
+
+void drawDebugCollisionMeshRecursive(IObject* object, const CollisionDebugState& state) {
+    // Depth first over the children with an explicit stack: a deep hierarchy cannot
+    // exhaust the call stack. Order: the object, then its first child's tree, then the
+    // next sibling's.
+    std::vector<IObject*> pending{object};
+    while (!pending.empty()) {
+        IObject* o = pending.back();
+        pending.pop_back();
+        if (!o) continue;
+        if (o->collisionMesh)
+            o->collisionMesh->drawDebugMesh(state.geometry != 0, state.activeLod, o->getAbsoluteTransformation(),
+                                            state.drawMeshes, state.drawBoundingBoxes, state.drawPivots);
+        std::size_t mark = pending.size();
+        for (IObject* c = o->getChild(); c; c = c->getNextSibling()) pending.push_back(c);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
 }
 
 void rotateObjectAroundVector(IObject* object, const Vec3& axis, float angle) {

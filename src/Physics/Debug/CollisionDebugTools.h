@@ -68,6 +68,15 @@ void buildDebugCollisionMeshes(const std::function<void()>& buildEachTemplate);
 // Whether the mesh drawing would run: a mesh, box or pivot switch and the tunable set.
 bool debugMeshDrawingEnabled(const CollisionDebugState& state);
 
+// Draws the collision meshes around the local camera (the origin without one): nothing
+// unless a mesh, box or pivot switch is on and "coll-load-debugmeshes" is set; otherwise
+// every root object with collision within the draw distance, except the local player's
+// vehicle unless the soldier mesh is drawn, through drawDebugCollisionMeshRecursive.
+void drawDebugCollisionMeshes(const CollisionDebugState& state);
+// The object's mesh (drawDebugMesh with the state's geometry, level, switches and the
+// object's world transformation), then each child's, depth first.
+void drawDebugCollisionMeshRecursive(IObject* object, const CollisionDebugState& state);
+
 // The local human player's camera transformation (through the singleton "PlayerManager");
 // false on the dedicated server, which has no local player.
 bool getLocalCameraTransform(Mat4& out);
