@@ -1,6 +1,7 @@
 #include "Game/GameServer/GameServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,11 @@ std::string settingString(const char* key, const std::string& def) {
     return settings ? settings->stringGet(key, def) : def;
 }
 
-double wallClock() { return g_system ? g_system->getWallClockTime() : 0.0; }
+// Without the process's system object (tools, tests) the steady clock keeps the waits bounded.
+double wallClock() {
+    if (g_system) return g_system->getWallClockTime();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int gameStatus() { return gameLogic ? gameLogic->getGameStatus() : 0; }
 
@@ -1310,6 +1315,11 @@ void GameServer::forgetPlayer(world::IPlayer* player) {
 
 bool GameServer::destroyPlayer(world::IPlayer* player) {
     if (!player) return false;
+    // A player in a vehicle dies first, so the kill and its scoring happen while it exists;
+    // a dead player sitting in its free camera is not killed again.
+    world::IObject* vehicle = player->getVehicle();
+    if (vehicle && gameLogic && !(vehicle == player->getFreeCamera() && !player->getIsAlive()))
+        gameLogic->killPlayer(player, true, false);
     if (eventManager) eventManager->postEvent(EC_Game, GNDestroyPlayer, player, 0.0f);
     if (m_playerCount > 0) --m_playerCount;
     if (io::networkManager && player->getNetworkable())

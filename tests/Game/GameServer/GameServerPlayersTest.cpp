@@ -18,6 +18,7 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
+#include "Game/GameServer/ServerSettings.h"
 #include "Game/Persistence/HTTPRequest.h"
 #include "IO/BitStream.h"
 #include "IO/Network/NetworkLayer/Socket/SocketManager.h"
@@ -332,6 +333,16 @@ TEST_F(GameServerPlayersTest, AClaimedProfileIsTakenOverOnlyFromTheSameAddress) 
     ASSERT_NE(joinAs(30, "zero", 0), nullptr);
     server->addresses[31] = "10.9.9.8:1";
     EXPECT_NE(joinAs(31, "zero", 0), nullptr);
+    // A ranked server refuses profile id 0.
+    ServerSettings* settingsObject = ServerSettings::instance();
+    const bool wasInternet = settingsObject->internet, wasRanked = settingsObject->ranked;
+    settingsObject->internet = settingsObject->ranked = true;
+    EXPECT_EQ(joinAs(32, "unranked", 0), nullptr);
+    EXPECT_NE(joinAs(33, "ranked", 77), nullptr);
+    settingsObject->internet = wasInternet;
+    settingsObject->ranked = wasRanked;
+    ASSERT_EQ(server->getPendingDisconnects().count(32), 1u);
+    EXPECT_EQ(server->getPendingDisconnects().at(32).reason, 13u);
 }
 
 TEST_F(GameServerPlayersTest, ClosingAConnectionDestroysItsPlayer) {
@@ -345,10 +356,28 @@ TEST_F(GameServerPlayersTest, ClosingAConnectionDestroysItsPlayer) {
     EXPECT_EQ(server->getClient(1), nullptr);
     EXPECT_EQ(g_gsplayPlayersAlive, 0);
     EXPECT_TRUE(players.getPlayers().empty());
+    EXPECT_TRUE(logic.calls.empty()) << "a player in no vehicle is not killed";
     // The freed name can be taken again.
     world::IPlayer* again = joinAs(2, "gone");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getName(), "gone");
+
+    // A player in a vehicle is killed before it goes; a dead one in its free camera is not.
+    auto* seated = static_cast<kzrtest::FakePlayer*>(again);
+    auto* vehicle = reinterpret_cast<world::IObject*>(&logic); // never dereferenced
+    seated->vehicle = vehicle;
+    seated->alive = true;
+    server->kickPlayer(2, 21, "");
+    server->update(0, 1.0f / 30);
+    ASSERT_EQ(logic.calls.size(), 1u);
+    EXPECT_EQ(logic.calls[0], "kill 2 -1 -1");
+    auto* watching = static_cast<kzrtest::FakePlayer*>(joinAs(3, "watching"));
+    ASSERT_NE(watching, nullptr);
+    watching->vehicle = watching->freeCamera = vehicle;
+    server->kickPlayer(3, 21, "");
+    server->update(0, 1.0f / 30);
+    EXPECT_EQ(logic.calls.size(), 1u);
+    EXPECT_EQ(g_gsplayPlayersAlive, 0);
 }
 
 TEST_F(GameServerPlayersTest, TheChallengeAnswerGivesThePlayerKey) {
