@@ -70,15 +70,26 @@ public:
     Vec3 getTangentSpeed(const Vec3& position) override;
     Vec3 getTangentAcceleration(const Vec3& position) override;
 
-    void setDragOffset(const Vec3& v) override { m_dragOffset = v; }
+    // Template settings; a non-finite one is refused like any other input.
+    void setDragOffset(const Vec3& v) override {
+        if (acceptInput(v)) m_dragOffset = v;
+    }
     const Vec3& getDragOffset() override { return m_dragOffset; }
-    void setDragModifier(const Vec3& v) override { m_dragModifier = v; }
+    void setDragModifier(const Vec3& v) override {
+        if (acceptInput(v)) m_dragModifier = v;
+    }
     const Vec3& getDragModifier() override { return m_dragModifier; }
-    void setCenterOfMassOffset(const Vec3& v) override { m_centerOfMassOffset = v; }
+    void setCenterOfMassOffset(const Vec3& v) override {
+        if (acceptInput(v)) m_centerOfMassOffset = v;
+    }
     const Vec3& getCenterOfMassOffset() override { return m_centerOfMassOffset; }
-    void setCenterOfCollisionOffset(const Vec3& v) override { m_centerOfCollisionOffset = v; }
+    void setCenterOfCollisionOffset(const Vec3& v) override {
+        if (acceptInput(v)) m_centerOfCollisionOffset = v;
+    }
     const Vec3& getCenterOfCollisionOffset() override { return m_centerOfCollisionOffset; }
-    void setInertiaModifier(const Vec3& v) override { m_inertiaModifier = v; }
+    void setInertiaModifier(const Vec3& v) override {
+        if (acceptInput(v)) m_inertiaModifier = v;
+    }
     const Vec3& getInertiaModifier() override { return m_inertiaModifier; }
     const Vec3& getAngularIntegrationVelocity() override { return m_angularIntegrationVelocity; }
     void setAngularIntegrationVelocity(const Vec3& v) override;

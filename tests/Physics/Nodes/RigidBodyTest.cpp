@@ -308,6 +308,10 @@ TEST_F(RigidBodyTest, NonFiniteInputAndStateNeverStay) {
     node->addAccelerationAtRelativePosition(Vec3(), Vec3(0, nan, 0));
     node->addFrictionAtAbsolutePosition(Vec3(), Vec3(inf, 0, 0));
     node->setPositionalFriction(Vec3(nan, nan, nan));
+    node->setCenterOfMassOffset(Vec3(0, nan, 0));
+    node->setInertiaModifier(Vec3(inf, 1, 1));
+    EXPECT_EQ(node->getCenterOfMassOffset(), Vec3());
+    EXPECT_EQ(node->getInertiaModifier(), Vec3(1, 1, 1));
     EXPECT_EQ(node->getPositionalSpeed(), Vec3());
     EXPECT_EQ(node->getRotationalSpeed(), Vec3());
     node->setAbsolutePosition(Vec3(0, -inf, 0));
