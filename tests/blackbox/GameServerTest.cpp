@@ -37,8 +37,10 @@ unsigned short freePort() {
     return ntohs(a.sin_port);
 }
 
-// A mod of one level that knows the conquest mode.
+// A mod of one level that knows the conquest mode; its query port is any free one.
 void writeMod(const TempDir& dir) {
+    if (!dir.exists("mods/kzr/settings/serversettings.con"))
+        dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
     dir.write("mods/kzr/mod.desc",
               "<?xml version=\"1.0\"?>\n<mod><title>test</title><desc>test</desc><version>1.0</version></mod>\n");
     dir.write("mods/kzr/levels/testmap/info/testmap.desc",
@@ -244,4 +246,53 @@ TEST(GameServerStart, EmptyMapListEndsWithCode0) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "No maps in maplist. Please add atleast one map, or use +loadLevel command."));
     EXPECT_TRUE(contains(dir.read("logs/kzr_server.log"), "No maps in maplist, exiting."));
+}
+
+// The administration script hears a client's remote console commands, as a data block and
+// as a remote event, under the client's own connection id; its answer goes back to that
+// client as data block 7, and what it hands the console comes back as an "rcon: " line.
+TEST_F(HostedGame, RemoteConsoleReachesTheAdminScriptUnderTheSendersId) {
+    dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\nsv.adminScript rconecho\n");
+    dir.write("mods/kzr/python/kzr/__init__.py", "def playerConvFunc(index):\n    return index\n\n"
+                                                 "def init_module():\n    pass\n");
+    dir.write("admin/rconecho.py",
+              "import host\n"
+              "def onConsole(command, args):\n"
+              "    host.rcon_feedback(-1, 'console ' + command + ' ' + ' '.join(args))\n"
+              "def onRemote(sender, text):\n"
+              "    host.rcon_feedback(sender, 'remote %d %s' % (sender, text))\n"
+              "    host.rcon_invoke('pythonHost.sendCommand ' + text)\n"
+              "def init():\n"
+              "    host.registerHandler('ConsoleSendCommand', onConsole, 1)\n"
+              "    host.registerHandler('RemoteCommand', onRemote, 1)\n"
+              "def update():\n    pass\n"
+              "def shutdown():\n    pass\n");
+    start();
+    GameClient c(port);
+    const int id = join(c);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(0); }));
+    // Answers go only to a connection past stage 0.
+    c.sendBlock(1, clientInfo("tester", 5));
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(2); }));
+
+    auto answers = [&] {
+        std::vector<std::string> texts;
+        for (const auto& b : c.blocks)
+            if (b.first == 7) texts.emplace_back(b.second.begin(), b.second.end());
+        return texts;
+    };
+    const std::string asBlock = "kick alpha";
+    c.sendBlock(6, std::vector<std::uint8_t>(asBlock.begin(), asBlock.end()));
+    ASSERT_TRUE(c.until([&] { return answers().size() == 1; }));
+    const std::string asEvent = "ban beta";
+    c.send({postRemoteEvent(6, 18, 0.0f, std::vector<std::uint8_t>(asEvent.begin(), asEvent.end()))});
+    ASSERT_TRUE(c.until([&] { return answers().size() == 2; }));
+    const std::string sender = std::to_string(id);
+    EXPECT_EQ(answers()[0], "rcon: remote " + sender + " kick alpha");
+    EXPECT_EQ(answers()[1], "rcon: remote " + sender + " ban beta");
+
+    const ProcessResult r = process.stop(SIGTERM, Timeout);
+    EXPECT_TRUE(contains(r.out, "rcon: console kick alpha\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "rcon: console ban beta\n")) << r.out;
 }

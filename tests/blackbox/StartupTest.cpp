@@ -88,8 +88,9 @@ TEST(Startup, BadScriptsAndOptionsDoNotStopTheStart) {
     TempDir dir;
     dir.write("serverarchives.con", "no.suchCommand 1\n\"unclosed\nif 1\n");
     dir.write("settings/usersettings.con", std::string(3000, 'x') + "\nSettingsManager.intSet\n");
+    // A game starts: its query port is any free one.
     dir.write("init.con",
-              "while 1\nno.such 1 2 3\ngame.lockFps abc\ngame.lockFps -5\ngame.lockFps > lock.txt\n"
+              "sv.gameSpyPort 0\nwhile 1\nno.such 1 2 3\ngame.lockFps abc\ngame.lockFps -5\ngame.lockFps > lock.txt\n"
               "run missing.con\nquit\n");
     const ProcessResult r = runKzr({"+Port", "80", "+modPath", "\"unclosed", "+loadLevel", std::string(4000, 'l'),
                                     "+port", "notanumber", "+maxPlayers", "-3"},
@@ -116,6 +117,7 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
 
 TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     TempDir dir;
+    dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
     dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
     dir.write("mods/kzr/levels/testmap/info/testmap.desc",
               "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
@@ -136,6 +138,7 @@ TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
 TEST(Startup, EngineCommandsAndTheirActivity) {
     TempDir dir;
     dir.write("init.con",
+              "sv.gameSpyPort 0\n"
               "Game.allowToggleFullscreen > toggle-before.txt\n"
               "game.allowToggleFullscreen 1\n"
               "GAME.ALLOWTOGGLEFULLSCREEN > toggle-after.txt\n"
@@ -161,6 +164,10 @@ TEST(Startup, EngineCommandsAndTheirActivity) {
     EXPECT_EQ(dir.read("host.txt"), "");
     // Each game start renames the log for the server once more.
     const std::string log = dir.read("logs/kzr_server_server.log");
-    // Once from hostServer, once from the start-up's own game start.
-    EXPECT_EQ(log, "No maps in maplist, exiting.\nNo maps in maplist, exiting.\n");
+    // Once from hostServer, once from the start-up's own game start (around them the
+    // starts' other lines, such as the script host's).
+    const std::string noMaps = "No maps in maplist, exiting.\n";
+    int count = 0;
+    for (std::size_t at = log.find(noMaps); at != std::string::npos; at = log.find(noMaps, at + 1)) ++count;
+    EXPECT_EQ(count, 2) << log;
 }

@@ -32,9 +32,11 @@ std::vector<char*> argvOf(const std::vector<std::string>& args) {
     return v;
 }
 
-// A mod of one level: the server hosts it and runs until told to quit.
+// A mod of one level: the server hosts it and runs until told to quit. Its query port is
+// any free one, so that servers of tests running side by side never share it.
 void writeTestMod(const TempDir& dir) {
     dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
+    dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
     dir.write("mods/kzr/levels/testmap/info/testmap.desc",
               "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
               "</mode></modes></map>\n");
@@ -120,8 +122,11 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
         ADD_FAILURE() << "no \"" << what << "\" on the screen:\n" << screen;
         return screen;
     };
-    // The screen's stand-in source shows no game until it reads the game server.
-    std::string screen = waitFor("Status: [no game]");
+    // The hosted game: its map, its players and the rules' pre-game status.
+    std::string screen = waitFor("Status: [pregame]");
+    EXPECT_NE(screen.find("Map: testmap"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Players: 0/16 (0 connecting)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" Port: 16711 (LAN)"), std::string::npos) << screen;
     EXPECT_EQ(screen.rfind("Varnholt Dedicated Server v", 0), 0u) << screen;
     EXPECT_NE(screen.find("(IA-32)"), std::string::npos);
     EXPECT_NE(screen.find("\n" + std::string(79, '-') + "\n"), std::string::npos) << screen;
@@ -130,7 +135,7 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
     screen = waitFor("Echo: typed-on-screen");
     // A resize redraws at once for the new size.
     run(tmux + "resize-window -t kzr -x 90 -y 20");
-    waitFor("Status: [no game]");
+    waitFor("Status: [pregame]");
     run(tmux + "send-keys -t kzr quit Enter");
     screen = waitFor("EXIT=0");
     run(tmux + "kill-server");

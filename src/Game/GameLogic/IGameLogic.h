@@ -47,6 +47,15 @@ public:
         return none;
     }
     virtual float getUAVRadius() const { return 0.0f; }
+    // What the status screen and the server browser show of the round: the world tick of
+    // the next state change (0: none pending), the index of the current level in the map
+    // list, the rounds already played on it, and the display name of team 1 or 2.
+    virtual unsigned int getNextStateChangeAtTick() const { return 0; }
+    // True for the server's game logic.
+    virtual bool isServer() const { return false; }
+    virtual int getCurrentLevel() const { return 0; }
+    virtual int getRoundsPlayed() const { return 0; }
+    virtual std::string getTeamName(int) const { return std::string(); }
 
 protected:
     ~IGameLogic() = default;

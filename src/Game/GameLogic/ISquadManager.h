@@ -16,9 +16,17 @@ public:
     virtual bool getIsPrivate() const = 0;
 };
 
+// The class manager makes the squad manager by class id, for the interface id.
+constexpr unsigned int IID_ISquadManager = 50314;
+constexpr unsigned int CID_SquadManager = 50315;
+
 class ISquadManager {
 public:
     virtual ~ISquadManager() = default;
+    // A new level: the squads' spawn groups are added to it again.
+    virtual void reAddDynamicSpawnGroups() {}
+    // Sends the squads' state to a connection that receives the world.
+    virtual void sendSquadManagerState(int) {}
     // The squad with that id in that team; null when the team or the squad does not exist.
     virtual ISquad* getSquadInfo(int team, int squadId) = 0;
     virtual bool addToSquad(int team, int squadId, int playerId) = 0;

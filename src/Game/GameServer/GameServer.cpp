@@ -12,6 +12,7 @@
 
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
+#include "Core/IClassManager.h"
 #include "Core/ISettingsRepostitory.h"
 #include "Core/System.h"
 #include "Core/WorldPref.h"
@@ -24,12 +25,17 @@
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/IPlayerManager.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerInfo.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Persistence/HTTPRequest.h"
+#include "Game/MatchMaking/Server/MatchMakingServer.h"
+#include "Game/Python/ClientCommandBridge.h"
+#include "Game/Python/PythonHost.h"
+#include "Game/Python/ScriptArgs.h"
 #include "Game/Utility/Vars.h"
 #include "IO/BitStream.h"
 #include "IO/Checksum.h"
@@ -111,6 +117,22 @@ bool readSmallFile(const std::string& name, std::string& out) {
 
 // The ban list's key check; until the server keeps a ban list no key is banned.
 bool keyBanned(const std::string&) { return false; }
+// What the script host reads of the server when it restarts itself.
+std::string currentMapGameMode() {
+    MapList* list = MapList::instance();
+    const MapListEntry* entry = list ? list->getEntry(std::max(0, list->getCurrentMap())) : nullptr;
+    return entry ? entry->gameMode : std::string();
+}
+std::string adminScriptSetting() {
+    const ServerSettings* s = ServerSettings::instance();
+    return s ? s->adminScript : std::string();
+}
+
+// The script event RemoteCommand with the sender's connection id (-1: the server itself).
+void raiseRemoteCommand(int connection, const std::string& text) {
+    python::PyRef args = python::buildArgs(connection, text);
+    if (args) python::pythonHost()->handleEvent(python::SERemoteCommand, args.get());
+}
 
 int connectionOfNode(EventNode* node) {
     if (auto* r = dynamic_cast<RemoteEvent*>(node)) return r->getSource();
@@ -120,8 +142,8 @@ int connectionOfNode(EventNode* node) {
 
 } // namespace
 
+// The game root's constructor has registered the game events and their names.
 GameServer::GameServer() {
-    registerGameEvents();
     registerListener(true);
     m_mapInfo.clear();
 }
@@ -193,8 +215,23 @@ bool GameServer::init() {
         list->load(true);
         if (list->getMapCount() > 0) list->setCurrentMap(0, true);
     }
-    // The server-browser front, the statistics manager and the script host are reached
-    // through their own subsystems; none of them stops the start here.
+    // The server-browser front: when it cannot start, the process ends (a process that
+    // survives the fatal message fails the start).
+    if (!m_matchMakingServer) m_matchMakingServer = new MatchMakingServer(this);
+    if (!startMatchMakingServices(*m_matchMakingServer, m_isInternetServer)) return false;
+
+    // The script host: game modes, the administration script and the clients' script
+    // commands. A host that cannot start leaves the server running without scripts.
+    python::PythonHost* host = python::pythonHost();
+    python::PythonHostQueries queries;
+    queries.currentGameMode = &currentMapGameMode;
+    queries.adminScript = &adminScriptSetting;
+    host->setQueries(queries);
+    if (!host->isInitialized() && !host->initialize(false)) KZR_LOG << "failed to initialize python host";
+    const std::string admin = adminScriptSetting();
+    if (!admin.empty() && host->isInitialized()) host->initializeAdminMod(admin);
+    gameEventScriptHost = python::clientCommandBridge();
+
     m_contentChecking = loadFingerprints();
     if (ServerInfo* info = ServerInfo::instance()) info->block().contentCheck = m_contentChecking;
     m_initComplete = true;
@@ -231,6 +268,9 @@ void GameServer::shutdown() {
     for (auto& [id, c] : m_clients)
         if (world::IPlayer* p = c->getPlayer()) destroyPlayer(p);
     while (!m_playersToDestroy.empty()) destroyPlayer(m_playersToDestroy.front());
+    if (gameEventScriptHost == python::clientCommandBridge()) gameEventScriptHost = nullptr;
+    if (python::pythonHost()->isInitialized()) python::pythonHost()->shutdown();
+    python::pythonHost()->setQueries(python::PythonHostQueries{});
     delete m_receiveStream;
     m_receiveStream = nullptr;
     if (m_netServer) {
@@ -238,6 +278,10 @@ void GameServer::shutdown() {
         m_netServer->release();
         m_netServer = nullptr;
     }
+    delete m_matchMakingServer;
+    m_matchMakingServer = nullptr;
+    if (auto* squads = dynamic_cast<IBase*>(m_squadManager)) squads->release();
+    m_squadManager = nullptr;
     m_isShutDown = true;
     registerListener(false);
 }
@@ -325,6 +369,7 @@ bool GameServer::update(int ticks, float dt) {
     }
     clearPlayerActions();
     destroyPlayers();
+    if (m_matchMakingServer) m_matchMakingServer->update();
 
     m_mapListCounter += ticks;
     if (m_mapListCounter >= m_mapListInterval) {
@@ -584,7 +629,7 @@ void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode*
             info->push_back({"# Connected Clients", std::to_string(getNumberOfConnectedClients())});
             info->push_back({"# Active Ghosts", std::to_string(getTotalActiveGhosts())});
         } else if (id == 14) {
-            m_abortLoad = true;
+            m_abortLoadLevel = true;
         }
     }
 }
@@ -626,9 +671,26 @@ void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data
         else gameLogic->killPlayer(p, true, true);
         break;
     }
+    case NERemoteConsoleCommand:
+        // A client's command names the client's own connection; one posted on the server
+        // has none. A client's text ends at the remote event's data.
+        if (data) {
+            const char* text = static_cast<const char*>(data);
+            raiseRemoteCommand(connection, dynamic_cast<RemoteEvent*>(node)
+                                               ? std::string(text, strnlen(text, MaxRemoteEventData))
+                                               : std::string(text));
+        }
+        break;
     case NERemoteConsoleFeedback:
-        if (data && connection == -1 && io::mainConsole)
-            io::mainConsole->output(std::string(static_cast<const char*>(data)) + "\n");
+        // The scripts' answer: to the server's console, or to that client as a data block.
+        if (const auto* feedback = static_cast<const python::RemoteConsoleFeedback*>(data)) {
+            if (feedback->playerId == -1) {
+                if (io::mainConsole) io::mainConsole->output(feedback->text + "\n");
+            } else {
+                sendDataBlock(feedback->playerId, 7, feedback->text.data(),
+                              static_cast<unsigned int>(feedback->text.size()), true);
+            }
+        }
         break;
     default:
         break;
@@ -646,6 +708,10 @@ void GameServer::handleDataBlock(EventNode* node) {
             return;
         }
         handleClientInfo(block->connectionId, &info);
+    } else if (block->blockType == 6) {
+        // A remote console command: its text ends at the first zero byte.
+        const char* text = reinterpret_cast<const char*>(block->buffer);
+        raiseRemoteCommand(block->connectionId, text ? std::string(text, strnlen(text, block->blockSize)) : std::string());
     }
 }
 
@@ -728,16 +794,30 @@ bool GameServer::loadPath(const std::string& levelName) {
     std::srand(static_cast<unsigned int>(static_cast<long long>(wallClock() * 1000.0)));
     m_mapInfo.setChallengeOrdinal(std::rand() % 10);
     if (m_levelState != 0) unload();
-    m_abortLoad = false;
+    m_abortLoadLevel = false;
     if (eventManager) {
         eventManager->postEvent(EC_Core, 2u, nullptr, 0.0f);
         eventManager->postEvent(EC_Engine, 3u, nullptr, 0.0f);
     }
     m_levelState = 1;
+    if (m_squadManager) {
+        m_squadManager->reAddDynamicSpawnGroups();
+    } else if (classManager) {
+        IBase* made = classManager->createInstance(CID_SquadManager, IID_ISquadManager, nullptr);
+        m_squadManager = dynamic_cast<ISquadManager*>(made);
+        if (!m_squadManager) {
+            if (made) made->release();
+            // The level loads without squads.
+            KZR_LOG << "Failed to init squadManager";
+        }
+    }
     if (settingBool("UseAI", false) && kzrEngine) kzrEngine->loadAI();
 
     MapList* list = MapList::instance();
     const MapListEntry* entry = list ? list->getEntry(std::max(0, list->getCurrentMap())) : nullptr;
+    // The level loads on without its game mode when the mode cannot start.
+    if (python::pythonHost()->isInitialized() && !python::pythonHost()->initializeGameMode(entry ? entry->gameMode : ""))
+        KZR_LOG << "failed to initialize gamemode";
     const int maxPlayers = ServerSettings::instance() ? ServerSettings::instance()->maxPlayers : 16;
     m_mapInfo.setMaxNumberOfPlayers(entry && entry->size != 0 ? entry->size : maxPlayers);
     m_mapInfo.setGameMode(entry ? entry->gameMode : std::string());
@@ -760,7 +840,7 @@ bool GameServer::loadPath(const std::string& levelName) {
             eventManager->postEvent(EC_Core, 7u, nullptr, 0.0f);
             eventManager->postEvent(EC_Engine, 4u, nullptr, 0.0f);
         }
-        if (!m_abortLoad) {
+        if (!m_abortLoadLevel) {
             m_levelState = 2;
             return true;
         }
@@ -779,6 +859,7 @@ bool GameServer::unload() {
     const bool unloaded = gameLogic ? gameLogic->unload() : true;
     if (unloaded) m_levelState = 0;
     clientUnloadLevel(-1);
+    if (python::pythonHost()->isInitialized()) python::pythonHost()->uninitializeGameMode();
     return unloaded;
 }
 
@@ -869,6 +950,7 @@ void GameServer::clientSendDatabase(int id) {
     GameServerConnection* c = getClient(id);
     if (!c) return;
     c->clientSendDatabase();
+    if (m_squadManager) m_squadManager->sendSquadManagerState(id);
     c->setConnectionState(3);
     c->setGhosting(true);
     if (c->getPlayer()) c->getPlayer()->setIsConnected(true);

@@ -30,6 +30,7 @@ class PlayerInput;
 class DemoRecorder;
 class GameServerConnection;
 class HTTPRequest;
+class MatchMakingServer;
 
 constexpr int DemoConnectionId = 129;
 
@@ -110,7 +111,6 @@ public:
     // A client confirmed a created object: its ghost updates may flow to that client.
     void confirmGhost(int id, unsigned int networkableId) override;
     int getLevelState() const { return m_levelState; }
-    bool getAbortLoadLevel() const override { return m_abortLoad; }
 
     // Replication: descriptors offered to the connections' ghost managers.
     void addStaticGhost(io::NetworkableDescriptor* d) override;
@@ -213,6 +213,12 @@ public:
     int getNumOvershotFrames() const { return m_numOvershotFrames; }
     bool useContentChecking() const { return m_contentChecking; }
     io::NetServer* getNetServer() { return m_netServer; }
+    // The server-browser front, created by init (null before and after shutdown).
+    MatchMakingServer* getMatchMakingServer() { return m_matchMakingServer; }
+    // The squad manager, made by the first level load and kept until shutdown.
+    ISquadManager* getSquadManager() override { return m_squadManager; }
+    // The UDP port the server opened (0 before startServer).
+    int getPort() const { return m_netServer ? m_port : 0; }
     int getSimulationFrame() const { return m_simulationFrame; }
     ConnectionType getMaxConnectionType() const { return m_maxConnectionType; }
     const std::map<int, GameServerConnection*>& getClients() const { return m_clients; }
@@ -270,7 +276,6 @@ private:
     bool m_contentChecking = false;
     bool m_waitingForClients = false;
     unsigned int m_endOfRoundAcks = 0;
-    bool m_abortLoad = false;
     bool m_listening = false;
     float m_nextChokeUpdate = 0.0f;
     std::set<HTTPRequest*> m_persistenceRequests;
@@ -278,6 +283,8 @@ private:
     IBase* m_currentPersistenceObject = nullptr;
     int m_requestCounter = 0;
     int m_requestInterval = 30;
+    MatchMakingServer* m_matchMakingServer = nullptr;
+    ISquadManager* m_squadManager = nullptr;
 };
 
 // A server connection with what the game server keeps per client: the pending map loads

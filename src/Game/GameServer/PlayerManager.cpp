@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "Core/StringUtil.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/PlayerScoreData.h"
 #include "Game/Main/SingletonServer.h"
+#include "Game/Python/PythonHost.h"
 #include "IO/File/IFileSystem.h"
 #include "IO/IConsoleSaveable.h"
 #include "IO/Stream.h"
@@ -129,7 +131,8 @@ void PlayerManager::removePlayer(IPlayer* player) {
     if (byId != m_playersById.end() && byId->second == player) m_playersById.erase(byId);
     m_activePlayer = nullptr;
     if (m_localHumanPlayer == player || m_players.empty()) m_localHumanPlayer = nullptr;
-    // The Python host hears of removed players once it joins the program.
+    // The server's scripts drop their object of the player.
+    if (gameLogic && gameLogic->isServer()) python::pythonHost()->removePlayer(player);
 }
 
 IPlayer* PlayerManager::getPlayerFromName(const std::string& name) {

@@ -8,7 +8,7 @@
 #include "Core/StringUtil.h"
 #include "Core/WorldPref.h"
 #include "Game/Main/KZREngine.h"
-#include "Game/Main/StandIn/StandInStatusSource.h"
+#include "Game/Main/ServerStatusSource.h"
 #include "Game/Main/StatusMonitorImpl.h"
 #include "Game/Utility/BuildNrUtil.h"
 #include "IO/Console/Console.h"
@@ -54,8 +54,8 @@ std::string averageFps() {
 } // namespace
 
 IStatusSource* getStatusSource() {
-    static StandInStatusSource standIn;
-    return currentSource ? currentSource : &standIn;
+    static ServerStatusSource running;
+    return currentSource ? currentSource : &running;
 }
 
 void setStatusSource(IStatusSource* source) { currentSource = source; }

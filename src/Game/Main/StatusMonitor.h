@@ -49,7 +49,7 @@ public:
     virtual ~IStatusSource() = default;
     virtual void read(StatusValues& values) = 0;
 };
-// The source the screen reads (never null; the stand-in by default).
+// The source the screen reads (never null; the running server by default).
 IStatusSource* getStatusSource();
 void setStatusSource(IStatusSource* source); // null restores the default
 

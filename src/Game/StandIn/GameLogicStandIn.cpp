@@ -26,6 +26,7 @@ public:
     int getGameStatus() const override { return GSPreGame; }
     int getBeginRoundState() const override { return 0; }
     void reset() override {}
+    bool isServer() const override { return true; }
 };
 
 ServerGameLogicStandIn* standIn = nullptr;

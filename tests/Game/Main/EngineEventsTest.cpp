@@ -32,6 +32,9 @@ io::GameInput pressed(std::initializer_list<io::GameInputMap> keys) {
 // A mod of one level, so that the engine's game start hosts it instead of quitting.
 void writeTestMod() {
     std::filesystem::create_directories("mods/kzr/levels/testmap/info");
+    // The server browser's query port: any free one, so that tests side by side never share it.
+    std::filesystem::create_directories("mods/kzr/settings");
+    std::ofstream("mods/kzr/settings/serversettings.con") << "sv.gameSpyPort 0\n";
     std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
     std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
         << "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"

@@ -1,8 +1,7 @@
 #pragma once
 // What the server-browser side reads of the running server: the raw values of the query
-// cache's refresh and the few values that queries read live. The game server, its
-// settings, the game logic and the player manager answer it; until they exist the
-// program uses the stand-in (Game/MatchMaking/Server/StandIn).
+// cache's refresh and the few values that queries read live. The program reads the
+// running server (ServerQuerySource); tests install sources of their own.
 #include <string>
 #include <vector>
 
@@ -77,7 +76,7 @@ public:
     virtual float getAverageFPS() = 0;
 };
 
-// The source the cache and the back end read (never null; the stand-in by default).
+// The source the cache and the back end read (never null; the running server by default).
 IServerQuerySource* getServerQuerySource();
 void setServerQuerySource(IServerQuerySource* source); // null restores the default
 

@@ -1,0 +1,172 @@
+// How the running game server appears to the server browser's query cache and to the
+// status screen: what each reads of the game, its connections, the game logic and the map
+// list, and what each reads without them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+
+#include "Core/SettingsRepostitory.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameServer/GameServer.h"
+#include "Game/GameServer/MapList.h"
+#include "Game/GameServer/ServerSettings.h"
+#include "Game/Main/ServerStatusSource.h"
+#include "Game/MatchMaking/Server/ServerQuerySource.h"
+#include "Game/Persistence/ModInfo.h"
+#include "support/ClassRegistry.h"
+#include "support/ScratchFiles.h"
+
+namespace runningsourcestest {
+
+using namespace kelo::ruv;
+
+namespace {
+
+class SourcesLogic : public IGameLogic {
+public:
+    int getGameStatus() const override { return GSPreGame; }
+    int getBeginRoundState() const override { return 0; }
+    void reset() override {}
+    unsigned int getNextStateChangeAtTick() const override { return 900; }
+    int getCurrentLevel() const override { return 1; }
+    int getRoundsPlayed() const override { return 2; }
+    std::string getTeamName(int team) const override { return team == 1 ? "North" : "South"; }
+};
+
+// Map-list entries are checked against the mod's levels: "first" and "second" exist.
+class RunningServerSources : public ::testing::Test {
+protected:
+    RunningServerSources()
+        : registry({{CID_ModInfo, ModInfoClassName, &ModInfo::create}}), previousSettings(kelo::ruv::settings) {
+        kelo::ruv::settings = &repo;
+        repo.stringSet("GSModDirectory", "mods/kzr");
+        for (const std::string level : {"first", "second"}) {
+            std::string dir;
+            for (const std::string& part : {std::string("mods"), std::string("/kzr"), std::string("/levels"), "/" + level, std::string("/info")}) {
+                dir += part;
+                mkdir(dir.c_str(), 0755);
+            }
+            std::ofstream(dir + "/" + level + ".desc")
+                << "<map><modes><mode type=\"gpm_cq\"/><mode type=\"gpm_coop\"/></modes></map>";
+        }
+    }
+    ~RunningServerSources() override { kelo::ruv::settings = previousSettings; }
+    void SetUp() override {
+        svSettings = ServerSettings::instance();
+        savedName = svSettings->serverName;
+        savedPort = svSettings->serverPort;
+        savedMaxPlayers = svSettings->maxPlayers;
+        svSettings->serverName = "Sources";
+        svSettings->serverPort = 17777;
+        svSettings->maxPlayers = 20;
+        MapList::instance()->clear(true);
+        ASSERT_TRUE(MapList::instance()->appendEntry("first", "gpm_cq", 16, true));
+        ASSERT_TRUE(MapList::instance()->appendEntry("second", "gpm_coop", 32, true));
+    }
+    void TearDown() override {
+        game = nullptr;
+        gameLogic = nullptr;
+        server.reset();
+        MapList::instance()->clear(true);
+        svSettings->serverName = savedName;
+        svSettings->serverPort = savedPort;
+        svSettings->maxPlayers = savedMaxPlayers;
+    }
+    // A game server hosting "second" with a client in the game, one loading and the
+    // server's own demo connection.
+    void host() {
+        server.reset(new GameServer());
+        server->getMapInfo().setMapName("second");
+        server->getMapInfo().setGameMode("gpm_coop");
+        server->setCurrentMapSize(32);
+        server->enableContentChecking(true);
+        for (auto [id, stage] : {std::pair{1, 4}, std::pair{2, 1}, std::pair{DemoConnectionId, 4}}) {
+            auto* c = new GameServerConnection(id == DemoConnectionId ? CDMRecording : CDMLive);
+            server->insertConnection(id, c);
+            c->setConnectionState(stage);
+        }
+        game = server.get();
+        gameLogic = &logic;
+    }
+
+    kzrtest::ScratchFileManager files;
+    kzrtest::ScopedClassRegistry registry;
+    SettingsRepostitory repo;
+    ISettingsRepostitory* previousSettings;
+    ServerSettings* svSettings = nullptr;
+    std::string savedName;
+    int savedPort = 0;
+    int savedMaxPlayers = 0;
+    SourcesLogic logic;
+    std::unique_ptr<GameServer, void (*)(GameServer*)> server{nullptr, [](GameServer* s) { s->release(); }};
+};
+
+} // namespace
+
+TEST_F(RunningServerSources, QueryValuesComeFromTheGameItsConnectionsAndTheRules) {
+    ServerQuerySource source;
+    ServerQueryValues v;
+    source.readServerValues(v);
+    EXPECT_EQ(v.serverName, "Sources");
+    EXPECT_EQ(v.mapName, "");
+    EXPECT_EQ(v.connectedClients, 0);
+    EXPECT_EQ(v.gamePort, 17777);
+    EXPECT_FALSE(v.contentChecking);
+    EXPECT_FALSE(source.hasGameLogic());
+    EXPECT_EQ(source.getTeamName(1), "");
+
+    host();
+    source.readServerValues(v);
+    EXPECT_EQ(v.mapName, "second");
+    EXPECT_EQ(v.gameMode, "gpm_coop");
+    EXPECT_EQ(v.mapSize, 32);
+    EXPECT_EQ(v.maxPlayers, 20);
+    // Connected and connecting clients; the demo connection is none.
+    EXPECT_EQ(v.connectedClients, 2);
+    EXPECT_TRUE(v.contentChecking);
+    // No port is open yet: the setting's.
+    EXPECT_EQ(v.gamePort, 17777);
+    EXPECT_EQ(v.team1Name, "North");
+    EXPECT_EQ(v.team2Name, "South");
+    EXPECT_TRUE(source.hasGameLogic());
+    EXPECT_EQ(source.getGameStatus(), GSPreGame);
+}
+
+TEST_F(RunningServerSources, StatusShowsAGameOnlyWithRulesAndAGameServer) {
+    ServerStatusSource source;
+    StatusValues v;
+    source.read(v);
+    EXPECT_FALSE(v.game);
+    EXPECT_EQ(v.serverName, "Sources");
+    EXPECT_EQ(v.maxPlayers, 20);
+
+    host();
+    gameLogic = nullptr;
+    source.read(v);
+    EXPECT_FALSE(v.game);
+
+    gameLogic = &logic;
+    source.read(v);
+    ASSERT_TRUE(v.game);
+    EXPECT_EQ(v.connectedClients, 1);
+    EXPECT_EQ(v.connectingClients, 1);
+    EXPECT_FALSE(v.hasNetServer);
+    EXPECT_EQ(v.port, 0);
+    EXPECT_EQ(v.mapSize, 32);
+    EXPECT_EQ(v.gameStatus, GSPreGame);
+    EXPECT_EQ(v.nextStateChangeTick, 900u);
+    EXPECT_EQ(v.roundsPlayed, 2);
+    // The map-list entry at the rules' current level.
+    ASSERT_TRUE(v.hasMapEntry);
+    EXPECT_EQ(v.mapName, "second");
+    EXPECT_EQ(v.mapGameMode, "gpm_coop");
+
+    MapList::instance()->clear(true);
+    source.read(v);
+    EXPECT_FALSE(v.hasMapEntry);
+}
+
+} // namespace runningsourcestest
