@@ -37,6 +37,7 @@ TEST(EngineCommands, ArchiveScriptMountsTheModsZipAndScriptsAskTheConsole) {
     dir.write("mymod/serverarchives.con", "FileManager.mountArchive Content.ZIP Packed\\Scripts\n");
     ASSERT_TRUE(writeEngineZip(dir.path() + "/mymod/content.zip", {{"Hello.con", "game.lockFps 7\n"}}));
     dir.write("mymod/init.con",
+              "sv.gameSpyPort 0\n"
               "Console.run packed/scripts/hello\n"
               "game.lockFps > hello.txt\n"
               "FileManager.fileExists packed/scripts/hello.con > exists.txt\n"

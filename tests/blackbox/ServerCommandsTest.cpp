@@ -15,6 +15,8 @@ constexpr double ServerCommandsTimeout = 30.0;
 TEST(ServerCommands, SettingsAndMapListFromAnInitScript) {
     TempDir dir;
     dir.write("init.con",
+              // The query port of the game that starts after the script: any free one.
+              "sv.gameSpyPort 0\n"
               // Defaults.
               "sv.serverPort > port.txt\n"
               "sv.maxPlayers > players.txt\n"

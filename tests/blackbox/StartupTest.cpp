@@ -1,4 +1,7 @@
-// The real kzr program: command line, start-up scripts, main loop and exit codes.
+// The real kzr program: command line, start-up scripts, main loop and exit codes. A game
+// starts after the start-up scripts; "sv.gameSpyPort 0" in them gives its server-browser
+// port any free number, so that programs of tests running side by side never share one
+// (a port that cannot be opened ends the start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +36,7 @@ TEST(Startup, HelpPrintsUsageAndEndsWithCode42) {
 
 TEST(Startup, QuitInInitConEndsWithCode0AndWritesNothingBack) {
     TempDir dir;
-    dir.write("init.con", "rem start-up script of the test\ngame.lockFps > lock.txt\nquit\n");
+    dir.write("init.con", "rem start-up script of the test\nsv.gameSpyPort 0\ngame.lockFps > lock.txt\nquit\n");
     const ProcessResult r = runKzr({"+port", "16700"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -55,7 +58,7 @@ TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
               "rem\ngame.lockFps 22\nSettingsManager.stringSet GSPlayerName fromfile\n"
               "SettingsManager.intSet GSViewDistance 5\n");
     dir.write("init.con",
-              "game.lockFps > after-user-settings.txt\nSettingsManager.stringGet GSPlayerName > name.txt\n"
+              "sv.gameSpyPort 0\ngame.lockFps > after-user-settings.txt\nSettingsManager.stringGet GSPlayerName > name.txt\n"
               "SettingsManager.intGet GSViewDistance > view.txt\ngame.lockFps 33\ngame.lockFps > init.txt\nquit\n");
     const ProcessResult r = runKzr({}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
@@ -68,7 +71,7 @@ TEST(Startup, ScriptsRunInOrderServerArchivesUserSettingsInit) {
 
 TEST(Startup, CommandLineReachesTheSettings) {
     TempDir dir;
-    dir.write("init.con", "SettingsManager.boolGet GSFullScreen > fullscreen.txt\nquit\n");
+    dir.write("init.con", "sv.gameSpyPort 0\nSettingsManager.boolGet GSFullScreen > fullscreen.txt\nquit\n");
     const ProcessResult r = runKzr({"+fullscreen", "0", "+port", "16702"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -77,7 +80,7 @@ TEST(Startup, CommandLineReachesTheSettings) {
 
 TEST(Startup, ScriptsAreFoundInTheModDirectory) {
     TempDir dir;
-    dir.write("mymod/init.con", "game.lockFps 44\ngame.lockFps > found.txt\nquit\n");
+    dir.write("mymod/init.con", "sv.gameSpyPort 0\ngame.lockFps 44\ngame.lockFps > found.txt\nquit\n");
     const ProcessResult r = runKzr({"+modPath", "mymod"}, dir.path(), StartupTimeout);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -105,7 +108,7 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
     // Each include opens four more: without a bound on the total work this never ends.
     dir.write("bomb.inc", "include bomb.inc\ninclude bomb.inc\ninclude bomb.inc\ninclude bomb.inc\n");
     dir.write("serverarchives.con", "include bomb.inc\n");
-    dir.write("init.con", "rem typo below\n\nno.suchCommand 1\ngame.lockFps > lock.txt\nquit\n");
+    dir.write("init.con", "rem typo below\nsv.gameSpyPort 0\nno.suchCommand 1\ngame.lockFps > lock.txt\nquit\n");
     const ProcessResult r = runKzr({"+port", "0"}, dir.path(), StartupTimeout * 4);
     ASSERT_TRUE(r.exited) << (r.timedOut ? "still busy" : r.err);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -9,6 +9,7 @@
 #include "Core/IClassManager.h"
 #include "Core/System.h"
 #include "Game/EngineModules.h"
+#include "Game/IGame.h"
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Main/KZREngineSetup.h"
@@ -16,6 +17,8 @@
 #include "IO/Console/Console.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/File/IFileSystem.h"
+#include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 using namespace kelo::ruv;
 
@@ -38,7 +41,7 @@ void writeLifecycleTestMod() {
 int runLifecycle() {
     char tmpl[] = "/tmp/kzrlife-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
-    std::ofstream("init.con") << "game.lockFps 25\nSettingsManager.stringSet GSPlayerName lifecycle\n";
+    std::ofstream("init.con") << "game.lockFps 25\nSettingsManager.stringSet GSPlayerName lifecycle\nsv.gameSpyPort 0\n";
     writeLifecycleTestMod();
     if (!g_system) g_system = new System();
     registerEngineModules();
@@ -50,12 +53,20 @@ int runLifecycle() {
         if (engine->getLockFPS() != 25) code = 12;
         if (!engine->hasWatchdog()) code = 13;
         if (KZREngineSetup::getModules().empty()) code = 14;
+        // The object model's managers are the registry's singletons; the hosted level has
+        // its squad manager.
+        if (!world::objectManager || !world::objectTemplateManager ||
+            classManager->getSingleton("ObjectManager") != static_cast<void*>(world::objectManager) ||
+            classManager->getSingleton("ObjectTemplateManager") != static_cast<void*>(world::objectTemplateManager))
+            code = 20;
+        if (!game || !game->getSquadManager()) code = 21;
         for (int i = 0; i < 3; ++i)
             if (!root.run()) code = 15;
         engine->quitNextFrame();
         if (root.run()) code = 16;
     } // the root object's destructor shuts the engine down
     if (classManager) code = 17;
+    if (world::objectManager || world::objectTemplateManager || game) code = 22;
     if (!KZREngineSetup::getModules().empty()) code = 18;
     std::ifstream saved("settings/usersettings.con");
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
@@ -84,7 +95,8 @@ int runMountingWindow() {
     std::filesystem::create_directories("settings");
     std::ofstream("serverarchives.con") << "test.mount\n";
     std::ofstream("settings/usersettings.con") << "test.mount\n";
-    std::ofstream("init.con") << "test.mount\n";
+    // The game that starts after the scripts takes any free query port.
+    std::ofstream("init.con") << "sv.gameSpyPort 0\ntest.mount\n";
     if (!g_system) g_system = new System();
     registerEngineModules();
     static ConsoleTable table(mountCommands);

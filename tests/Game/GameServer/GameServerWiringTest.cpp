@@ -1,6 +1,7 @@
-// How the running game server appears to the server browser's query cache and to the
-// status screen: what each reads of the game, its connections, the game logic and the map
-// list, and what each reads without them.
+// What the game server wires together: how the running server appears to the server
+// browser's query cache and to the status screen (what each reads of the game, its
+// connections, the game logic and the map list, and without them), and the squad manager
+// that the first level load makes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,12 +11,14 @@
 
 #include "Core/SettingsRepostitory.h"
 #include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Main/ServerStatusSource.h"
 #include "Game/MatchMaking/Server/ServerQuerySource.h"
 #include "Game/Persistence/ModInfo.h"
+#include "Game/StandIn/SquadManagerStandIn.h"
 #include "support/ClassRegistry.h"
 #include "support/ScratchFiles.h"
 
@@ -167,6 +170,27 @@ TEST_F(RunningServerSources, StatusShowsAGameOnlyWithRulesAndAGameServer) {
     MapList::instance()->clear(true);
     source.read(v);
     EXPECT_FALSE(v.hasMapEntry);
+}
+
+TEST(GameServerWiring, FirstLevelLoadMakesTheSquadManagerWhichShutdownReleases) {
+    std::vector<ClassRegInfo> classes;
+    getSquadManagerClass(classes);
+    kzrtest::ScopedClassRegistry squadRegistry(classes);
+    auto* server = new GameServer();
+    EXPECT_EQ(server->getSquadManager(), nullptr);
+    ASSERT_TRUE(server->loadPath("anywhere"));
+    ISquadManager* squads = server->getSquadManager();
+    ASSERT_NE(squads, nullptr);
+    // No squads exist yet: none is found and no change is taken.
+    EXPECT_EQ(squads->getSquadInfo(1, 1), nullptr);
+    EXPECT_FALSE(squads->addToSquad(1, 1, 3));
+    EXPECT_EQ(squads->popNextCommanderApplicant(1), -1);
+    // The next level keeps it.
+    ASSERT_TRUE(server->loadPath("elsewhere"));
+    EXPECT_EQ(server->getSquadManager(), squads);
+    server->shutdown();
+    EXPECT_EQ(server->getSquadManager(), nullptr);
+    server->release();
 }
 
 } // namespace runningsourcestest
