@@ -68,7 +68,7 @@ std::string runQueryTool(const std::vector<std::string>& args) {
     return out;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool browserHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
@@ -90,18 +90,18 @@ TEST(ServerBrowser, StandardQueryToolListsTheHostedGame) {
         std::string out;
         while (p.running() && std::chrono::steady_clock::now() < deadline) {
             out = runQueryTool({"-raw", ",", "-P", "-R", "-timeout", "5", form, address});
-            if (has(out, "testmap")) break;
+            if (browserHas(out, "testmap")) break;
         }
-        ASSERT_TRUE(has(out, "testmap")) << out;
+        ASSERT_TRUE(browserHas(out, "testmap")) << out;
         // The server line: address, name, map, maximum and current players.
-        EXPECT_TRUE(has(out, address + ",Query Test,testmap,24,0,")) << out;
+        EXPECT_TRUE(browserHas(out, address + ",Query Test,testmap,24,0,")) << out;
         // The port the game really opened, not the setting's default.
-        EXPECT_TRUE(has(out, "hostport=" + std::to_string(gamePort))) << out;
-        EXPECT_TRUE(has(out, "gametype=gpm_cq")) << out;
+        EXPECT_TRUE(browserHas(out, "hostport=" + std::to_string(gamePort))) << out;
+        EXPECT_TRUE(browserHas(out, "gametype=gpm_cq")) << out;
         // Read live: the stand-in rules stay before the round.
-        EXPECT_TRUE(has(out, "gamemode=openwaiting")) << out;
-        EXPECT_TRUE(has(out, "kzr_fps=")) << out;
-        EXPECT_TRUE(has(out, "kzr_dedicated=1")) << out;
+        EXPECT_TRUE(browserHas(out, "gamemode=openwaiting")) << out;
+        EXPECT_TRUE(browserHas(out, "kzr_fps=")) << out;
+        EXPECT_TRUE(browserHas(out, "kzr_dedicated=1")) << out;
     }
     EXPECT_TRUE(p.running());
     p.stop(SIGKILL);
@@ -136,10 +136,10 @@ TEST(ServerBrowser, QueryPortThatCannotComeUpEndsTheStartWithCode1) {
             runKzr({"+port", std::to_string(browserFreePort()), "+loadLevel", "testmap"}, dir.path(), BrowserTimeout);
         ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : r.err);
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_TRUE(has(r.err, "FATAL ERROR: Your server cannot communicate with the required internet backends."))
+        EXPECT_TRUE(browserHas(r.err, "FATAL ERROR: Your server cannot communicate with the required internet backends."))
             << r.err;
         const std::string log = dir.read("logs/kzr.log");
-        EXPECT_TRUE(has(log, "need to open in your firewall and/or NAT products. Terminating the process.")) << log;
+        EXPECT_TRUE(browserHas(log, "need to open in your firewall and/or NAT products. Terminating the process.")) << log;
         if (!c.logged.empty()) {
             const std::size_t at = log.find(c.logged);
             EXPECT_NE(at, std::string::npos) << log;
