@@ -7,12 +7,15 @@
 #include "Core/SettingsRepostitory.h"
 #include "Core/System.h"
 #include "Game/ConnectionTypeConsole.h"
+#include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/ModuleKZR.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
+#include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "support/ClassRegistry.h"
 #include "support/LogCapture.h"
 
@@ -288,18 +291,23 @@ TEST(ModuleKZRRegistration, ClassesAndInterfaces) {
     for (unsigned int iid : {2u, 40001u, IID_IGame}) EXPECT_EQ(module.queryInterface(iid), nullptr);
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
-    ASSERT_EQ(classes.size(), 2u);
+    // Then the object model's cullers and managers and the squad manager's stand-in.
+    ASSERT_EQ(classes.size(), 7u);
     EXPECT_EQ(classes[0].classId, CID_GameServer);
     EXPECT_EQ(classes[0].className, "kelo.zq.gameServer");
     EXPECT_EQ(classes[1].classId, world::CID_PlayerManager);
     EXPECT_EQ(classes[1].className, "kelo.ruv.world.PlayerManager.Standard");
+    EXPECT_EQ(classes[4].classId, world::CID_ObjectManager);
+    EXPECT_EQ(classes[5].classId, world::CID_ObjectTemplateManager);
+    EXPECT_EQ(classes[6].classId, CID_SquadManager);
     const struct {
         std::size_t row;
         unsigned int iid;
         bool made;
     } cases[] = {{0, IID_IGame, true},          {0, IID_IGameServer, true},   {0, IID_IBase, true},
                  {0, IID_IGameClient, false},   {1, world::IID_IPlayerManager, true}, {1, IID_IBase, true},
-                 {1, world::IID_IPlayerManager + 2, false}};
+                 {1, world::IID_IPlayerManager + 2, false}, {6, IID_ISquadManager, true},
+                 {6, IID_IGame, false}};
     for (const auto& c : cases) {
         IBase* made = classes[c.row].factory(c.iid, nullptr);
         EXPECT_EQ(made != nullptr, c.made) << classes[c.row].className << " " << c.iid;
