@@ -1,6 +1,86 @@
 #include "Game/Persistence/BackendQueries.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace kelo::ruv {
+
+namespace {
+
+// A column's value as a decimal number (0 when missing or without digits), clamped to 32 bits.
+int columnNumber(KeyMap& row, const char* name) {
+    const KeyMap::Key* k = row.findKey(name);
+    if (!k) return 0;
+    const long long v = std::strtoll(k->value.c_str(), nullptr, 10);
+    return static_cast<int>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
+}
+
+} // namespace
+
+std::string encodeString(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 0x30 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool LeaderBoard::start(const std::string& url, bool nonBlocking) {
+    if (isUpdating()) cancel();
+    m_parser.clear();
+    m_updated = 0;
+    m_numPlayers = 0;
+    return get(url, nonBlocking);
+}
+
+bool LeaderBoard::getLeaderBoard(const std::string& query, bool nonBlocking) {
+    return start(getGameSpyUrl() + "getleaderboard.aspx?" + query, nonBlocking);
+}
+
+bool LeaderBoard::getLeaderBoardPlayer(int profileId, const std::string& query, bool nonBlocking) {
+    return start(getGameSpyUrl() + "getleaderboard.aspx?pid=" + std::to_string(profileId) + "&" + query, nonBlocking);
+}
+
+void LeaderBoard::onGetComplete(const std::string& reply) {
+    HTTPRequest::onGetComplete(reply);
+    std::int32_t counters[2] = {0, 0};
+    m_parser.parse(reply, KeyParser::TypeLeaderBoard, counters);
+    m_numPlayers = counters[0];
+    m_updated = counters[1];
+}
+
+bool SearchForPlayer::search(const std::string& nick, bool whereX, bool nonBlocking) {
+    if (isUpdating()) cancel();
+    m_parser.clear();
+    return get(getGameSpyUrl() + "searchforplayers.aspx?nick=" + encodeString(nick) + (whereX ? "&where=x" : "&where=a") +
+                   "&sort=a",
+               nonBlocking);
+}
+
+bool SearchForPlayer::getPlayers(std::vector<Player>& out) {
+    for (unsigned int i = 0; i < m_parser.getNumKeyMaps(); ++i) {
+        KeyMap& row = *m_parser.getKeyMap(i);
+        Player p;
+        p.pid = columnNumber(row, "pid");
+        if (const KeyMap::Key* nick = row.findKey("nick")) p.nick = nick->value;
+        p.score = columnNumber(row, "score");
+        out.push_back(std::move(p));
+    }
+    return true;
+}
+
+void SearchForPlayer::onGetComplete(const std::string& reply) {
+    HTTPRequest::onGetComplete(reply);
+    m_parser.parse(reply, KeyParser::TypePlain, nullptr);
+}
 
 IBase* PlayerStats::create(unsigned int iid, IBase* outer) { return createInstanceOf<PlayerStats>(iid, outer); }
 IBase* PlayerAwards::create(unsigned int iid, IBase* outer) { return createInstanceOf<PlayerAwards>(iid, outer); }

@@ -4,6 +4,9 @@
 // the unlock descriptions, a leaderboard and a search for players by name. The game module
 // registers them as "kelo.ruv." and the class name. A new query is idle, its reply parser
 // empty and its results empty; it answers IBase and its own interface only.
+#include <string>
+#include <vector>
+
 #include "Core/Base.h"
 #include "Game/Persistence/HTTPRequest.h"
 #include "Game/Persistence/KeyParser.h"
@@ -27,9 +30,29 @@ constexpr unsigned int CID_PlayerRankInfo = 121072;
 
 class IPlayerStats : public IBase {};
 class IPlayerAwards : public IBase {};
-class ILeaderBoard : public IBase {};
+// A leaderboard from "getleaderboard.aspx", optionally around one player; the rows and the
+// reply's two counters are read once the reply has come.
+class ILeaderBoard : public IBase {
+public:
+    virtual bool getLeaderBoard(const std::string& query, bool nonBlocking) = 0;
+    virtual bool getLeaderBoardPlayer(int profileId, const std::string& query, bool nonBlocking) = 0;
+    virtual int getUpdated() = 0;
+    virtual int getNumPlayers() = 0;
+};
 class IPlayerUnlocks : public IBase {};
-class ISearchForPlayer : public IBase {};
+// Players found by nick name through "searchforplayers.aspx".
+class ISearchForPlayer : public IBase {
+public:
+    struct Player {
+        int pid = 0;
+        std::string nick;
+        int score = 0;
+    };
+    virtual bool search(const std::string& nick, bool whereX, bool nonBlocking) = 0;
+    virtual void tick() = 0;
+    // Appends one player per row of the last reply; true.
+    virtual bool getPlayers(std::vector<Player>& out) = 0;
+};
 class IPlayerUnlockInfo : public IBase {};
 class IPlayerRankInfo : public IBase {};
 
@@ -43,6 +66,7 @@ public:
         return iid == IID_IBase || iid == OwnIid ? static_cast<Itf*>(this) : nullptr;
     }
     int getNumKeyMaps() const { return static_cast<int>(m_parser.getNumKeyMaps()); }
+    KeyMap* getKeyMap(unsigned int row) { return m_parser.getKeyMap(row); }
 
 protected:
     KeyParser m_parser;
@@ -59,6 +83,17 @@ public:
 class LeaderBoard final : public BackendQuery<ILeaderBoard, IID_ILeaderBoard> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
+
+    bool getLeaderBoard(const std::string& query, bool nonBlocking) override;
+    bool getLeaderBoardPlayer(int profileId, const std::string& query, bool nonBlocking) override;
+    int getUpdated() override { return m_updated; }
+    int getNumPlayers() override { return m_numPlayers; }
+    void onGetComplete(const std::string& reply) override;
+
+private:
+    bool start(const std::string& url, bool nonBlocking);
+    int m_updated = 0;
+    int m_numPlayers = 0;
 };
 class PlayerUnlocks final : public BackendQuery<IPlayerUnlocks, IID_IPlayerUnlocks> {
 public:
@@ -67,7 +102,18 @@ public:
 class SearchForPlayer final : public BackendQuery<ISearchForPlayer, IID_ISearchForPlayer> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
+
+    bool search(const std::string& nick, bool whereX, bool nonBlocking) override;
+    void tick() override {
+        if (isUpdating()) update();
+    }
+    bool getPlayers(std::vector<Player>& out) override;
+    void onGetComplete(const std::string& reply) override;
 };
+
+// A text as a URL query value: digits, the characters : ; < = > ? @ and letters stay, every
+// other byte becomes "%" and two lower-case hexadecimal digits.
+std::string encodeString(const std::string& text);
 class PlayerUnlockInfo final : public BackendQuery<IPlayerUnlockInfo, IID_IPlayerUnlockInfo> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);

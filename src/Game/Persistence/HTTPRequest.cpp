@@ -9,11 +9,11 @@ std::string& backendHost() {
     return host;
 }
 
-// The HTTP client's start of a transfer: its request id, negative when it refuses. No client
-// is linked yet, so every transfer is refused.
-int startTransfer() { return -1; }
+IHttpClient* httpClient = nullptr;
 
 } // namespace
+
+void setHttpClient(IHttpClient* client) { httpClient = client; }
 
 HTTPRequest::~HTTPRequest() { cancel(); }
 
@@ -49,43 +49,62 @@ void HTTPRequest::onPostFailure(const std::string&) {
 
 void HTTPRequest::onProgress(float) {}
 
-bool HTTPRequest::get(const std::string&, bool) {
+template <class Start>
+bool HTTPRequest::startGet(Start start) {
     if (m_getting) return false;
     m_revision = 1;
     m_getting = true;
-    m_getRequestId = startTransfer();
+    m_getRequestId = httpClient ? start() : -1;
     if (m_getRequestId < 0) {
         m_getting = false;
         m_getRequestId = -1;
         return false;
     }
+    // Ended inside the call (always so for a blocking transfer): the id is the client's again.
+    if (!m_getting && m_getRequestId >= 0) {
+        httpClient->cancel(m_getRequestId);
+        m_getRequestId = -1;
+    }
     return true;
 }
 
-bool HTTPRequest::getFile(const std::string& url, const std::string&, bool nonBlocking) {
-    return get(url, nonBlocking);
+bool HTTPRequest::get(const std::string& url, bool nonBlocking) {
+    return startGet([&] { return httpClient->get(url, !nonBlocking, *this); });
 }
 
-bool HTTPRequest::post(const std::string&, const std::string&, bool) {
-    if (m_posting) return false;
+bool HTTPRequest::getFile(const std::string& url, const std::string& fileName, bool nonBlocking) {
+    return startGet([&] { return httpClient->getFile(url, fileName, !nonBlocking, *this); });
+}
+
+bool HTTPRequest::post(const std::string& url, const std::string& body, bool nonBlocking) {
+    if (m_posting || !httpClient) return false;
     m_postForm = true;
     m_posting = true;
-    m_postRequestId = startTransfer();
+    m_postRequestId = httpClient->post(url, PostFieldName, body, !nonBlocking, *this);
     if (m_postRequestId < 0) {
         m_postForm = false;
         m_posting = false;
         m_postRequestId = -1;
         return false;
     }
+    if (!m_posting && m_postRequestId >= 0) {
+        httpClient->cancel(m_postRequestId);
+        m_postRequestId = -1;
+        m_postForm = false;
+    }
     return true;
 }
 
 bool HTTPRequest::cancel() {
     m_revision = 1;
-    m_postRequestId = -1;
+    if (m_postRequestId >= 0) {
+        if (httpClient) httpClient->cancel(m_postRequestId);
+        m_postRequestId = -1;
+    }
     m_postForm = false;
     m_posting = false;
-    if (m_getRequestId >= 0 || m_getting) {
+    if (m_getRequestId >= 0) {
+        if (httpClient) httpClient->cancel(m_getRequestId);
         m_getRequestId = -1;
         m_getting = false;
         return true;
@@ -93,7 +112,11 @@ bool HTTPRequest::cancel() {
     return false;
 }
 
-void HTTPRequest::update() {}
+void HTTPRequest::update() {
+    if (!httpClient) return;
+    if (m_postRequestId != -1) httpClient->think(m_postRequestId);
+    if (m_getRequestId != -1) httpClient->think(m_getRequestId);
+}
 
 void HTTPRequest::setProxy(const std::string&) {}
 

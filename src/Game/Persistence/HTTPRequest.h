@@ -4,12 +4,31 @@
 // outcome that the query classes override. The query classes derive from their own query
 // interface first and from this class second.
 //
-// No HTTP client for the back end is linked into this server yet: every transfer is refused
-// as the client refuses one (the starting call answers false and the request stays idle),
-// so no notification ever arrives.
+// Transfers go through the process's HTTP client (setHttpClient). None is linked into the
+// server yet: without one every transfer is refused (the starting call answers false and
+// the request stays idle).
 #include <string>
 
 namespace kelo::ruv {
+
+class HTTPRequest;
+
+// What the requests need of an HTTP client. A start answers the transfer's id, negative when
+// refused; the client reports the outcome through the request's notifications, inside the
+// starting call for a blocking transfer and inside think otherwise.
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    virtual int get(const std::string& url, bool blocking, HTTPRequest& request) = 0;
+    virtual int post(const std::string& url, const std::string& field, const std::string& body, bool blocking,
+                     HTTPRequest& request) = 0;
+    virtual int getFile(const std::string& url, const std::string& fileName, bool blocking, HTTPRequest& request) = 0;
+    virtual void think(int id) = 0;
+    virtual void cancel(int id) = 0;
+};
+
+// Installs the process's HTTP client (null: none, every transfer refused).
+void setHttpClient(IHttpClient* client);
 
 class HTTPRequest {
 public:
@@ -29,7 +48,7 @@ public:
     bool get(const std::string& url, bool nonBlocking);
     bool post(const std::string& url, const std::string& body, bool nonBlocking);
     bool getFile(const std::string& url, const std::string& fileName, bool nonBlocking);
-    // Abandons whatever runs; true when a GET was running.
+    // Abandons whatever runs (no notification follows); true when a GET was running.
     bool cancel();
     void update();
     bool isUpdating() const { return m_getting || m_posting; }
@@ -53,6 +72,10 @@ protected:
     bool m_postForm = false; // a post form is held
     int m_postRequestId = -1;
     int m_revision = 1;
+
+private:
+    template <class Start>
+    bool startGet(Start start);
 };
 
 } // namespace kelo::ruv

@@ -197,3 +197,154 @@ TEST(KeyParser, RepliesIntoKeyMaps) {
     EXPECT_EQ(names.getKeyMap(0)->findKey("none"), nullptr);
     EXPECT_EQ(names.getKeyMap(1), nullptr);
 }
+
+namespace {
+
+// An HTTP client that records what it was asked and answers as told: a blocking transfer
+// inside the call, a non-blocking one when its id is thought about.
+class RecordingHttpClient : public IHttpClient {
+public:
+    RecordingHttpClient() { setHttpClient(this); }
+    ~RecordingHttpClient() override { setHttpClient(nullptr); }
+
+    int get(const std::string& url, bool blocking, HTTPRequest& request) override {
+        urls.push_back(url);
+        if (refuse) return -1;
+        const int id = nextId++;
+        if (blocking) deliver(request);
+        else pending.push_back({id, &request});
+        return id;
+    }
+    int post(const std::string& url, const std::string&, const std::string&, bool, HTTPRequest&) override {
+        urls.push_back(url);
+        return nextId++;
+    }
+    int getFile(const std::string& url, const std::string&, bool blocking, HTTPRequest& request) override {
+        return get(url, blocking, request);
+    }
+    void think(int id) override {
+        ++thoughts;
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            if (it->first == id) {
+                HTTPRequest* r = it->second;
+                pending.erase(it);
+                deliver(*r);
+                return;
+            }
+    }
+    void cancel(int id) override {
+        cancelled.push_back(id);
+        std::erase_if(pending, [&](const auto& p) { return p.first == id; });
+    }
+
+    std::string reply;
+    int failWith = 0; // a result code: delivered as a failure
+    bool refuse = false;
+    int nextId = 1;
+    int thoughts = 0;
+    std::vector<std::string> urls;
+    std::vector<int> cancelled;
+    std::vector<std::pair<int, HTTPRequest*>> pending;
+
+private:
+    void deliver(HTTPRequest& r) {
+        if (failWith) r.onGetFailure(HTTPRequest::getErrorString(failWith));
+        else r.onGetComplete(reply);
+    }
+};
+
+// A request that records its notifications.
+class NotedRequest : public HTTPRequest {
+public:
+    void onGetComplete(const std::string& reply) override {
+        HTTPRequest::onGetComplete(reply);
+        notes.push_back("complete:" + reply);
+    }
+    void onGetFailure(const std::string& error) override {
+        HTTPRequest::onGetFailure(error);
+        notes.push_back("failure:" + error);
+    }
+    std::vector<std::string> notes;
+};
+
+} // namespace
+
+// GETs through the client: a blocking one ends inside the call, a second one while one runs
+// is refused, a failure carries the client's text, cancel ends a GET without a notification,
+// and an ended request keeps no id of the client's.
+TEST(BackendQueries, RequestsDriveTheirTransfersThroughTheClient) {
+    RecordingHttpClient client;
+    NotedRequest r;
+    client.reply = "O\n$";
+    EXPECT_TRUE(r.get("http://b/ASP/x.aspx", false));
+    EXPECT_FALSE(r.isUpdating());
+    EXPECT_EQ(r.getRevision(), 2);
+    EXPECT_EQ(r.notes, std::vector<std::string>{"complete:O\n$"});
+    EXPECT_EQ(client.cancelled, std::vector<int>{1}); // the ended blocking GET's id is given back
+
+    EXPECT_TRUE(r.get("http://b/ASP/y.aspx", true));
+    EXPECT_TRUE(r.isUpdating());
+    EXPECT_FALSE(r.get("http://b/ASP/z.aspx", true));
+    client.failWith = 6;
+    r.update();
+    EXPECT_FALSE(r.isUpdating());
+    EXPECT_EQ(r.notes.back(), "failure:<Failed connecting to the http server>");
+    const int thoughts = client.thoughts;
+    r.update(); // nothing runs: the client is not asked
+    EXPECT_EQ(client.thoughts, thoughts);
+
+    EXPECT_TRUE(r.get("http://b/ASP/w.aspx", true));
+    const std::size_t notes = r.notes.size();
+    EXPECT_TRUE(r.cancel());
+    EXPECT_EQ(r.getRevision(), 1);
+    EXPECT_FALSE(r.isUpdating());
+    r.update();
+    EXPECT_EQ(r.notes.size(), notes);
+    EXPECT_FALSE(r.cancel());
+    client.refuse = true;
+    EXPECT_FALSE(r.get("http://b/ASP/v.aspx", true));
+    EXPECT_FALSE(r.isUpdating());
+}
+
+// The leaderboard's and the search's addresses, the nick's escaping, the reply counters and
+// the rows read as players (appended on every call).
+TEST(BackendQueries, LeaderBoardAndPlayerSearch) {
+    const std::pair<std::string, const char*> escapes[] = {
+        {"Big Joe_1", "Big%20Joe%5f1"}, {"a+b", "a%2bb"}, {"\t", "%09"}, {"\xe9", "%e9"}, {":;<=>?@", ":;<=>?@"},
+        {std::string(1, '\0'), "%00"}};
+    for (const auto& [text, escaped] : escapes) EXPECT_EQ(encodeString(text), escaped);
+
+    RecordingHttpClient client;
+    LeaderBoard board;
+    const std::string base = board.getGameSpyUrl();
+    client.reply = "O\nH\tsize\tasof\nD\t250\t99\nH\tpid\tnick\nD\t1\tann\n$";
+    EXPECT_TRUE(board.getLeaderBoardPlayer(42, "type=score", false));
+    EXPECT_EQ(client.urls.back(), base + "getleaderboard.aspx?pid=42&type=score");
+    EXPECT_EQ(board.getNumPlayers(), 250);
+    EXPECT_EQ(board.getUpdated(), 99);
+    EXPECT_EQ(board.getNumKeyMaps(), 1);
+    client.refuse = true;
+    EXPECT_FALSE(board.getLeaderBoard("type=kills", false));
+    EXPECT_EQ(client.urls.back(), base + "getleaderboard.aspx?type=kills");
+    EXPECT_EQ(board.getNumPlayers(), 0);
+    EXPECT_EQ(board.getNumKeyMaps(), 0);
+
+    client.refuse = false;
+    SearchForPlayer search;
+    client.reply = "O\nH\tn\nD\t2\nH\tpid\tnick\tscore\nD\t7\tann\t30\nD\t8\tbob\n$";
+    EXPECT_TRUE(search.search("ann", false, true));
+    EXPECT_EQ(client.urls.back(), base + "searchforplayers.aspx?nick=ann&where=a&sort=a");
+    search.tick();
+    std::vector<ISearchForPlayer::Player> players;
+    EXPECT_TRUE(search.getPlayers(players));
+    EXPECT_TRUE(search.getPlayers(players));
+    ASSERT_EQ(players.size(), 4u);
+    EXPECT_EQ(players[0].pid, 7);
+    EXPECT_EQ(players[0].nick, "ann");
+    EXPECT_EQ(players[0].score, 30);
+    EXPECT_EQ(players[1].nick, "bob");
+    EXPECT_EQ(players[1].score, 0);
+    EXPECT_EQ(players[3].pid, 8);
+    search.search("x y", true, true);
+    EXPECT_EQ(client.urls.back(), base + "searchforplayers.aspx?nick=x%20y&where=x&sort=a");
+}
