@@ -128,11 +128,15 @@ std::string adminScriptSetting() {
     return s ? s->adminScript : std::string();
 }
 
-// The script event RemoteCommand with the sender's connection id (-1: the server itself).
-void raiseRemoteCommand(int connection, const std::string& text) {
-    python::PyRef args = python::buildArgs(connection, text);
-    if (args) python::pythonHost()->handleEvent(python::SERemoteCommand, args.get());
+// Hands a script event with its values to the script host (nothing while it has no scripts).
+template <class... A>
+void raiseScriptEvent(python::ScriptEvent event, const A&... values) {
+    python::PyRef args = python::buildArgs(values...);
+    if (args) python::pythonHost()->handleEvent(event, args.get());
 }
+
+// The script event RemoteCommand with the sender's connection id (-1: the server itself).
+void raiseRemoteCommand(int connection, const std::string& text) { raiseScriptEvent(python::SERemoteCommand, connection, text); }
 
 int connectionOfNode(EventNode* node) {
     if (auto* r = dynamic_cast<RemoteEvent*>(node)) return r->getSource();
@@ -662,7 +666,13 @@ void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data
         // Choices about a player act on the sender's own player only.
         GameServerConnection* c = connection >= 0 ? getClient(connection) : nullptr;
         world::IPlayer* p = c ? c->getPlayer() : nullptr;
-        if (!p || !gameLogic) break;
+        if (!p) break;
+        // A suicide is a kill by the player itself, told to the scripts while it lives.
+        if (id == NESuicide && p->getIsAlive()) {
+            world::IObject* none = nullptr;
+            raiseScriptEvent(python::SEPlayerKilled, p, p, none, none, none);
+        }
+        if (!gameLogic) break;
         std::int32_t value = 0;
         if (data) std::memcpy(&value, data, sizeof value);
         if (id == NESelectSpawnGroup) gameLogic->selectSpawnGroup(p, value);
@@ -752,6 +762,7 @@ void GameServer::handleClientInfo(int connectionId, ClientInfo* info) {
             if (eventManager) eventManager->postEvent(EC_Game, GNCreatePlayer, p, 0.0f);
             std::string address;
             if (getPlayerConnectionIp(p, address)) p->setPeerAddress(address);
+            raiseScriptEvent(python::SEPlayerConnect, p);
         }
     }
     clientSendPlayerDatabase(connectionId);
@@ -1402,6 +1413,7 @@ bool GameServer::destroyPlayer(world::IPlayer* player) {
     world::IObject* vehicle = player->getVehicle();
     if (vehicle && gameLogic && !(vehicle == player->getFreeCamera() && !player->getIsAlive()))
         gameLogic->killPlayer(player, true, false);
+    raiseScriptEvent(python::SEPlayerDisconnect, player);
     if (eventManager) eventManager->postEvent(EC_Game, GNDestroyPlayer, player, 0.0f);
     if (m_playerCount > 0) --m_playerCount;
     if (io::networkManager && player->getNetworkable())
