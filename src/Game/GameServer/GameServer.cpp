@@ -272,6 +272,9 @@ void GameServer::shutdown() {
     for (auto& [id, c] : m_clients)
         if (world::IPlayer* p = c->getPlayer()) destroyPlayer(p);
     while (!m_playersToDestroy.empty()) destroyPlayer(m_playersToDestroy.front());
+    // The rest (bots, the local player) and the objects waiting to go.
+    destroyAllPlayers();
+    unregisterStaticNetworkables();
     if (gameEventScriptHost == python::clientCommandBridge()) gameEventScriptHost = nullptr;
     if (python::pythonHost()->isInitialized()) python::pythonHost()->shutdown();
     python::pythonHost()->setQueries(python::PythonHostQueries{});
@@ -311,6 +314,7 @@ bool GameServer::startServer(const std::string& address, int port, int) {
     m_clients.clear();
     m_port = port;
     m_netStartTime = m_netServer->getTime();
+    registerStaticNetworkables();
 
     MapList* list = MapList::instance();
     const std::string level = settingString("GSLoadLevel", "");

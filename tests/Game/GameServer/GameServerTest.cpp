@@ -125,6 +125,18 @@ TEST_F(GameServerTest, IdentityAndReferenceCountAreShared) {
     server->shutdown();
 }
 
+// Shutting down removes every player, also those without a connection (bots), through the
+// server's own destroyPlayer.
+TEST_F(GameServerTest, ShutdownDestroysPlayersWithoutAConnection) {
+    auto* bot = new kzrtest::FakePlayer(7, "bot");
+    bot->ai = true;
+    players.addPlayer(bot);
+    kelo::ruv::WeakPtr<world::IPlayer> watch = bot->getWeakPtr();
+    server->shutdown();
+    EXPECT_TRUE(players.getPlayers().empty());
+    EXPECT_EQ(watch.get(), nullptr); // released by destroyPlayer
+}
+
 TEST_F(GameServerTest, TicksAreCutCountedAndSimulated) {
     struct Case {
         int ticks;
