@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Core/Debug.h"
+#include "Core/EventManager.h"
 #include "Core/WorldPref.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/DemoRecorder/DemoRecorder.h"
@@ -224,6 +225,33 @@ TEST_F(GameServerPlayersTest, ClientNamesAreCleanedCutAndMadeUnique) {
     server->shutdown();
     EXPECT_EQ(g_gsplayPlayersAlive, 0);
     EXPECT_TRUE(players.getPlayers().empty());
+}
+
+// Game events about players as "<id> <player> <registered then>".
+class GsplayPlayerEvents : public IEventListener {
+public:
+    void handleEvent(EventCategory, unsigned int id, EventNode*, void* data) override {
+        auto* p = static_cast<world::IPlayer*>(data);
+        seen.push_back(std::to_string(id) + " " + p->getName() + " " +
+                       (playerManager->getPlayerFromId(p->getId()) == p ? "registered" : "gone"));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(GameServerPlayersTest, PlayersAreAnnouncedAsGameEvents) {
+    EventManager events;
+    IEventManager* kept = eventManager;
+    eventManager = &events;
+    GsplayPlayerEvents listener;
+    events.registerEventHandler(EC_Game, &listener, 0);
+    startTransport();
+    ASSERT_NE(joinAs(1, "ann"), nullptr);
+    server->kickPlayer(1, 21, "");
+    server->update(0, 1.0f / 30);
+    events.unregisterEventHandler(EC_Game, &listener);
+    server.reset();
+    eventManager = kept;
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"4 ann registered", "2 ann registered"}));
 }
 
 TEST_F(GameServerPlayersTest, RenamingKeepsNamesUnique) {
