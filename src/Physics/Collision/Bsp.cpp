@@ -187,11 +187,11 @@ const BspNode::Face* BspV8::getClosestFace(Vec3* point, float* bestValue, float*
     ctx.bestValue = MathFloatMax;
     ctx.length = std::sqrt(len2);
     ctx.margin = 0.0001f / ctx.length;
-    setAxes(ctx);
-    ctx.end = start + dir;
-    ctx.step = ctx.end - start;
     float t0 = 0.0f, t1 = 1.0f;
     if (rayRadiusIntersectsAABB(start, dir, 0.0f, m_min, m_max, t0, t1)) {
+        setAxes(ctx);
+        ctx.end = start + dir;
+        ctx.step = ctx.end - start;
         t0 = std::clamp(t0, 0.0f, 1.0f);
         t1 = std::clamp(t1, 0.0f, 1.0f);
         walkSegment<false>(ctx, 0, t0, t1);
