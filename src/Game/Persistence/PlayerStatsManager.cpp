@@ -125,6 +125,11 @@ const Family Table[] = {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string& fetchHost() {
+    static std::string host = "localhost";
+    return host;
+}
+
 bool equalNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -173,15 +178,23 @@ bool PlayerStatsManager::connect() {
 }
 
 void PlayerStatsManager::disconnect() {
+    m_download.cancel();
     m_connected = false;
     m_updating = false;
 }
 
+std::string PlayerStatsManager::getFetchAddress() const {
+    // The player part and the query suffix stay empty: nothing gives them a value.
+    return "http://" + fetchHost() + "/kzr/getplayerinfo.aspx?pid=";
+}
+
+void PlayerStatsManager::setFetchHost(const std::string& host) { fetchHost() = host; }
+
 bool PlayerStatsManager::update() {
     if (!isConnected() || isUpdating()) return false;
-    // The HTTP client would be asked for the player's line here; none is linked, so the
-    // request is refused and the flags stay as they are.
-    return false;
+    if (!m_download.get(getFetchAddress(), true)) return false;
+    m_updating = true;
+    return true;
 }
 
 void PlayerStatsManager::downloadCallback(const std::string& reply) {

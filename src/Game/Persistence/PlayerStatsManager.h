@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/Base.h"
+#include "Game/Persistence/HTTPRequest.h"
 
 namespace kelo::ruv {
 
@@ -53,8 +54,8 @@ public:
     void disconnect() override;
     bool isConnected() override { return m_connected; }
     bool isUpdating() override { return m_updating; }
-    // Starts a download of the player's line; false when disconnected, while one runs, or
-    // when the HTTP client refuses it (no client is linked yet, so it always does).
+    // Starts a download of the player's line (non-blocking, through the HTTP client); false
+    // when disconnected, while one runs, or when the client refuses it.
     bool update() override;
     void downloadCallback(const std::string& reply) override;
     void downloadFailed() override { m_updating = false; }
@@ -62,7 +63,31 @@ public:
     PlayerStatKey* findKey(const std::string& key) override;
     std::vector<PlayerStatKey>& getKeys() override { return m_keys; }
 
+    // The address of the player's line: the staging host's getplayerinfo page.
+    std::string getFetchAddress() const;
+    // The staging host of the statistics download (a value of the deployment).
+    static void setFetchHost(const std::string& host);
+
 private:
+    // The download's request: its outcome reaches the manager; it is cancelled when the
+    // manager disconnects or goes, so a late completion never reaches a freed manager.
+    class Download : public HTTPRequest {
+    public:
+        explicit Download(PlayerStatsManager& owner) : m_owner(owner) {}
+        void onGetComplete(const std::string& reply) override {
+            HTTPRequest::onGetComplete(reply);
+            m_owner.downloadCallback(reply);
+        }
+        void onGetFailure(const std::string& error) override {
+            HTTPRequest::onGetFailure(error);
+            m_owner.downloadFailed();
+        }
+
+    private:
+        PlayerStatsManager& m_owner;
+    };
+
+    Download m_download{*this};
     bool m_connected = false;
     bool m_updating = false;
     std::vector<PlayerStatKey> m_keys;

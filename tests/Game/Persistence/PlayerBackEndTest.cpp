@@ -348,3 +348,40 @@ TEST(BackendQueries, LeaderBoardAndPlayerSearch) {
     search.search("x y", true, true);
     EXPECT_EQ(client.urls.back(), base + "searchforplayers.aspx?nick=x%20y&where=x&sort=a");
 }
+
+// The statistics line comes through the HTTP client without blocking: one download at a
+// time, its reply spread over the keys, a failure changes none, and a disconnect during a
+// download cancels it so its completion never arrives.
+TEST(PlayerStatsManager, DownloadsThroughTheClient) {
+    RecordingHttpClient client;
+    PlayerStatsManager m;
+    EXPECT_FALSE(m.update()); // not connected
+    ASSERT_TRUE(m.connect());
+    client.reply = "7,7,3";
+    EXPECT_TRUE(m.update());
+    EXPECT_EQ(client.urls.back(), m.getFetchAddress());
+    EXPECT_EQ(m.getFetchAddress().substr(m.getFetchAddress().size() - 28), "/kzr/getplayerinfo.aspx?pid=");
+    EXPECT_TRUE(m.isUpdating());
+    EXPECT_FALSE(m.update());
+    ASSERT_EQ(client.pending.size(), 1u);
+    client.think(client.pending[0].first);
+    EXPECT_FALSE(m.isUpdating());
+    EXPECT_EQ(m.findKey("cID")->intValue, 3);
+
+    client.failWith = 4;
+    EXPECT_TRUE(m.update());
+    client.think(client.pending[0].first);
+    EXPECT_FALSE(m.isUpdating());
+    EXPECT_EQ(m.findKey("cID")->intValue, 3);
+
+    client.failWith = 0;
+    client.reply = "1,1,1";
+    EXPECT_TRUE(m.update());
+    m.disconnect();
+    EXPECT_FALSE(m.isUpdating());
+    EXPECT_TRUE(client.pending.empty()); // cancelled
+    client.refuse = true;
+    ASSERT_TRUE(m.connect());
+    EXPECT_FALSE(m.update());
+    EXPECT_FALSE(m.isUpdating());
+}
