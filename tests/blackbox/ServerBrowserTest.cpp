@@ -136,10 +136,11 @@ TEST(ServerBrowser, QueryPortThatCannotComeUpEndsTheStartWithCode1) {
             runKzr({"+port", std::to_string(browserFreePort()), "+loadLevel", "testmap"}, dir.path(), BrowserTimeout);
         ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : r.err);
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_TRUE(browserHas(r.err, "FATAL ERROR: Your server cannot communicate with the required internet backends."))
-            << r.err;
+        const std::string fatal = "FATAL ERROR: Your server cannot communicate with the required internet backends.";
+        EXPECT_TRUE(browserHas(r.err, fatal)) << r.err;
         const std::string log = dir.read("logs/kzr.log");
-        EXPECT_TRUE(browserHas(log, "need to open in your firewall and/or NAT products. Terminating the process.")) << log;
+        const std::string lastLine = "need to open in your firewall and/or NAT products. Terminating the process.";
+        EXPECT_TRUE(browserHas(log, lastLine)) << log;
         if (!c.logged.empty()) {
             const std::size_t at = log.find(c.logged);
             EXPECT_NE(at, std::string::npos) << log;

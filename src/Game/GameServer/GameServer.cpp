@@ -136,7 +136,9 @@ void raiseScriptEvent(python::ScriptEvent event, const A&... values) {
 }
 
 // The script event RemoteCommand with the sender's connection id (-1: the server itself).
-void raiseRemoteCommand(int connection, const std::string& text) { raiseScriptEvent(python::SERemoteCommand, connection, text); }
+void raiseRemoteCommand(int connection, const std::string& text) {
+    raiseScriptEvent(python::SERemoteCommand, connection, text);
+}
 
 int connectionOfNode(EventNode* node) {
     if (auto* r = dynamic_cast<RemoteEvent*>(node)) return r->getSource();
@@ -725,7 +727,8 @@ void GameServer::handleDataBlock(EventNode* node) {
     } else if (block->blockType == 6) {
         // A remote console command: its text ends at the first zero byte.
         const char* text = reinterpret_cast<const char*>(block->buffer);
-        raiseRemoteCommand(block->connectionId, text ? std::string(text, strnlen(text, block->blockSize)) : std::string());
+        raiseRemoteCommand(block->connectionId,
+                           text ? std::string(text, strnlen(text, block->blockSize)) : std::string());
     }
 }
 
@@ -831,7 +834,8 @@ bool GameServer::loadPath(const std::string& levelName) {
     MapList* list = MapList::instance();
     const MapListEntry* entry = list ? list->getEntry(std::max(0, list->getCurrentMap())) : nullptr;
     // The level loads on without its game mode when the mode cannot start.
-    if (python::pythonHost()->isInitialized() && !python::pythonHost()->initializeGameMode(entry ? entry->gameMode : ""))
+    python::PythonHost* host = python::pythonHost();
+    if (host->isInitialized() && !host->initializeGameMode(entry ? entry->gameMode : ""))
         KZR_LOG << "failed to initialize gamemode";
     const int maxPlayers = ServerSettings::instance() ? ServerSettings::instance()->maxPlayers : 16;
     m_mapInfo.setMaxNumberOfPlayers(entry && entry->size != 0 ? entry->size : maxPlayers);

@@ -48,7 +48,8 @@ protected:
         repo.stringSet("GSModDirectory", "mods/kzr");
         for (const std::string level : {"first", "second"}) {
             std::string dir;
-            for (const std::string& part : {std::string("mods"), std::string("/kzr"), std::string("/levels"), "/" + level, std::string("/info")}) {
+            for (const std::string& part :
+                 {std::string("mods"), std::string("/kzr"), std::string("/levels"), "/" + level, std::string("/info")}) {
                 dir += part;
                 mkdir(dir.c_str(), 0755);
             }

@@ -105,7 +105,9 @@ bool ServerQuerySource::hasGameLogic() { return gameLogic != nullptr; }
 
 int ServerQuerySource::getGameStatus() { return gameLogic ? gameLogic->getGameStatus() : 0; }
 
-std::string ServerQuerySource::getTeamName(int team) { return gameLogic ? gameLogic->getTeamName(team) : std::string(); }
+std::string ServerQuerySource::getTeamName(int team) {
+    return gameLogic ? gameLogic->getTeamName(team) : std::string();
+}
 
 float ServerQuerySource::getAverageFPS() { return kzrEngine ? kzrEngine->getAverageFPS() : 0.0f; }
 
