@@ -15,6 +15,7 @@
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/WorldServices.h"
+#include "Game/Utility/Vars.h"
 
 namespace kelo::ruv::world {
 
@@ -24,8 +25,11 @@ constexpr unsigned int CID_EngineTemplate = 38006;
 constexpr unsigned int CID_WheelEffectBundleTemplate = 38020;
 constexpr unsigned int CID_AirDraftEffectBundleTemplate = 38021;
 constexpr unsigned int CID_GenericFireArmTemplate = 38099;
-// "objectManager-cullHandleUpdateOnClientFactor".
-constexpr float kClientUpdateFactor = 0.5f;
+// On a client, objects farther than this share of the camera's far distance (within 200 to
+// 2,000 m) are updated less often.
+const float* const clientUpdateFactor = Vars::getFloat("objectManager-cullHandleUpdateOnClientFactor", 0.5f);
+// Registered for the console; nothing reads it.
+[[maybe_unused]] const int* const outputNewObject = Vars::getInt("debug-outputNewObject", 0);
 
 bool alwaysUpdatedOnClient(IObject* o) {
     IObjectTemplate* t = o->getTemplate();
@@ -52,7 +56,7 @@ void ObjectManager::walkUpdateMap(float dt, UpdateFreqencyType type, unsigned in
         float f = 1.0f;
         getCameraInfo(&m, nullptr, &f);
         camera = m.getTranslation();
-        const float range = std::clamp(f * kClientUpdateFactor, 200.0f, 2000.0f);
+        const float range = std::clamp(f * *clientUpdateFactor, 200.0f, 2000.0f);
         rangeSq = range * range;
         farTick = WorldPref::getTickCount() >= m_nextClientUpdateTick;
     }

@@ -1,5 +1,6 @@
 #include "Scene/Object/ObjectUtilities.h"
 
+#include "Game/Utility/Vars.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 
@@ -35,6 +36,9 @@ void setBoundRadiusIsDirty(IObject* obj) {
 }
 
 namespace {
+// Registered for the console; nothing reads it.
+[[maybe_unused]] const int* const drawTestRay = Vars::getInt("debug-draw-test-ray", 0);
+
 void updateDescendants(IObject* first, std::uint32_t set, std::uint32_t clear) {
     for (IObject* c = first; c; c = c->nextSibling) {
         c->updateFlags(set, clear);

@@ -1,5 +1,7 @@
 #include <functional>
 
+#include "Core/WorldPref.h"
+#include "Game/Utility/Vars.h"
 #include "Scene/Object/FrequencyManager.h"
 #include "Scene/Object/IDebugTextWriter.h"
 #include "Scene/Object/WorldServices.h"
@@ -208,6 +210,52 @@ TEST_F(UpdateTest, CameraInfoIsTheIdentity) {
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, 1.0f);
     manager->getCameraInfo(nullptr, nullptr, nullptr);
+}
+
+// The object model's tunables exist with their defaults once it is linked.
+TEST(SceneTunables, AreRegisteredWithTheirDefaults) {
+    EXPECT_EQ(Vars::queryFloat("objectManager-cullHandleUpdateOnClientFactor"), 0.5f);
+    for (const char* name : {"debug-outputNewObject", "debug-draw-test-ray", "phy-list-physics-nodes",
+                             "phy-list-response-physics"}) {
+        ConfigValue* v = FindConfigValue(name);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->type, CT_Int) << name;
+        EXPECT_EQ(v->scalar.i, 0) << name;
+    }
+}
+
+class ClientLogic : public IGameLogicState {
+public:
+    bool isServer() const override { return false; }
+    bool isLevelLoaded() const override { return false; }
+};
+
+// Between the far ticks (every 15 ticks) a client updates only objects within the share
+// "objectManager-cullHandleUpdateOnClientFactor" of the camera's far distance, at least 200 m.
+TEST_F(UpdateTest, ClientsUpdateFarObjectsOnlyOnFarTicks) {
+    ClientLogic client;
+    gameLogicState = &client;
+    WorldPref::resetTickCount(1000);
+    ScriptedObject* near = make(1);
+    ScriptedObject* mid = make(2);
+    ScriptedObject* far = make(3);
+    near->setAbsolutePosition(Vec3(100, 0, 0));
+    mid->setAbsolutePosition(Vec3(300, 0, 0));
+    far->setAbsolutePosition(Vec3(0, 0, 600));
+    manager->updateObjects(1.0f / 30.0f, UFT_Normal, 1); // a far tick: everyone
+    EXPECT_EQ(log, (std::vector<std::string>{"u1", "u2", "u3"}));
+    log.clear();
+    manager->updateObjects(1.0f / 30.0f, UFT_Normal, 1);
+    EXPECT_EQ(log, std::vector<std::string>{"u1"});
+    // The camera's far distance is 1 here, so the factor itself sets the range.
+    float* factor = Vars::getFloat("objectManager-cullHandleUpdateOnClientFactor", 0.5f);
+    *factor = 500.0f;
+    log.clear();
+    manager->updateObjects(1.0f / 30.0f, UFT_Normal, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"u1", "u2"}));
+    *factor = 0.5f;
+    gameLogicState = &logic;
+    WorldPref::resetTickCount(0);
 }
 
 } // namespace

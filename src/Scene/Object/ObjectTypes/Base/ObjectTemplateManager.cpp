@@ -9,12 +9,17 @@
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IObjectTemplate.h"
+#include "Game/Utility/Vars.h"
 
 namespace kelo::ruv::world {
 
 IObjectTemplateManager* objectTemplateManager = nullptr;
 
 namespace {
+// Registered for the console; nothing reads them.
+[[maybe_unused]] const int* const listPhysicsNodes = Vars::getInt("phy-list-physics-nodes", 0);
+[[maybe_unused]] const int* const listResponsePhysics = Vars::getInt("phy-list-response-physics", 0);
+
 constexpr unsigned int kPostLoad = 3;
 constexpr int kListenerPriority = -1000;
 
