@@ -16,7 +16,10 @@
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Main/ServerStatusSource.h"
+#include "Game/MatchMaking/Server/IServerQueryCache.h"
+#include "Game/MatchMaking/Server/MatchMakingServer.h"
 #include "Game/MatchMaking/Server/ServerQuerySource.h"
+#include "Game/Python/ClientCommandBridge.h"
 #include "Game/Persistence/ModInfo.h"
 #include "Game/StandIn/SquadManagerStandIn.h"
 #include "support/ClassRegistry.h"
@@ -171,6 +174,29 @@ TEST_F(RunningServerSources, StatusShowsAGameOnlyWithRulesAndAGameServer) {
     MapList::instance()->clear(true);
     source.read(v);
     EXPECT_FALSE(v.hasMapEntry);
+}
+
+// init starts the server-browser front, which every frame drives and every 30th refreshes
+// from the running server, and hands the clients' script commands to the script host;
+// shutdown takes both back.
+TEST_F(RunningServerSources, InitStartsTheFrontAndTheScriptBridgeShutdownTakesThemBack) {
+    const int savedQueryPort = svSettings->gameSpyPort;
+    const std::string savedInterface = svSettings->interfaceIP;
+    svSettings->gameSpyPort = 0;
+    svSettings->interfaceIP = "127.0.0.1";
+    host();
+    ASSERT_TRUE(server->init());
+    ASSERT_NE(server->getMatchMakingServer(), nullptr);
+    EXPECT_EQ(server->getMatchMakingServer()->impl().backends.size(), 1u);
+    EXPECT_EQ(gameEventScriptHost, python::clientCommandBridge());
+    for (int frame = 0; frame < 30; ++frame) server->update(1, 1.0f / 30.0f);
+    EXPECT_STREQ(serverQueryCache->getServerKey(SQK_MapName), "second");
+    EXPECT_STREQ(serverQueryCache->getServerKey(SQK_NumClients), "2");
+    server->shutdown();
+    EXPECT_EQ(server->getMatchMakingServer(), nullptr);
+    EXPECT_EQ(gameEventScriptHost, nullptr);
+    svSettings->gameSpyPort = savedQueryPort;
+    svSettings->interfaceIP = savedInterface;
 }
 
 TEST(GameServerWiring, FirstLevelLoadMakesTheSquadManagerWhichShutdownReleases) {
