@@ -1,5 +1,6 @@
 #include "Game/Common/ClientConnection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,12 @@
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerActionManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/Common/PlayerAction.h"
 #include "Game/Common/StringManager.h"
 #include "IO/BitStream.h"
+#include "IO/Network/Replication/NetworkManager.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/WorldServices.h"
 
 namespace kelo::ruv {
 
@@ -122,8 +126,14 @@ void ClientConnection::resetStreamManagerStats() {
 
 bool ClientConnection::transmitMsgs() {
     if (m_packetPending) return true;
-    // A local player's latency setting follows the network manager's interpolation time,
-    // which replication provides; a server's players are all remote.
+    // A local player's latency setting follows the network manager's interpolation time
+    // and its own latency estimate; a server's players are all remote.
+    if (m_player && !m_player->getIsRemote() && io::networkManager) {
+        const float local = world::getLocalLatency ? world::getLocalLatency(m_player) : 0.0f;
+        const double extra = std::isfinite(local) ? std::trunc(1000.0 * std::clamp(local, 0.0f, 60.0f)) : 0.0;
+        m_playerActionManager->setInterpolationTime(io::networkManager->getInterpolationTime() +
+                                                    static_cast<std::uint32_t>(extra));
+    }
     PacketStatus status;
     status.packetNumber = m_packetCounter;
     status.packetNumber2 = m_packetCounter;
@@ -180,7 +190,14 @@ bool ClientConnection::processReceivedPacket(io::BitStream* stream) {
 }
 
 bool ClientConnection::handlePacketStatusNotification(bool& delivered) {
-    if (m_packetStatus.empty()) return false;
+    if (m_packetStatus.empty()) {
+        // A playback has nothing to answer: it shows the recorded states as they come.
+        if (m_demoMode == CDMPlayback && io::networkManager) {
+            io::networkManager->setInterpolationTime(0);
+            io::networkManager->setExtrapolationTime(500);
+        }
+        return false;
+    }
     PacketStatus status = m_packetStatus.front();
     for (std::size_t i = 0; i < m_streamManagers.size(); ++i)
         if (status.managerMask & (1u << i)) m_streamManagers[i]->handlePacketStatus(status, delivered);
@@ -199,10 +216,39 @@ bool ClientConnection::handlePacketStatusNotification(bool& delivered) {
             ++m_averagesTaken;
             m_pingSampleCount = 0;
         }
+        const bool local = m_player && !m_player->getIsRemote();
+        if (local) {
+            if (ActionBuffer* actions = m_player->getActionBuffer()) {
+                m_actionBufferSum += static_cast<float>(actions->size());
+                ++m_actionBufferSamples;
+            }
+        }
         if (m_averagesTaken >= 8) {
-            // The local latency adjustment of a client's own player waits for replication's
-            // interpolation times; a server only restarts the count.
-            if (m_roundTripTime < 0.0) return false;
+            if (local && m_useAutoPingAdjust) {
+                // A client's own player: the time between received payloads plus the input
+                // it keeps buffered become the interpolation and extrapolation times.
+                const double now = exactTime();
+                const double perPayload =
+                    m_payloadsReceived > m_payloadsAtAdjust
+                        ? (now - m_lastLatencyAdjustTime) / static_cast<double>(m_payloadsReceived - m_payloadsAtAdjust)
+                        : 0.0;
+                const double buffered =
+                    m_actionBufferSamples > 0 ? m_actionBufferSum / static_cast<double>(m_actionBufferSamples) : 0.0;
+                const double a = std::trunc(1000.0 * perPayload);
+                const double b = std::trunc(1000.0 * buffered / 30.0);
+                m_lastLatencyAdjustTime = now;
+                m_payloadsAtAdjust = m_payloadsReceived;
+                m_actionBufferSum = 0.0f;
+                m_actionBufferSamples = 0;
+                if (m_roundTripTime < 0.0) return false;
+                const double ms = a + b;
+                if (io::networkManager && std::isfinite(ms) && ms >= 0.0 && ms <= 4294967295.0) {
+                    io::networkManager->setInterpolationTime(static_cast<std::uint32_t>(ms));
+                    io::networkManager->setExtrapolationTime(static_cast<std::uint32_t>(ms));
+                }
+            } else if (m_roundTripTime < 0.0) {
+                return false;
+            }
             m_averagesTaken = 0;
         }
         if (m_player && m_player->getIsRemote())

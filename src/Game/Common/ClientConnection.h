@@ -161,6 +161,8 @@ private:
     int m_ping = 0;
     double m_lastLatencyAdjustTime = 0.0;
     std::uint32_t m_payloadsReceived = 0;
+    // The payloads received when the local latency was last adjusted.
+    std::uint32_t m_payloadsAtAdjust = 0;
     float m_actionBufferSum = 0.0f;
     int m_actionBufferSamples = 0;
     ConnectionDemoMode m_demoMode;

@@ -14,7 +14,10 @@ namespace {
 bool isDisabled(const IObject* object) { return object && (object->flags & OFDisabled); }
 } // namespace
 
-PhysicsNodeManager::PhysicsNodeManager() { getMaxLatency = &LatencyCompensation::getMaxLatency; }
+PhysicsNodeManager::PhysicsNodeManager() {
+    getMaxLatency = &LatencyCompensation::getMaxLatency;
+    getLocalLatency = &LatencyCompensation::getLocalLatency;
+}
 
 IBase* PhysicsNodeManager::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IPhysicsNodeManager ? this : nullptr;

@@ -21,6 +21,7 @@ namespace kelo::ruv::world {
 IObjectManager* objectManager = nullptr;
 bool latencyCompensationEnabled = true;
 float (*getMaxLatency)() = nullptr;
+float (*getLocalLatency)(IPlayer*) = nullptr;
 IPlayer* (*findPlayerByName)(const std::string&) = nullptr;
 
 namespace {

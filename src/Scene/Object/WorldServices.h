@@ -27,6 +27,8 @@ extern bool (*isAIInstanceLoaded)();
 // physics does not say).
 extern bool latencyCompensationEnabled;
 extern float (*getMaxLatency)();
+// The local player's own latency estimate in seconds (null while the physics does not say).
+extern float (*getLocalLatency)(IPlayer* player);
 
 // The player manager's look-up by name (null while there is no player manager).
 extern IPlayer* (*findPlayerByName)(const std::string& name);

@@ -5,6 +5,9 @@
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerActionManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Core/System.h"
+#include "IO/Network/Replication/NetworkManager.h"
+#include "Scene/Object/WorldServices.h"
 
 #include <cstring>
 
@@ -253,4 +256,116 @@ TEST_F(ConnectionTest, HostilePayloadsAreRefusedOrReadNeverOverrun) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(read, 0);
     server.connections.erase(2);
+}
+
+namespace {
+
+// The engine clock, moved forward by the test in fixed steps.
+class LatencyTestClock {
+public:
+    void setNow(double seconds) {
+        system.advanceExactTime(static_cast<unsigned int>((seconds - now) * 1e6 + 0.5));
+        now = seconds;
+    }
+    System system;
+    double now = 0.0;
+};
+
+float quarterSecondLatency(world::IPlayer*) { return 0.25f; }
+
+class LocalLatencyTest : public StreamsTest {
+protected:
+    void SetUp() override {
+        StreamsTest::SetUp();
+        m_savedSystem = g_system;
+        m_savedManager = io::networkManager;
+        m_savedLatency = world::getLocalLatency;
+        g_system = &clock.system;
+        io::networkManager = &nm;
+        for (int i = 0; i < 3; ++i) actions.m_actions.push_back(PlayerAction());
+        player.actionBuffer = &actions;
+    }
+    void TearDown() override {
+        g_system = m_savedSystem;
+        io::networkManager = m_savedManager;
+        world::getLocalLatency = m_savedLatency;
+        ClientConnection::m_useAutoPingAdjust = true;
+        StreamsTest::TearDown();
+    }
+    // `payloads` empty payloads received, then `reports` payloads sent and delivered.
+    void run(ClientConnection& c, int payloads, int reports) {
+        for (int i = 0; i < payloads; ++i) {
+            io::BitStream in(4);
+            in.writeUInt(0, 3);
+            in.startReading();
+            ASSERT_TRUE(c.processReceivedPacket(&in));
+        }
+        for (int i = 0; i < reports; ++i) {
+            ASSERT_TRUE(c.transmitMsgs());
+            bool delivered = true;
+            ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+        }
+    }
+
+    LatencyTestClock clock;
+    io::NetworkManager nm;
+    FakePlayer player{1};
+    ActionBuffer actions;
+    System* m_savedSystem = nullptr;
+    io::NetworkManager* m_savedManager = nullptr;
+    float (*m_savedLatency)(world::IPlayer*) = nullptr;
+};
+
+} // namespace
+
+TEST_F(LocalLatencyTest, ALocalPlayersLatencyFollowsPayloadSpacingAndBufferedInput) {
+    ClientConnection c;
+    c.setPlayer(&player);
+    SpyManager a;
+    a.say = true;
+    c.addStreamManager(&a);
+    c.setPing(100);
+
+    // Sent with each payload: the interpolation time plus the player's own latency.
+    world::getLocalLatency = &quarterSecondLatency;
+    ASSERT_TRUE(c.transmitMsgs());
+    EXPECT_EQ(c.getPlayerActionManager()->getInterpolationTime(), 100u + 250u);
+    bool delivered = true;
+    ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+
+    // After eight averages of 32 reports: 1000 x seconds per received payload plus
+    // 1000 x buffered actions / 30 (3 actions: 100).
+    clock.setNow(12.0);
+    run(c, 64, 255);
+    EXPECT_EQ(nm.getInterpolationTime(), 187u + 100u); // 12 s over 64 payloads
+    EXPECT_EQ(nm.getExtrapolationTime(), 287u);
+    clock.setNow(14.0);
+    actions.m_actions.pop_back();
+    run(c, 40, 256);
+    EXPECT_EQ(nm.getInterpolationTime(), 50u + 66u);
+
+    // Switched off, or for a remote player, the times stay.
+    struct Case {
+        bool autoAdjust, remote;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& k : cases) {
+        ClientConnection::m_useAutoPingAdjust = k.autoAdjust;
+        player.remote = k.remote;
+        nm.setInterpolationTime(100);
+        clock.setNow(clock.now + 5.0);
+        run(c, 10, 256);
+        EXPECT_EQ(nm.getInterpolationTime(), 100u) << k.autoAdjust << k.remote;
+    }
+}
+
+TEST_F(LocalLatencyTest, APlaybackShowsRecordedStatesWithoutInterpolation) {
+    bool delivered = true;
+    ClientConnection live;
+    EXPECT_FALSE(live.handlePacketStatusNotification(delivered));
+    EXPECT_EQ(nm.getInterpolationTime(), 100u);
+    EXPECT_EQ(nm.getExtrapolationTime(), 1200u);
+    ClientConnection playback(CDMPlayback);
+    EXPECT_FALSE(playback.handlePacketStatusNotification(delivered));
+    EXPECT_EQ(nm.getInterpolationTime(), 0u);
+    EXPECT_EQ(nm.getExtrapolationTime(), 500u);
 }
