@@ -430,6 +430,20 @@ static bool anyBit(const NetworkableStateMask& m) {
     return false;
 }
 
+std::size_t NetworkManager::rootListIndex(const void* root) {
+    const std::size_t mask = m_rootSlots.size() - 1;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(root) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    for (;; i = (i + 1) & mask) {
+        RootSlot& slot = m_rootSlots[i];
+        if (slot.generation != m_rootGeneration) {
+            slot = {root, m_rootGeneration, static_cast<std::uint32_t>(m_scopableRoots.size())};
+            m_scopableRoots.add();
+            return slot.index;
+        }
+        if (slot.key == root) return slot.index;
+    }
+}
+
 const NetworkManager::StateMaskList& NetworkManager::updateStateMasks() {
     m_stateMasks.clear();
     m_scopableRoots.clear();
@@ -438,8 +452,17 @@ const NetworkManager::StateMaskList& NetworkManager::updateStateMasks() {
         collectMask(d, mask);
         if (anyBit(mask)) m_stateMasks.emplace_back(d, mask);
     }
-    // The inner list of each root object within this pass.
-    std::unordered_map<const world::IObject*, ScopableList*> rootLists;
+    // The pass's table of root objects: room for every dynamic descriptor's root.
+    std::size_t slots = 64;
+    while (slots < m_dynamic.size() * 2) slots *= 2;
+    if (m_rootSlots.size() < slots) {
+        m_rootSlots.assign(slots, RootSlot());
+        m_rootGeneration = 0;
+    }
+    if (++m_rootGeneration == 0) {
+        for (RootSlot& slot : m_rootSlots) slot.generation = 0;
+        m_rootGeneration = 1;
+    }
     for (auto it = m_dynamic.begin(); it != m_dynamic.end();) {
         NetworkableDescriptor* d = it->second;
         INetworkable* n = d->getMainNetworkable();
@@ -459,12 +482,7 @@ const NetworkManager::StateMaskList& NetworkManager::updateStateMasks() {
         const bool candidate = !w->getParent() || !pco || w->armorComp || pco->isOccupied();
         if (candidate && n->ghostActive && n->basePriority > 0.0f) {
             world::IObject* root = world::getRootParent(w);
-            ScopableList*& list = rootLists[root ? root : w];
-            if (!list) {
-                m_scopableRoots.emplace_front();
-                list = &m_scopableRoots.front();
-            }
-            list->emplace_front(n->networkableObject, d);
+            m_scopableRoots.at(rootListIndex(root ? root : w)).emplace_back(n->networkableObject, d);
         }
         ++it;
     }

@@ -54,7 +54,29 @@ public:
         std::vector<std::vector<int>> groups;
     };
     using ObjectDescriptor = std::vector<DescDescriptor>;
-    using ScopableList = std::list<std::pair<INetworkableObject*, NetworkableDescriptor*>>;
+    // The scopable descriptors of one root object.
+    using ScopableList = std::vector<std::pair<INetworkableObject*, NetworkableDescriptor*>>;
+    // The inner lists of one pass, rebuilt in place every frame (each keeps its capacity).
+    class ScopableRoots {
+    public:
+        const ScopableList* begin() const { return m_lists.data(); }
+        const ScopableList* end() const { return m_lists.data() + m_used; }
+        std::size_t size() const { return m_used; }
+        bool empty() const { return m_used == 0; }
+        const ScopableList& front() const { return m_lists.front(); }
+        void clear() { m_used = 0; }
+        ScopableList& add() {
+            if (m_used == m_lists.size()) m_lists.emplace_back();
+            ScopableList& l = m_lists[m_used++];
+            l.clear();
+            return l;
+        }
+        ScopableList& at(std::size_t i) { return m_lists[i]; }
+
+    private:
+        std::vector<ScopableList> m_lists;
+        std::size_t m_used = 0;
+    };
     using StateMaskList = std::vector<std::pair<const NetworkableDescriptor*, NetworkableStateMask>>;
 
     static constexpr std::uint16_t FirstAutomaticId = 642;
@@ -89,7 +111,7 @@ public:
     const std::map<std::uint16_t, NetworkableDescriptor*>& getStaticDescriptors() const { return m_static; }
     const std::map<std::uint16_t, NetworkableDescriptor*>& getDynamicDescriptors() const { return m_dynamic; }
     const std::map<std::uint16_t, NetworkableDescriptor*>& getActiveDescriptors() const { return m_active; }
-    const std::list<ScopableList>& getScopableRootDescriptors() const { return m_scopableRoots; }
+    const ScopableRoots& getScopableRootDescriptors() const { return m_scopableRoots; }
 
     void addActiveDescriptor(NetworkableDescriptor* d);
     void removeActiveDescriptor(NetworkableDescriptor* d);
@@ -153,7 +175,17 @@ private:
     std::uint32_t m_roomFailures = 0;
     std::uint32_t m_writeFailures = 0;
     StateMaskList m_stateMasks;
-    std::list<ScopableList> m_scopableRoots;
+    ScopableRoots m_scopableRoots;
+    // Root object -> its inner list within one pass: open addressing, a slot counts only
+    // when it carries the pass's generation.
+    struct RootSlot {
+        const void* key = nullptr;
+        std::uint32_t generation = 0;
+        std::uint32_t index = 0;
+    };
+    std::vector<RootSlot> m_rootSlots;
+    std::uint32_t m_rootGeneration = 0;
+    std::size_t rootListIndex(const void* root);
     bool m_idsExhaustedLogged = false;
     IEventManager* m_events = nullptr;
 };
