@@ -273,21 +273,22 @@ void BspV8::closestInLeaf(SearchContext& ctx, std::uint32_t first, unsigned coun
                           float split) const {
     const std::uint16_t* refs = m_references.data() + first;
     const bool zeroStep = ctx.step.x == 0.0f && ctx.step.y == 0.0f && ctx.step.z == 0.0f;
-    // Most faces of a leaf fail the facing or the plane test: both are worked out without
-    // branches and joined, so that the loop branches once per face, and mostly the same way.
-    // Faces past the facing filter count as segment-face tests (as checkFaceAndEdgeCollision
-    // counts them).
-    const float sign = ctx.side ? -1.0f : 1.0f;
+    // The segment-face test of checkFaceAndEdgeCollision in line, with the segment's end and
+    // step worked out once per query; faces past the facing filter count as segment-face
+    // tests, as that function counts them (added up once per leaf).
     std::uint32_t tests = 0;
     for (unsigned i = 0; i < count; ++i) {
         const HotFace& f = m_hotFaces[refs[i]];
-        const bool facing = ctx.acceptAll | ((ctx.dir.dot(f.normal) >= 0.0f) == ctx.side);
-        tests += facing;
-        const Vec3 n = f.normal * sign;
+        if (!ctx.acceptAll && (ctx.dir.dot(f.normal) >= 0.0f) != ctx.side) continue;
+        ++tests;
+        if (zeroStep) continue;
+        const Vec3 n = ctx.side ? -f.normal : f.normal;
         const float eb = (ctx.end - f.corner[0]).dot(n);
+        if (eb > 0.0f) continue;
         const float ea = (ctx.start - f.corner[0]).dot(n);
+        if (ea < 0.0f) continue;
         const float dn = ctx.step.dot(n);
-        if (!(facing & !zeroStep & segmentCrossesPlane(eb, ea, dn, ctx.acceptAll))) continue;
+        if (!segmentCrossesPlane(eb, ea, dn, ctx.acceptAll)) continue;
         Vec3 hit;
         float endDepth, backLength;
         if (!faceCrossingInside(f.corner[0], f.corner[1], f.corner[2], n, ctx.start, ctx.step, eb, ea, dn, hit,
