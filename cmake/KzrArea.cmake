@@ -1,9 +1,27 @@
-# kzr_area(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# The standard headers every area precompiles, and the one library that precompiles them
+# for all areas. Reusing a precompiled header needs the same flags and system-header macros
+# everywhere: the ncurses areas bring _DEFAULT_SOURCE and _XOPEN_SOURCE=600, so every area
+# sharing the header is compiled with both (g++ defines _GNU_SOURCE, which already selects
+# everything they would, so they change no declaration).
+set(KZR_AREA_PCH_HEADERS <algorithm> <array> <atomic> <cstdint> <cstring> <functional>
+    <list> <map> <memory> <mutex> <set> <sstream> <string> <unordered_map> <vector>)
+set(KZR_AREA_PCH_DEFINITIONS _DEFAULT_SOURCE _XOPEN_SOURCE=600)
+function(kzr_area_pch)
+  if(NOT TARGET kzr_area_pch)
+    add_library(kzr_area_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/placeholder_empty.cpp)
+    target_compile_definitions(kzr_area_pch PRIVATE ${KZR_AREA_PCH_DEFINITIONS})
+    target_precompile_headers(kzr_area_pch PRIVATE ${KZR_AREA_PCH_HEADERS})
+  endif()
+endfunction()
+
+set(KZR_AREA_UNITY_BATCH 8 CACHE STRING "Source files of an area compiled together in one unity batch")
+
+# kzr_area(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>] [OWN_PCH])
 # One static library per subsystem area. Sources are the *.cpp files found directly in
 # each listed directory (relative to the calling CMakeLists.txt), so adding a file pair
 # to an area needs no edit of the build files.
 function(kzr_area target)
-  cmake_parse_arguments(A "" "EXCLUDE" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "OWN_PCH" "EXCLUDE" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -19,14 +37,22 @@ function(kzr_area target)
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  # The wide standard headers, parsed once per area instead of once per file.
+  # The wide standard headers, parsed once for all areas (see kzr_area_pch below). An area
+  # whose headers set those macros themselves (Python's) makes its own.
   list(LENGTH srcs n)
-  if(n GREATER 3)
-    target_precompile_headers(${target} PRIVATE <algorithm> <array> <atomic> <cstdint> <cstring> <functional>
-                              <list> <map> <memory> <mutex> <set> <sstream> <string> <unordered_map> <vector>)
+  if(A_OWN_PCH AND n GREATER 3)
+    target_precompile_headers(${target} PRIVATE ${KZR_AREA_PCH_HEADERS})
+  elseif(NOT A_OWN_PCH AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    kzr_area_pch()
+    target_precompile_headers(${target} REUSE_FROM kzr_area_pch)
+    target_compile_definitions(${target} PRIVATE ${KZR_AREA_PCH_DEFINITIONS})
   endif()
   if(A_DEPS)
     target_link_libraries(${target} PUBLIC ${A_DEPS})
+  endif()
+  # Areas listed in KZR_AREAS_WITH_UNITY (src/CMakeLists.txt) compile in unity batches.
+  if(KZR_AREA_UNITY_BATCH GREATER 1 AND target IN_LIST KZR_AREAS_WITH_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KZR_AREA_UNITY_BATCH})
   endif()
 endfunction()
 

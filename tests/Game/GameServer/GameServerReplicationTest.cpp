@@ -91,7 +91,9 @@ TEST_F(GameServerReplicationTest, DescriptorsReachTheConnectionsByLoadingStage) 
     for (int stage = 0; stage <= 4; ++stage) {
         const GhostObject* g = ghost(10 + stage, fixed);
         EXPECT_EQ(g != nullptr, stage > 2) << stage;
-        if (g) EXPECT_TRUE(g->isStatic);
+        if (g) {
+            EXPECT_TRUE(g->isStatic);
+        }
     }
     // A scopable one only to connections in the game that have it in scope: here only the
     // recording, which takes every object.

@@ -429,7 +429,9 @@ TEST_F(QueryTest, CullDistancePassFadesByDistanceFromTheCamera) {
         EXPECT_EQ(out, c.returned ? std::vector<IObject*>{o} : std::vector<IObject*>{}) << c.what;
         EXPECT_EQ(geometry->calls, c.calls) << c.what;
         EXPECT_NEAR(geometry->fade, c.handedFade, 1e-5f) << c.what;
-        if (c.calls) EXPECT_NEAR(geometry->handed, c.handedFade * 0.5f, 1e-5f) << c.what;
+        if (c.calls) {
+            EXPECT_NEAR(geometry->handed, c.handedFade * 0.5f, 1e-5f) << c.what;
+        }
         geometry->release();
         manager->destroyObject(o);
         manager->destroyObjects();
