@@ -54,7 +54,7 @@ public:
     io::NetworkableObjectBase view;
 };
 
-class Seat : public TestObject, public world::IPlayerControlObject {
+class ControlSeat : public TestObject, public world::IPlayerControlObject {
 public:
     using TestObject::TestObject;
     IBase* queryInterface(unsigned int iid) override {
@@ -73,7 +73,7 @@ struct Block {
 };
 
 // The control block of a ghost section, when its control flag is set.
-Block decode(io::BitStream& s) {
+Block decodeControlBlock(io::BitStream& s) {
     Block b;
     s.startReading();
     std::uint32_t present = 0, v = 0, count = 0, flag = 0;
@@ -134,7 +134,7 @@ protected:
         g.update(static_cast<unsigned int>(index));
         stream.clear();
         g.transmit(&stream, status, 0);
-        return decode(stream);
+        return decodeControlBlock(stream);
     }
     void deliverAll(bool delivered = true) {
         while (g.getSaveListSize()) g.handlePacketStatus(status, delivered);
@@ -186,7 +186,7 @@ TEST_F(ControlObjectTest, FullStatesRotateAndFiveDeltasFollowAnAcknowledgedOne) 
 TEST_F(ControlObjectTest, OnlyANewActionSendsABlockAndNegativeIdsKeepTheirSign) {
     player.vehicle = object("jeep");
     EXPECT_TRUE(frame(-5).present);
-    Block b = decode(stream);
+    Block b = decodeControlBlock(stream);
     EXPECT_EQ(b.sign, 1u);
     EXPECT_EQ(b.magnitude, 5u);
     // The same action again: no block, the section carries nothing.
@@ -195,7 +195,7 @@ TEST_F(ControlObjectTest, OnlyANewActionSendsABlockAndNegativeIdsKeepTheirSign) 
 }
 
 TEST_F(ControlObjectTest, TheParachutesSoldierTravelsAsTheSecondNetId) {
-    auto* chute = object<Seat>("chute", 50600);
+    auto* chute = object<ControlSeat>("chute", 50600);
     IObject* soldier = object("soldier");
     player.vehicle = chute;
     player.defaultVehicle = soldier;
@@ -255,7 +255,7 @@ TEST_F(ControlObjectTest, AReaderAppliesFullStatesAndDeltasAndSkipsAnUnknownCont
     // Blocks that read other than their fields say fail the section: a state read one bit
     // short makes the sync size 1, which the player's data disagrees with; a size field one
     // short of the block.
-    const unsigned int size = decode(stream).size;
+    const unsigned int size = decodeControlBlock(stream).size;
     auto shortenSize = [&] {
         // The size field starts at bit 42, least significant bit first.
         unsigned char* bytes = stream.getBuffer();
