@@ -4,11 +4,13 @@
 #include <string>
 
 #include "Game/IGame.h"
+#include "support/NullGame.h"
 
 namespace kelo::ruv::test {
 
-class NullGameServer : public IGame, public IGameServer {
+class NullGameServer : public NullGameSlots<IGame>, public IGameServer {
 public:
+    // Both interfaces carry the reference count and the look-up.
     void addRef() override {}
     unsigned int getRef() override { return 1; }
     void release() override {}
@@ -17,16 +19,6 @@ public:
         if (iid == IID_IGame || iid == IID_IBase) return static_cast<IGame*>(this);
         return nullptr;
     }
-    bool init() override { return true; }
-    void shutdown() override {}
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
-    int getSimulationRate() override { return 30; }
     bool getAbortLoadLevel() const override { return false; }
 
     bool startServer(const std::string&, int, int) override { return true; }

@@ -18,6 +18,7 @@
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "support/ClassRegistry.h"
 #include "support/LogCapture.h"
+#include "support/NullGame.h"
 
 using namespace kelo::ruv;
 
@@ -123,7 +124,7 @@ std::string runLine(const std::string& line) {
 
 // A game made by the class registry as the engine makes the game server. It runs a
 // console line from inside its own calls, as its scripts and remote console do.
-class LifecycleGame : public kelo::ruv::IGame {
+class LifecycleGame : public kelo::ruv::test::NullGame {
     KZR_IMPLEMENT_REFCOUNT
 public:
     LifecycleGame() {
@@ -135,29 +136,17 @@ public:
         if (!m_shutdown) rec.freedUnshut = true;
         if (m_inCall) rec.touchedUnderOwnCall = true;
     }
-    kelo::ruv::IBase* queryInterface(unsigned int iid) override {
-        return iid == kelo::ruv::IID_IBase || iid == kelo::ruv::IID_IGame ? this : nullptr;
-    }
     bool init() override { return runOwn(rec.lineInInit); }
     void shutdown() override {
         if (m_inCall) rec.touchedUnderOwnCall = true;
         m_shutdown = true;
         ++rec.shutdowns;
     }
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(kelo::ruv::TargetChannel, const std::string&, kelo::ruv::world::IPlayer*, unsigned int, bool,
-                      bool) override {}
-    void recordDemo(kelo::ruv::DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
     // Asked once in every main-loop pass while the game exists.
     int getSimulationRate() override {
         runOwn(rec.lineInFrame);
         return 100;
     }
-    bool getAbortLoadLevel() const override { return false; }
 
 private:
     bool runOwn(const std::string& line) {

@@ -49,22 +49,8 @@ public:
     std::vector<ObjNetworkable*> nets;
 };
 
-class ObjGame : public Game {
+class ObjGame : public test::NullGameSlots<Game> {
 public:
-    void addRef() override {}
-    unsigned int getRef() override { return 1; }
-    void release() override {}
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IGame ? this : nullptr; }
-    bool init() override { return true; }
-    void shutdown() override {}
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
-    int getSimulationRate() override { return 30; }
     bool destroyObject(world::IObject* o) override {
         destroyed.push_back(o);
         return Game::destroyObject(o);

@@ -18,27 +18,15 @@
 #include "Scene/Object/Object.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
 #include "support/FakePlayer.h"
+#include "support/NullGame.h"
 
 using namespace kelo::ruv;
 
 namespace {
 
 // The game root with the server's slots left empty; destroyPlayer removes the player.
-class TestGame : public Game {
+class TestGame : public test::NullGameSlots<Game> {
 public:
-    void addRef() override {}
-    unsigned int getRef() override { return 1; }
-    void release() override {}
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IGame ? this : nullptr; }
-    bool init() override { return true; }
-    void shutdown() override {}
-    bool unload() override { return true; }
-    bool update(int, float) override { return true; }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
     int getSimulationRate() override { return 100; }
     bool destroyPlayer(world::IPlayer* p) override {
         ++destroyed;

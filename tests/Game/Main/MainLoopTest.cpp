@@ -9,31 +9,21 @@
 #include "Game/Main/KZREngine.h"
 #include "Game/Utility/Vars.h"
 #include "support/FakePlayer.h"
+#include "support/NullGame.h"
 
 using namespace kelo::ruv;
 
 namespace {
 
-class FakeGame : public IGame {
+class FakeGame : public test::NullGame {
 public:
-    void addRef() override {}
-    unsigned int getRef() override { return 1; }
-    void release() override {}
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IGame ? this : nullptr; }
-    bool init() override { return true; }
     void shutdown() override { ++shutdowns; }
-    bool unload() override { return true; }
     bool update(int t, float dt) override {
         ++updates;
         ticks += t;
         lastTickLength = dt;
         return keepRunning;
     }
-    void radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) override {}
-    void recordDemo(DemoRecorder*) override {}
-    void stopRecording() override {}
-    bool isPlayingDemo() override { return false; }
-    void setSimulationRate(int) override {}
     int getSimulationRate() override { return 100; }
     bool getAbortLoadLevel() const override { return abortLoad; }
 
