@@ -24,19 +24,6 @@ constexpr double Timeout = 60.0;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A UDP port that was free a moment ago.
-unsigned short freePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // A mod of one level that knows the conquest mode; its query port is any free one.
 void writeMod(const TempDir& dir) {
     if (!dir.exists("mods/kzr/settings/serversettings.con"))
@@ -156,7 +143,7 @@ class HostedGame : public ::testing::Test {
 protected:
     void start(const std::vector<std::string>& extra = {}) {
         writeMod(dir);
-        port = freePort();
+        port = freeUdpPort();
         std::vector<std::string> args = {"+loadLevel", "testmap", "+port", std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_TRUE(process.start(kzrPath(), args, dir.path()));
@@ -241,7 +228,7 @@ TEST_F(HostedGame, OtherNetworkVersionsAreClosedWithTheirReason) {
 TEST(GameServerStart, EmptyMapListEndsWithCode0) {
     TempDir dir;
     writeMod(dir);
-    const ProcessResult r = runKzr({"+port", std::to_string(freePort())}, dir.path(), Timeout);
+    const ProcessResult r = runKzr({"+port", std::to_string(freeUdpPort())}, dir.path(), Timeout);
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "No maps in maplist. Please add atleast one map, or use +loadLevel command."));

@@ -20,19 +20,6 @@ namespace {
 
 constexpr double BrowserTimeout = 60.0;
 
-// A UDP port of the loopback address that was free a moment ago.
-unsigned short browserFreePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // A mod of one level whose server settings are the given lines.
 void writeBrowserMod(const TempDir& dir, const std::string& settingsLines) {
     dir.write("mods/kzr/mod.desc",
@@ -75,8 +62,8 @@ bool browserHas(const std::string& text, const std::string& part) { return text.
 TEST(ServerBrowser, StandardQueryToolListsTheHostedGame) {
     if (access("/usr/bin/quakestat", X_OK) != 0) GTEST_SKIP() << "quakestat (Debian package qstat) is not installed";
     TempDir dir;
-    const unsigned short queryPort = browserFreePort();
-    const unsigned short gamePort = browserFreePort();
+    const unsigned short queryPort = freeUdpPort();
+    const unsigned short gamePort = freeUdpPort();
     writeBrowserMod(dir, "sv.serverName \"Query Test\"\nsv.maxPlayers 24\nsv.interfaceIP 127.0.0.1\n"
                          "sv.gameSpyPort " + std::to_string(queryPort) + "\n");
     Process p;
@@ -133,7 +120,7 @@ TEST(ServerBrowser, QueryPortThatCannotComeUpEndsTheStartWithCode1) {
         TempDir dir;
         writeBrowserMod(dir, c.settings);
         const ProcessResult r =
-            runKzr({"+port", std::to_string(browserFreePort()), "+loadLevel", "testmap"}, dir.path(), BrowserTimeout);
+            runKzr({"+port", std::to_string(freeUdpPort()), "+loadLevel", "testmap"}, dir.path(), BrowserTimeout);
         ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : r.err);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         const std::string fatal = "FATAL ERROR: Your server cannot communicate with the required internet backends.";

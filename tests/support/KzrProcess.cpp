@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -41,6 +43,19 @@ TempDir::TempDir() {
     }
     m_path = "/tmp/kzrtest-fallback-" + std::to_string(getpid());
     fs::create_directories(m_path);
+}
+
+unsigned short freeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    close(fd);
+    return ok ? ntohs(a.sin_port) : 0;
 }
 
 TempDir::~TempDir() {

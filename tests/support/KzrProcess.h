@@ -12,6 +12,9 @@ std::string binDir();
 // binDir() + "/kzr".
 std::string kzrPath();
 
+// A UDP port of the loopback address that was free a moment ago (for a server to open).
+unsigned short freeUdpPort();
+
 // A fresh directory under the system's temporary directory, lower-case path, removed with
 // everything in it when the object goes.
 class TempDir {
