@@ -1,5 +1,6 @@
 #include "Physics/Nodes/PhysicsNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Core/Debug.h"
@@ -305,6 +306,36 @@ void PhysicsNode::reset(bool full) {
     }
 }
 
+void PhysicsNode::motionTest(const Vec3& position, float dt) {
+    if (!m_motionSampleStarted) {
+        m_motionSampleStarted = true;
+        m_motionSamplePosition = position;
+    }
+    Vec3 v = dt > 0.0f ? (position - m_motionSamplePosition) / dt : Vec3();
+    if (!finite(v)) v = Vec3();
+    m_motionSamplePosition = position;
+    const Vec3 zero;
+    m_velocitySum -= m_velocityRing[m_velocityRingIndex];
+    m_velocityRing[m_velocityRingIndex] = v;
+    m_velocitySum += v;
+    m_velocityRingIndex = (m_velocityRingIndex + 1) % 3;
+    m_velocityZeroRun = v == zero ? std::min(m_velocityZeroRun + 1, 3) : 0;
+    bool calm = false;
+    if (m_velocitySum.lengthSq() < (g_linVel * 3) * (g_linVel * 3)) {
+        m_angularSum -= m_angularRing[m_angularRingIndex];
+        m_angularRing[m_angularRingIndex] = m_rotationalSpeed;
+        m_angularSum += m_rotationalSpeed;
+        m_angularRingIndex = (m_angularRingIndex + 1) % 5;
+        m_angularZeroRun = m_rotationalSpeed == zero ? std::min(m_angularZeroRun + 1, 5) : 0;
+        calm = m_angularSum.lengthSq() < (g_angVel * 5) * (g_angVel * 5);
+    }
+    m_motionRingsAtRest = calm && m_velocityZeroRun == 3 && m_angularZeroRun == 5;
+    if (calm)
+        setIsSleepier();
+    else
+        setIsAwake();
+}
+
 void PhysicsNode::updatePhysics(float dt) {
     if (!m_enabled) return;
     IPhysicsNode* root = getRootNode();
@@ -315,34 +346,20 @@ void PhysicsNode::updatePhysics(float dt) {
         m_soldierTemplate = t && t->getClassID() == CID_SoldierTemplateClass ? 1 : 0;
     }
     if (m_sleepiness >= 0 && root == this && m_soldierTemplate == 0) {
-        const Vec3 position = getAbsolutePosition();
-        if (!m_motionSampleStarted) {
-            m_motionSampleStarted = true;
-            m_motionSamplePosition = position;
-        }
-        Vec3 v = dt > 0.0f ? (position - m_motionSamplePosition) / dt : Vec3();
-        if (!finite(v)) v = Vec3();
-        m_motionSamplePosition = position;
-        m_velocitySum -= m_velocityRing[m_velocityRingIndex];
-        m_velocityRing[m_velocityRingIndex] = v;
-        m_velocitySum += v;
-        m_velocityRingIndex = (m_velocityRingIndex + 1) % 3;
-        if (m_velocitySum.lengthSq() < (g_linVel * 3) * (g_linVel * 3)) {
-            m_angularSum -= m_angularRing[m_angularRingIndex];
-            m_angularRing[m_angularRingIndex] = m_rotationalSpeed;
-            m_angularSum += m_rotationalSpeed;
-            m_angularRingIndex = (m_angularRingIndex + 1) % 5;
-            if (m_angularSum.lengthSq() < (g_angVel * 5) * (g_angVel * 5))
-                setIsSleepier();
-            else
-                setIsAwake();
+        const Vec3 position = StaticPhysicsNode::getAbsolutePosition();
+        const Vec3 zero;
+        if (m_motionRingsAtRest && m_motionSampleStarted && position == m_motionSamplePosition &&
+            m_rotationalSpeed == zero) {
+            // Zeros pushed into rings of zeros leave both sums as they are, below the limits.
+            setIsSleepier();
         } else {
-            setIsAwake();
+            motionTest(position, dt);
         }
     }
 
     if (getIsSleeping() || root != this) {
-        if (root) setSleepiness(root->getSleepiness());
+        // A root body's own sleepiness is already its sleepiness.
+        if (root && root != this) setSleepiness(root->getSleepiness());
         if (getIsSleeping()) reset(false);
         IResponsePhysics* response = m_object ? m_object->responsePhysics : nullptr;
         IObject* heavier = nullptr;
@@ -374,17 +391,17 @@ void PhysicsNode::updatePositionalPhysics(float dt) {
     limitLength(m_positionalAcceleration, MaxAcceleration);
     if (m_positionalFriction.lengthSq() > MaxPositionalFrictionSq) m_positionalFriction = Vec3();
     m_localLinearSpeed.y *= g_linearModifier;
-    addPositionalSpeed(m_localLinearSpeed);
+    addSpeed(m_localLinearSpeed);
     const Vec3 old = m_positionalSpeed;
-    addPositionalSpeed((m_positionalFriction + m_positionalAcceleration) * dt);
+    addSpeed((m_positionalFriction + m_positionalAcceleration) * dt);
     m_positionalSpeed *= g_globalPositionalDamping;
     zeroSmall(m_positionalSpeed);
     m_linearIntegrationVelocity = (m_positionalSpeed + old) * 0.5f;
     zeroSmall(m_linearIntegrationVelocity);
     if (m_object) {
-        const Vec3 position = getAbsolutePosition() + m_linearIntegrationVelocity * dt;
+        const Vec3 position = m_object->getAbsolutePosition() + m_linearIntegrationVelocity * dt;
         if (!finite(position) || !finite(m_linearIntegrationVelocity)) return recoverFromNonFinite();
-        setAbsolutePosition(position);
+        m_object->setAbsolutePosition(position);
     }
     m_positionalAcceleration = Vec3();
     m_positionalFriction = Vec3();

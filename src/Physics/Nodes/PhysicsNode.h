@@ -135,50 +135,63 @@ protected:
     // The level-1 box of the object's collision mesh, or null: then the message and the
     // template's name are logged, once per node and flag.
     const LocalBoundingBox* levelOneBox(const char* message, bool& reported);
+    // One frame of the motion test of a root body: the position's change and the turn speed
+    // go into short rings; calm sums make the body sleepier, others wake it.
+    void motionTest(const Vec3& position, float dt);
+    // The positional drag applied at the centre of box (the level-1 box, or null for none).
+    void positionalDragAdvanced(float areaZ, float areaY, float areaX, float m, const LocalBoundingBox* box);
     // Whether every stored speed, acceleration and friction is finite.
     bool stateIsFinite() const;
     // Whether the underwater rotation damping applies to the object's template.
     bool floatsUnderWater();
 
+    // Continues the base's block of state that reset(false) clears, then what the motion
+    // test of every tick reads, so a resting body's tick touches few cache lines.
     Vec3 m_rotationalSpeed;
-    Vec3 m_rotationalAcceleration;
-    Vec3 m_localAngularSpeed;
     Vec3 m_angularIntegrationVelocity;
+    Vec3 m_rotationalAcceleration;
     Vec3 m_positionalFriction;
     Vec3 m_rotationalFriction;
+    Vec3 m_localAngularSpeed;
+    int m_frictionCount = 0;
+    bool m_hasContact = false;
+    bool m_isInAir = true;
+    bool m_motionSampleStarted = false;
+    // Whether both motion rings hold only zeros and their sums are below the wake limits:
+    // then a tick in which the body neither moved nor turns only makes it sleepier.
+    bool m_motionRingsAtRest = false;
+    // Whether the object's template is a soldier's (-1: not looked at yet); an object keeps
+    // its template for life.
+    int m_soldierTemplate = -1;
+    Vec3 m_motionSamplePosition;
+    // How many of the newest ring entries in a row are zero (up to the ring's length).
+    int m_velocityZeroRun = 0;
+    int m_angularZeroRun = 0;
+    Vec3 m_angularSum;
+    Vec3 m_velocitySum;
+    int m_angularRingIndex = 0;
+    int m_velocityRingIndex = 0;
+    Vec3 m_angularRing[5];
+    Vec3 m_velocityRing[3];
     Vec3 m_dragOffset;
     Vec3 m_dragModifier;
-    int m_frictionCount = 0;
     Vec3 m_centerOfMassOffset;
     Vec3 m_centerOfCollisionOffset;
     Vec3 m_inertiaModifier{1.0f, 1.0f, 1.0f};
     bool m_fixedToParent = true;
+    bool m_prevTransformationUnset = true;
+    bool m_inverseInertiaComputed = false;
+    bool m_reportedInertiaMesh = false;
+    bool m_reportedDragMesh = false;
+    bool m_reportedFriction = false;
+    int m_gravityCompensation = -1;
+    Vec3 m_inverseInertia;
     Vec3* m_historyPositions = nullptr;
     Quat* m_historyRotations = nullptr;
     int m_historyIndex = 0;
     Vec3 m_tangentSpeed;
     Vec3 m_tangentAcceleration;
-    bool m_motionSampleStarted = false;
-    Vec3 m_motionSamplePosition;
-    Vec3 m_angularSum;
-    Vec3 m_angularRing[5];
-    int m_angularRingIndex = 0;
-    Vec3 m_velocitySum;
-    Vec3 m_velocityRing[3];
-    int m_velocityRingIndex = 0;
     Mat4 m_prevTransformation;
-    bool m_prevTransformationUnset = true;
-    bool m_inverseInertiaComputed = false;
-    Vec3 m_inverseInertia;
-    int m_gravityCompensation = -1;
-    bool m_hasContact = false;
-    bool m_isInAir = true;
-    // Whether the object's template is a soldier's (-1: not looked at yet); an object keeps
-    // its template for life.
-    int m_soldierTemplate = -1;
-    bool m_reportedInertiaMesh = false;
-    bool m_reportedDragMesh = false;
-    bool m_reportedFriction = false;
 };
 
 } // namespace kelo::ruv::world

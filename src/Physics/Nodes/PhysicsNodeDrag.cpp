@@ -65,7 +65,7 @@ void PhysicsNode::dragStep() {
         u = 1.0f;
     if (!std::isfinite(u)) u = 0.0f;
     const float m = getDragMod(u);
-    updatePositionalDragAdvanced(areaZ, areaY, areaX, m);
+    positionalDragAdvanced(areaZ, areaY, areaX, m, box);
     updateRotationalDragAdvanced(areaZ, areaY, areaX, m);
 }
 
@@ -85,6 +85,12 @@ void PhysicsNode::updateRotationalDragSimple(float radius, float m) {
 }
 
 void PhysicsNode::updatePositionalDragAdvanced(float areaZ, float areaY, float areaX, float m) {
+    ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
+    positionalDragAdvanced(areaZ, areaY, areaX, m, mesh && mesh->hasLod(1) ? &mesh->getBoundingBox(1) : nullptr);
+}
+
+void PhysicsNode::positionalDragAdvanced(float areaZ, float areaY, float areaX, float m,
+                                         const LocalBoundingBox* box) {
     if (!m_enabled || !usableMass(m_mass)) return;
     const Mat4& T = getAbsoluteTransformation();
     const Vec3 rel = m_positionalSpeed * m - currentWind();
@@ -95,11 +101,9 @@ void PhysicsNode::updatePositionalDragAdvanced(float areaZ, float areaY, float a
     if (!finite(perTick)) return;
     // Applied at the box centre, level with the body's origin.
     Vec3 at;
-    ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
-    if (mesh && mesh->hasLod(1)) {
-        const LocalBoundingBox& box = mesh->getBoundingBox(1);
-        const float cx = (box.min.x + box.max.x) / 2.0f;
-        const float cz = (box.min.z + box.max.z) / 2.0f;
+    if (box) {
+        const float cx = (box->min.x + box->max.x) / 2.0f;
+        const float cz = (box->min.z + box->max.z) / 2.0f;
         if (std::isfinite(cx) && std::isfinite(cz)) at = T.getRow(0) * cx + T.getRow(2) * cz;
     }
     addAccelerationAtRelativePosition(at, -(perTick * 30.0f));

@@ -35,13 +35,6 @@ void PointPhysicsNode::recoverFromNonFinite() {
 
 float PointPhysicsNode::gravity() const { return basicPhysicsSystem ? basicPhysicsSystem->getGravity() : -14.73f; }
 
-void PointPhysicsNode::capSpeed() {
-    if (m_positionalSpeed.lengthSq() > g_maxSpeed * g_maxSpeed) {
-        m_positionalSpeed.normalize();
-        m_positionalSpeed *= g_maxSpeed;
-    }
-}
-
 void PointPhysicsNode::setAbsoluteTransformation(const Mat4& m) {
     for (int i = 0; i < 4; ++i)
         if (!acceptInput(m.getRow(i)) || !std::isfinite(m.m[i][3])) return;
@@ -59,13 +52,7 @@ void PointPhysicsNode::setPositionalSpeed(const Vec3& v) {
     zeroSmall(m_positionalSpeed);
 }
 
-void PointPhysicsNode::addPositionalSpeed(const Vec3& v) {
-    if (!acceptInput(v)) return;
-    m_positionalSpeed += v;
-    if (!finite(m_positionalSpeed)) return recoverFromNonFinite();
-    capSpeed();
-    zeroSmall(m_positionalSpeed);
-}
+void PointPhysicsNode::addPositionalSpeed(const Vec3& v) { addSpeed(v); }
 
 void PointPhysicsNode::addSpeedAtAbsolutePosition(const Vec3&, const Vec3& v) {
     if (!acceptInput(v)) return;
@@ -129,7 +116,8 @@ void PointPhysicsNode::reset(bool full) {
 void PointPhysicsNode::updatePhysics(float dt) {
     if (!m_enabled) return;
     if (m_drag > 0.0f) {
-        const float u = std::min(m_underWater / 0.1f, 1.0f);
+        // Out of water (the common case) the division would give 0 as well.
+        const float u = m_underWater == 0.0f ? 0.0f : std::min(m_underWater / 0.1f, 1.0f);
         updatePositionalDragSimple(0.1f, 1.0f - u + 25.0f * u);
     }
     updatePositionalPhysics(dt);
@@ -145,20 +133,22 @@ void PointPhysicsNode::updatePositionalDragSimple(float radius, float dragModifi
     const Vec3 relative = m_positionalSpeed * dragModifier - wind;
     const float pi = 3.1415927f;
     const Vec3 change = relative * (-pi * radius * radius * m_drag) / m_mass;
-    addAccelerationAtAbsolutePosition(Vec3::getZero(), change);
+    // Only point-mass kinds without drag of their own come here: the call is bound directly.
+    PointPhysicsNode::addAccelerationAtAbsolutePosition(Vec3::getZero(), change);
 }
 
 void PointPhysicsNode::updatePositionalPhysics(float dt) {
     if (!m_enabled) return;
-    addPositionalSpeed(m_localLinearSpeed);
+    addSpeed(m_localLinearSpeed);
     const Vec3 oldSpeed = m_positionalSpeed;
-    addPositionalSpeed(m_positionalAcceleration * dt);
+    addSpeed(m_positionalAcceleration * dt);
     m_linearIntegrationVelocity = (oldSpeed + m_positionalSpeed) * 0.5f;
     zeroSmall(m_linearIntegrationVelocity);
     if (m_object) {
         const Vec3 position = m_object->getAbsolutePosition() + m_linearIntegrationVelocity * dt;
         if (!finite(position) || !finite(m_linearIntegrationVelocity)) return recoverFromNonFinite();
-        setAbsolutePosition(position);
+        // Finite, so the node's own check would pass: straight to the object.
+        m_object->setAbsolutePosition(position);
     }
     m_positionalAcceleration = Vec3();
     m_localLinearSpeed = Vec3();

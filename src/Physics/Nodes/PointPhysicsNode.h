@@ -76,38 +76,56 @@ public:
     virtual void updatePositionalPhysics(float dt);
 
 protected:
+    // Written as selects and bitwise ands so the steps run without branches here.
     static void zeroSmall(Vec3& v) {
-        if (__builtin_fabsf(v.x) < SmallComponent) v.x = 0.0f;
-        if (__builtin_fabsf(v.y) < SmallComponent) v.y = 0.0f;
-        if (__builtin_fabsf(v.z) < SmallComponent) v.z = 0.0f;
+        v.x = __builtin_fabsf(v.x) < SmallComponent ? 0.0f : v.x;
+        v.y = __builtin_fabsf(v.y) < SmallComponent ? 0.0f : v.y;
+        v.z = __builtin_fabsf(v.z) < SmallComponent ? 0.0f : v.z;
     }
     static bool finite(const Vec3& v) {
-        return __builtin_isfinite(v.x) && __builtin_isfinite(v.y) && __builtin_isfinite(v.z);
+        return (__builtin_isfinite(v.x) & __builtin_isfinite(v.y) & __builtin_isfinite(v.z)) != 0;
     }
     // Refuses a non-finite input (logged once per node); true when v may be used.
     bool acceptInput(const Vec3& v) { return finite(v) || refuseInput(); }
     bool refuseInput();
     // Logs once per node that a step produced a non-finite state, and resets fully.
     void recoverFromNonFinite();
-    void capSpeed();
+    void capSpeed() {
+        if (m_positionalSpeed.lengthSq() > g_maxSpeed * g_maxSpeed) {
+            m_positionalSpeed.normalize();
+            m_positionalSpeed *= g_maxSpeed;
+        }
+    }
     float gravity() const;
 
-    Vec3 m_positionalSpeed;
-    Vec3 m_positionalAcceleration;
-    Vec3 m_localLinearSpeed;
-    Vec3 m_linearIntegrationVelocity;
+    // Adds to the speed (non-finite input refused), then caps and cleans it: the body of
+    // addPositionalSpeed, inlined into the steps.
+    void addSpeed(const Vec3& v) {
+        if (!acceptInput(v)) return;
+        m_positionalSpeed += v;
+        if (!finite(m_positionalSpeed)) return recoverFromNonFinite();
+        capSpeed();
+        zeroSmall(m_positionalSpeed);
+    }
+
+    // Fields a tick reads first come first; the state reset(false) clears comes last, so a
+    // derived node can continue that block with its own.
+    int m_sleepiness = 0;
+    bool m_hasSeparatePhysicsUpdate = false;
+    bool m_reportedNonFinite = false;
     float m_drag = 0.0f;
     float m_mass = 1.0f;
     float m_gravityModifier = 1.0f;
     float m_underWater = 0.0f;
-    bool m_hasSeparatePhysicsUpdate = false;
     int m_sleepTimeout = 30;
-    int m_sleepiness = 0;
-    Vec3 m_prevAbsolutePosition;
-    Vec3 m_absolutePositionalSpeed;
     float m_floaterMod = 0.0f;
     int m_otherCollisionLod = 0;
-    bool m_reportedNonFinite = false;
+    Vec3 m_prevAbsolutePosition;
+    Vec3 m_positionalSpeed;
+    Vec3 m_positionalAcceleration;
+    Vec3 m_localLinearSpeed;
+    Vec3 m_linearIntegrationVelocity;
+    Vec3 m_absolutePositionalSpeed;
 };
 
 } // namespace kelo::ruv::world

@@ -233,6 +233,57 @@ TEST_F(RigidBodyTest, CalmBodiesSleepAfterTheTimeoutAndWakeWhenTheirSupportGoes)
     EXPECT_EQ(node->getSleepiness(), -1);
 }
 
+// A body that has rested asleep for many ticks, then meets one disturbance before the next
+// tick: only motion or a turn above the limits wakes it, and a sleeping tick still resets it.
+TEST_F(RigidBodyTest, ALongRestingBodyStillSeesEachDisturbance) {
+    struct Case {
+        const char* name;
+        void (*disturb)(PhysicsNode*, TestObject*, BasicPhysicsSystem&);
+        bool sleeps;
+        float gravityAfter;
+    };
+    const Case cases[] = {
+        {"nothing", [](PhysicsNode*, TestObject*, BasicPhysicsSystem&) {}, true, -10.0f},
+        {"moved fast", [](PhysicsNode*, TestObject* o, BasicPhysicsSystem&) {
+             o->setAbsolutePosition(o->getAbsolutePosition() + Vec3(0.2f, 0, 0)); }, false, -10.0f},
+        {"moved slowly", [](PhysicsNode*, TestObject* o, BasicPhysicsSystem&) {
+             o->setAbsolutePosition(o->getAbsolutePosition() + Vec3(0, 0, 0.01f)); }, true, -10.0f},
+        {"turned fast", [](PhysicsNode* n, TestObject*, BasicPhysicsSystem&) {
+             n->setRotationalSpeed(Vec3(0, 3, 0)); }, false, -10.0f},
+        {"turned slowly", [](PhysicsNode* n, TestObject*, BasicPhysicsSystem&) {
+             n->setRotationalSpeed(Vec3(0, 1, 0)); }, true, -10.0f},
+        {"pushed", [](PhysicsNode* n, TestObject*, BasicPhysicsSystem&) {
+             n->setPositionalSpeed(Vec3(3, 0, 0)); }, true, -10.0f},
+        {"gravity changed", [](PhysicsNode*, TestObject*, BasicPhysicsSystem& s) { s.setGravity(-4.0f); },
+         true, -4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.setGravity(-10.0f);
+        TestObject* o = nullptr;
+        PhysicsNode* node = body(c.name, Vec3(0, 1, 0), Vec3(1, 1, 1), CID_TestTemplate, &o);
+        node->setIsSleeping();
+        for (int frame = 0; frame < 12; ++frame) nodes->update(RigidTick, 0, nullptr);
+        ASSERT_TRUE(node->getIsSleeping());
+        c.disturb(node, o, system);
+        nodes->update(RigidTick, 0, nullptr);
+        EXPECT_EQ(node->getIsSleeping(), c.sleeps);
+        if (c.sleeps) {
+            EXPECT_EQ(node->getPositionalSpeed(), Vec3());
+            EXPECT_EQ(node->getRotationalSpeed(), Vec3());
+            EXPECT_EQ(node->getPositionalAcceleration(), Vec3(0, c.gravityAfter, 0));
+            // Still asleep after the disturbance has left the rings.
+            for (int frame = 0; frame < 6; ++frame) nodes->update(RigidTick, 0, nullptr);
+            EXPECT_TRUE(node->getIsSleeping());
+            // and a fast move still wakes it.
+            o->setAbsolutePosition(o->getAbsolutePosition() + Vec3(0.2f, 0, 0));
+            nodes->update(RigidTick, 0, nullptr);
+            EXPECT_FALSE(node->getIsSleeping());
+        }
+        nodes->removePhysicsNode(node);
+    }
+}
+
 TEST_F(RigidBodyTest, LimitsDampingAndImpulses) {
     struct Case {
         const char* what;
