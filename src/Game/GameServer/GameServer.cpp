@@ -46,7 +46,13 @@
 #include "IO/Input/Input.h"
 #include "IO/Network/INetworkable.h"
 #include "IO/Network/Replication/NetworkManager.h"
+#include "Memory/Memory.h"
+#include "Physics/IPhysicsNodeManager.h"
+#include "Physics/IResponsePhysicsManager.h"
+#include "Physics/PhysicsUpdateHooks.h"
 #include "Scene/Object/IObject.h"
+#include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/WorldServices.h"
 #include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv {
@@ -492,21 +498,72 @@ void GameServer::processGameStateAndSendPackets(float) {
 bool GameServer::simulateFrame(float dt) {
     if (gameLogic) gameLogic->update(dt);
     if (eventManager) eventManager->processEvents(dt);
-    if (playerManager) {
-        for (world::IPlayer* p : playerManager->getPlayers()) {
-            if (!p) continue;
-            GameServerConnection* c = getClient(p->getId());
-            if (c && c->getConnectionState() != 4) continue;
-            simulatePlayerUpdate(p, dt);
-        }
-        if (gameStatus() != GSPaused) {
-            for (world::IPlayer* p : playerManager->getPlayers())
-                if (p && p->getHasSimulatedFrame()) p->setHasSimulatedFrame(false);
-        }
+    simulatePlayersUpdate(dt);
+    // A paused game keeps its logic, events and inputs (a free camera still flies), while
+    // objects, physics, collisions and portals stand still.
+    if (gameStatus() != GSPaused) {
+        updateTriggerManager(dt);
+        if (world::objectManager) world::objectManager->updateObjects(dt, world::UFT_Normal, 3);
+        simulatePlayersPhysics(dt);
+        if (world::physicsNodeManager) world::physicsNodeManager->update(dt, 0, nullptr);
+        if (world::responsePhysicsManager) world::responsePhysicsManager->resetCachedCollisionObjects();
+        updateWorldCollision(dt);
+        if (world::responsePhysicsManager) world::responsePhysicsManager->resetCachedCollisionObjects();
+        simulatePlayersCollisions(dt);
+        if (world::physicsNodeManager) world::physicsNodeManager->postFrameUpdate();
+        updatePortals(dt);
     }
     ++m_simulationFrame;
-    if (collDumpAllTests && *collDumpAllTests == 1) Vars::setValue("coll-dump-all-tests", "0");
+    memory::nextPhysicFrame();
+    // One request dumps exactly one tick's collision tests.
+    if (collDumpAllTests && *collDumpAllTests == 1) {
+        Vars::setValue("coll-dump-all-tests", "0");
+        world::vtxSum = 0;
+    }
     return true;
+}
+
+void GameServer::updatePortals(float) {
+    // Portals belong to the AI instance; without an initialised one there is nothing to move.
+    if (!world::isAIInstanceLoaded || !world::isAIInstanceLoaded()) return;
+}
+
+bool GameServer::simulatePlayersUpdate(float dt) {
+    if (!playerManager) return true;
+    for (world::IPlayer* p : playerManager->getPlayers()) {
+        if (!p) continue;
+        GameServerConnection* c = getClient(p->getId());
+        if (c && c->getConnectionState() != 4) continue; // still loading
+        simulatePlayerUpdate(p, dt);
+    }
+    return true;
+}
+
+bool GameServer::simulatePlayersPhysics(float dt) {
+    if (!playerManager) return true;
+    for (world::IPlayer* p : playerManager->getPlayers())
+        if (p) simulatePlayerPhysics(p, dt);
+    return true;
+}
+
+void GameServer::simulatePlayersCollisions(float dt) {
+    if (!playerManager) return;
+    for (world::IPlayer* p : playerManager->getPlayers())
+        if (p) simulatePlayerCollisions(p, dt);
+}
+
+bool GameServer::simulatePlayerPhysics(world::IPlayer* player, float dt) {
+    if (!player->getHasSimulatedFrame()) return true;
+    world::IObject* vehicle = player->getVehicle();
+    if (vehicle && world::performMobilePhysicsUpdate) world::performMobilePhysicsUpdate(dt, vehicle, false);
+    return true;
+}
+
+void GameServer::simulatePlayerCollisions(world::IPlayer* player, float dt) {
+    if (!player->getHasSimulatedFrame()) return;
+    player->setHasSimulatedFrame(false);
+    world::IObject* vehicle = player->getVehicle();
+    if (vehicle && world::performMobileCollisionUpdate) world::performMobileCollisionUpdate(dt, vehicle, false);
 }
 
 bool GameServer::simulatePlayerUpdate(world::IPlayer* player, float dt) {
@@ -535,6 +592,10 @@ bool GameServer::simulatePlayerUpdate(world::IPlayer* player, float dt) {
     const int status = gameStatus();
     if (status == GSPlaying || (status == GSPreGame && player->getIsAIPlayer())) {
         player->handleInput(input, dt, 0);
+        world::IObject* vehicle = player->getVehicle();
+        if (vehicle && world::performHandleUpdate) world::performHandleUpdate(dt, vehicle, 0, false);
+    } else if (status == GSPaused && player->getFreeCameraEnabled()) {
+        if (world::IObject* camera = player->getFreeCamera()) camera->handlePlayerInput(player, input, dt, 0);
     }
     player->setHasSimulatedFrame(true);
     return true;

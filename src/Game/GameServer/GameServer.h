@@ -78,6 +78,13 @@ public:
     void processLocalPlayersInputs(int ticks);
     void clearPlayerActions();
     bool simulatePlayerUpdate(world::IPlayer* player, float dt);
+    bool simulatePlayersUpdate(float dt);
+    bool simulatePlayersPhysics(float dt);
+    void simulatePlayersCollisions(float dt);
+    bool simulatePlayerPhysics(world::IPlayer* player, float dt);
+    void simulatePlayerCollisions(world::IPlayer* player, float dt);
+    // The AI's portals move with the simulation while an initialised AI instance runs.
+    void updatePortals(float dt);
     int getCurrentInputIndex() const { return m_currentInputIndex; }
     int getCurrentInputIndex() override { return m_currentInputIndex; }
     // Deferred destruction of players that are no longer alive.

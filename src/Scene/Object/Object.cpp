@@ -14,6 +14,7 @@
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "Scene/Object/WorldServices.h"
+#include "Physics/PhysicsUpdateHooks.h"
 
 namespace kelo::ruv::world {
 
@@ -22,6 +23,10 @@ IPhysicsNodeManager* physicsNodeManager = nullptr;
 IResponsePhysicsManager* responsePhysicsManager = nullptr;
 IGameLogicState* gameLogicState = nullptr;
 bool (*isAIInstanceLoaded)() = nullptr;
+void (*performHandleUpdate)(float, IObject*, unsigned int, bool) = nullptr;
+void (*performMobilePhysicsUpdate)(float, IObject*, bool) = nullptr;
+void (*performMobileCollisionUpdate)(float, IObject*, bool) = nullptr;
+int vtxSum = 0;
 
 IObject::~IObject() = default;
 

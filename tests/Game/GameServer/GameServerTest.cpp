@@ -18,6 +18,9 @@
 #include "Game/Utility/Vars.h"
 #include "IO/Checksum.h"
 #include "IO/Input/Input.h"
+#include "Physics/IPhysicsNodeManager.h"
+#include "Physics/IResponsePhysicsManager.h"
+#include "Physics/PhysicsUpdateHooks.h"
 #include "support/FakePlayer.h"
 #include "support/ScratchFiles.h"
 
@@ -423,6 +426,93 @@ TEST_F(GameServerTest, CollisionDumpLastsOneTick) {
     ASSERT_EQ(*dump, 1);
     server->update(1, 1.0f / 30);
     EXPECT_EQ(*dump, 0);
+}
+
+// The physics services of one tick, recording the order of their calls.
+class StepLog {
+public:
+    std::vector<std::string> calls;
+};
+class StepNodes : public world::IPhysicsNodeManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    explicit StepNodes(StepLog& log) : m_log(log) {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    world::PhysicsNodeList& getPhysicsNodeList() override { return m_list; }
+    void addPhysicsNode(world::IPhysicsNode*) override {}
+    void removePhysicsNode(world::IPhysicsNode*) override {}
+    void update(float, int, world::IPhysicsNode*) override { m_log.calls.push_back("nodes"); }
+    void postFrameUpdate() override { m_log.calls.push_back("post"); }
+    std::string listProperties() override { return {}; }
+    int getUpdateCount() override { return 0; }
+
+private:
+    StepLog& m_log;
+    world::PhysicsNodeList m_list;
+};
+class StepResponses : public world::IResponsePhysicsManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    explicit StepResponses(StepLog& log) : m_log(log) {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    void addObject(world::IObject*) override {}
+    void removeObject(world::IObject*) override {}
+    void update(float, world::IObject*) override { m_log.calls.push_back("responses"); }
+    void reset() override {}
+    void resetCachedCollisionObjects() override { m_log.calls.push_back("uncache"); }
+    void startFrame() override {}
+    void stopFrame() override {}
+
+private:
+    StepLog& m_log;
+};
+StepLog* g_stepLog = nullptr;
+void stepVehiclePhysics(float, world::IObject*, bool) { g_stepLog->calls.push_back("vehicle-physics"); }
+void stepVehicleCollision(float, world::IObject*, bool) { g_stepLog->calls.push_back("vehicle-collision"); }
+void stepVehicleHandle(float, world::IObject*, unsigned int, bool) { g_stepLog->calls.push_back("vehicle-handle"); }
+
+TEST_F(GameServerTest, SimulationStepsRunInOrderAndStandStillWhilePaused) {
+    StepLog log;
+    StepNodes nodes(log);
+    StepResponses responses(log);
+    world::physicsNodeManager = &nodes;
+    world::responsePhysicsManager = &responses;
+    g_stepLog = &log;
+    world::performHandleUpdate = &stepVehicleHandle;
+    world::performMobilePhysicsUpdate = &stepVehiclePhysics;
+    world::performMobileCollisionUpdate = &stepVehicleCollision;
+    InputPlayer p(3, "walker");
+    p.setVehicle(reinterpret_cast<world::IObject*>(&log), 0); // only handed to the hooks
+    players.addPlayer(&p);
+
+    struct Case {
+        int status;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {GSPlaying,
+         {"vehicle-handle", "vehicle-physics", "nodes", "uncache", "responses", "uncache", "vehicle-collision", "post"}},
+        // Before the round a human player's input is not applied (no handle step), yet its
+        // frame counts as simulated, so its vehicle still moves and collides.
+        {GSPreGame, {"vehicle-physics", "nodes", "uncache", "responses", "uncache", "vehicle-collision", "post"}},
+        {GSPaused, {}},
+    };
+    for (const Case& c : cases) {
+        logic.status = c.status;
+        log.calls.clear();
+        server->update(1, 1.0f / 30);
+        EXPECT_EQ(log.calls, c.calls) << c.status;
+        // The collision pass clears the mark of every player it stepped.
+        EXPECT_EQ(p.getHasSimulatedFrame(), c.status == GSPaused) << c.status;
+    }
+
+    players.removePlayer(&p);
+    world::performHandleUpdate = nullptr;
+    world::performMobilePhysicsUpdate = nullptr;
+    world::performMobileCollisionUpdate = nullptr;
+    world::physicsNodeManager = nullptr;
+    world::responsePhysicsManager = nullptr;
+    g_stepLog = nullptr;
 }
 
 TEST_F(GameServerTest, CountsLeaveOutTheDemoConnection) {
