@@ -51,6 +51,12 @@ void Heightmap::setSize(int x, int z) {
     m_sizeZ = z;
     m_halfSizeX = x / 2;
     m_halfSizeZ = z / 2;
+    m_highGridX = (x - 1) - m_halfSizeX;
+    m_highGridZ = (z - 1) - m_halfSizeZ;
+    m_lowGridXf = static_cast<float>(-m_halfSizeX);
+    m_lowGridZf = static_cast<float>(-m_halfSizeZ);
+    m_highGridXf = static_cast<float>(m_highGridX);
+    m_highGridZf = static_cast<float>(m_highGridZ);
     // Every buffer was sized by the old value.
     dropHeights();
     m_materials.clear();
@@ -272,10 +278,10 @@ inline bool Heightmap::cellLookup(float x, float z, Cell& c) const {
     float fx = x * m_invScale.x;
     float fz = z * m_invScale.z;
     if (!terrain::finite2(fx, fz)) return false;
-    const int hiX = (m_sizeX - 1) - m_halfSizeX;
-    const int hiZ = (m_sizeZ - 1) - m_halfSizeZ;
-    fx = std::clamp(fx, static_cast<float>(-m_halfSizeX), static_cast<float>(hiX));
-    fz = std::clamp(fz, static_cast<float>(-m_halfSizeZ), static_cast<float>(hiZ));
+    const int hiX = m_highGridX;
+    const int hiZ = m_highGridZ;
+    fx = std::clamp(fx, m_lowGridXf, m_highGridXf);
+    fz = std::clamp(fz, m_lowGridZf, m_highGridZf);
     const float flx = std::floor(fx);
     const float flz = std::floor(fz);
     c.ix = static_cast<int>(flx);
@@ -867,10 +873,23 @@ bool Heightmap::intersectLeaf(int cx, int cz, float x0, float y0, float z0, floa
     const float h10 = static_cast<float>(rawSample(base + 1)) * k;
     const float h01 = static_cast<float>(rawSample(base + row)) * k;
     const float h11 = static_cast<float>(rawSample(base + row + 1)) * k;
+    const float fcx = static_cast<float>(cx), fcz = static_cast<float>(cz);
+    // Over the cell (and a little beyond it) neither triangle's plane rises above the
+    // highest corner plus the corners' spread. When the segment's end lies there and above
+    // that, with a margin far beyond rounding, both triangle tests below stop at their first
+    // comparison (the end lies in front of the plane); without a water hit the answer is
+    // already known, and nothing the tests leave behind is read after a miss.
+    if (m_hitKind == -1) {
+        const float hi = std::max(std::max(h00, h10), std::max(h01, h11));
+        const float spread = hi - std::min(std::min(h00, h10), std::min(h01, h11));
+        const float limit = hi + 1.1f * spread + 1e-3f * (std::fabs(hi) + spread + 1.0f);
+        if (y1 * m_invScale.x > limit && x1 >= fcx - 0.02f && x1 <= fcx + 1.02f && z1 >= fcz - 0.02f &&
+            z1 <= fcz + 1.02f)
+            return false;
+    }
     const Vec3 p0(x0, y0 * m_invScale.x, z0);
     const Vec3 p1(x1, y1 * m_invScale.x, z1);
     const float fx = x0 - static_cast<float>(cx), fz = z0 - static_cast<float>(cz);
-    const float fcx = static_cast<float>(cx), fcz = static_cast<float>(cz);
 
     auto testTriangle = [&](bool upper, bool first) {
         Vec3 n = upper ? Vec3(h01 - h11, 1.0f, h10 - h11) : Vec3(h00 - h10, 1.0f, h00 - h01);

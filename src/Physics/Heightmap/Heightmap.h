@@ -171,6 +171,9 @@ protected:
     int m_sizeX = 0, m_sizeZ = 0;
     int m_bitResolution = 0;
     int m_halfSizeX = 0, m_halfSizeZ = 0;
+    // Grid coordinates of the first and last sample along each axis (kept with the size).
+    int m_highGridX = -1, m_highGridZ = -1;
+    float m_lowGridXf = 0.0f, m_lowGridZf = 0.0f, m_highGridXf = -1.0f, m_highGridZf = -1.0f;
     Vec3 m_scale;
     Vec3 m_invScale;
     bool m_usePhong = false;

@@ -40,6 +40,12 @@ void HeightmapCluster::init() {
     m_clusterSize = 0;
     releaseSectors();
     m_heightmapSize = 0.0f;
+    updateExtents();
+}
+
+void HeightmapCluster::updateExtents() {
+    m_halfSector = m_heightmapSize / 2.0f;
+    m_halfExtent = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
 }
 
 void HeightmapCluster::releaseSectors() {
@@ -71,6 +77,7 @@ void HeightmapCluster::setClusterSize(int n) {
     releaseSectors();
     m_clusterSize = n;
     m_sectors.assign(static_cast<std::size_t>(n) * n, nullptr);
+    updateExtents();
 }
 
 void HeightmapCluster::setHeightmapSize(int size) {
@@ -79,6 +86,7 @@ void HeightmapCluster::setHeightmapSize(int size) {
         return;
     }
     m_heightmapSize = static_cast<float>(size);
+    updateExtents();
 }
 
 bool HeightmapCluster::addHeightmap(const std::string& className, int sx, int sz) {
@@ -134,7 +142,7 @@ bool HeightmapCluster::getSectorOfHeightmap(const IHeightmap* heightmap, int& sx
 
 inline int HeightmapCluster::stepSector(float v) const {
     const float s = m_heightmapSize;
-    const float h = s / 2.0f;
+    const float h = m_halfSector;
     if (v < h && v >= -h) return 0; // the middle sector; also false for NaN, handled below
     // The two neighbours of the middle, where the formula below gives exactly 1 and -1.
     if (v >= h && v < h + s) return 1;
@@ -154,7 +162,7 @@ void HeightmapCluster::getSectorOfWorldCoords(float x, float z, int* sx, int* sz
 
 inline IHeightmap* HeightmapCluster::lookupSector(float x, float z) const {
     if (m_sectors.empty()) return nullptr;
-    const float e = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
+    const float e = m_halfExtent;
     if (!(x > -e && x < e && z > -e && z < e)) return nullptr;
     const int sx = stepSector(x), sz = stepSector(z);
     if (!isSectorValid(sx, sz)) return nullptr;

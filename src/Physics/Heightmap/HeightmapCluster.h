@@ -99,6 +99,11 @@ protected:
     bool m_usePhong = false;
 
 private:
+    // Derived from the cluster and sector sizes whenever one changes: half a sector and
+    // half the cluster's side, in world units.
+    void updateExtents();
+    float m_halfSector = 0.0f;
+    float m_halfExtent = 0.0f;
     // The sector index along one axis by the stepping rule (a coordinate of exactly +S/2
     // belongs to sector 1, of exactly -S/2 to sector 0), computed without a loop.
     int stepSector(float v) const;
