@@ -807,6 +807,9 @@ bool Heightmap::intersectRay(int level, int cx, int cz, float x0, float y0, floa
     }
     const float bound = std::max(t, wt) * m_scale.y;
     if (y0 > bound && y1 > bound) return false;
+    if (level == depth - 1 && !(water && !m_waterLevels.empty()) &&
+        segmentClearsBlock(cx, cz, x0, y0, z0, x1, y1, z1))
+        return false;
 
     const float s = static_cast<float>(1 << (depth - level));
     const float mx = (static_cast<float>(cx) + 0.5f) * s;
@@ -847,6 +850,31 @@ bool Heightmap::intersectRay(int level, int cx, int cz, float x0, float y0, floa
     if ((c0 == 0 || ok1) && child(a0, c0, x0, y0, z0, p1x, p1y, p1z)) return true;
     if ((a0 == 0 || ok2) && child(a0, 1 - c0, p1x, p1y, p1z, p2x, p2y, p2z)) return true;
     return child(1 - a0, 1 - c0, p2x, p2y, p2z, x1, y1, z1);
+}
+
+bool Heightmap::segmentClearsBlock(int cx, int cz, float x0, float y0, float z0, float x1, float y1,
+                                   float z1) const {
+    const float bx = 2.0f * static_cast<float>(cx), bz = 2.0f * static_cast<float>(cz);
+    if (!(std::min(x0, x1) >= bx - 0.02f && std::max(x0, x1) <= bx + 2.02f && std::min(z0, z1) >= bz - 0.02f &&
+          std::max(z0, z1) <= bz + 2.02f))
+        return false;
+    // The block's 3 x 3 samples lie inside the grid: the tree covers 2^depth cells.
+    const std::size_t row = static_cast<std::size_t>(m_sizeX);
+    const std::size_t base = static_cast<std::size_t>(2 * cz) * row + static_cast<std::size_t>(2 * cx);
+    unsigned int lo = UINT_MAX, hi = 0;
+    for (std::size_t j = 0; j < 3; ++j)
+        for (std::size_t i = 0; i < 3; ++i) {
+            const unsigned int v = rawSample(base + j * row + i);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    // The same bound as a single leaf's, taken over the whole block: every segment the leaves
+    // below would get ends inside its cell and above it.
+    const float k = m_scale.y * m_invScale.x;
+    const float a = static_cast<float>(hi) * k, b = static_cast<float>(lo) * k;
+    const float top = std::max(a, b), spread = top - std::min(a, b);
+    const float limit = top + 1.1f * spread + 1e-3f * (std::fabs(top) + spread + 1.0f);
+    return y0 * m_invScale.x > limit && y1 * m_invScale.x > limit;
 }
 
 bool Heightmap::intersectLeaf(int cx, int cz, float x0, float y0, float z0, float x1, float y1, float z1,

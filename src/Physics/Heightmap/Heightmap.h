@@ -188,6 +188,9 @@ protected:
 private:
     bool intersectRay(int level, int cx, int cz, float x0, float y0, float z0, float x1, float y1, float z1,
                       bool water);
+    // True when the segment (leaf units) stays over the block of 2 x 2 cells of a deepest
+    // tree node and clears it so far that each leaf test inside would miss at once.
+    bool segmentClearsBlock(int cx, int cz, float x0, float y0, float z0, float x1, float y1, float z1) const;
     bool intersectLeaf(int cx, int cz, float x0, float y0, float z0, float x1, float y1, float z1, bool water);
     bool splitVerticalRay(float x, float y, float z, float cutZ, float& ox, float& oy, float& oz) const;
     bool splitHorizontalRay(float x, float y, float z, float cutX, float& ox, float& oy, float& oz) const;

@@ -155,4 +155,42 @@ TEST(HeightmapRay, EditsKeepTheQuadTreeAboveTheSamplesAcrossNodeBorders) {
     EXPECT_EQ(*h->getHeightQuadTreeLevel(3), before);
 }
 
+// Long shallow rays over level ground, where the quad tree's rounded-up bounds skip nothing:
+// a ray that stays just above never hits, one that sinks through the ground hits it where
+// its height crosses the ground's, whatever the scale and sample depth.
+TEST(HeightmapRay, ShallowRaysOverLevelGroundAtEveryScale) {
+    struct Case {
+        int bits;
+        Vec3 scale;
+        unsigned int sample;
+        float ground;
+    };
+    const Case cases[] = {
+        {8, Vec3(1, 1, 1), 100, 100.0f},
+        {16, Vec3(2, 0.01f, 2), 10000, 100.0f},
+        {16, Vec3(0.5f, 0.05f, 0.5f), 3000, 150.0f},
+    };
+    for (const Case& c : cases) {
+        Owned h(makeHeightmap(33, c.bits, c.scale, filled(33, c.sample)));
+        const float sx = c.scale.x;
+        for (bool water : {false, true}) {
+            Vec3 hit, normal;
+            float distance = 0;
+            unsigned char material = 0;
+            EXPECT_FALSE(h->intersectRayInLocalCoords(Vec3(-15 * sx, c.ground + 0.05f, 0.3f * sx),
+                                                      Vec3(15 * sx, c.ground + 0.05f, 0.9f * sx), hit, distance,
+                                                      normal, material, water))
+                << c.bits << " " << sx;
+            ASSERT_TRUE(h->intersectRayInLocalCoords(Vec3(-15 * sx, c.ground + 2, 0.3f * sx),
+                                                     Vec3(15 * sx, c.ground - 2, 0.9f * sx), hit, distance, normal,
+                                                     material, water))
+                << c.bits << " " << sx;
+            EXPECT_NEAR(hit.x, 0.0f, 1e-3f * sx) << c.bits << " " << sx;
+            EXPECT_NEAR(hit.y, c.ground, 1e-3f) << c.bits << " " << sx;
+            EXPECT_NEAR(hit.z, 0.6f * sx, 1e-3f * sx) << c.bits << " " << sx;
+            EXPECT_EQ(normal, Vec3(0, 1, 0));
+        }
+    }
+}
+
 } // namespace
