@@ -274,3 +274,84 @@ TEST(BspTree, ClosestFaceAgreesWithTestingEveryFace) {
     }
     EXPECT_GT(hits, 100);
 }
+
+namespace {
+
+// FNV-1a over the builder's whole output: bounds, nodes and face references.
+std::uint64_t bspTestTreeHash(const BspBuilder& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto bytes = [&h](const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    auto vec = [&bytes](const Vec3& v) { bytes(&v.x, 4), bytes(&v.y, 4), bytes(&v.z, 4); };
+    vec(b.getMins());
+    vec(b.getMaxs());
+    for (const BspSimpleNode& n : b.getNodes()) {
+        bytes(&n.split, 4);
+        bytes(&n.axis, 4);
+        bytes(n.child, sizeof n.child);
+        bytes(n.count, sizeof n.count);
+        bytes(n.first, sizeof n.first);
+    }
+    for (std::uint32_t r : b.getFaceReferences()) bytes(&r, 4);
+    return h;
+}
+
+// Terraces of exact heights, a steep wall, and a deterministic soup of large and small
+// triangles (some flat on an axis) that cross many planes.
+Mesh bspTestTerraces(int n) {
+    Mesh m;
+    auto height = [](int i, int j) { return static_cast<float>((i * 7 + j * 13) % 11) * 0.25f; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const Vec3 a(i, height(i, j), j), b(i + 1, height(i + 1, j), j), c(i, height(i, j + 1), j + 1),
+                d(i + 1, height(i + 1, j + 1), j + 1);
+            m.tri(a, b, c);
+            m.tri(b, d, c);
+        }
+    for (int k = 0; k < n; ++k) m.tri({k * 1.0f, 0, 0.5f}, {k + 1.0f, 0, 0.5f}, {k + 0.5f, 6, 0.5f});
+    return m;
+}
+
+// negativeZeros: some corners sit at -0 on x, which sorts equal to +0.
+Mesh bspTestSoup(int count, bool negativeZeros) {
+    Mesh m;
+    std::uint32_t s = 12345;
+    auto next = [&s](float scale) {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f * scale;
+    };
+    for (int i = 0; i < count; ++i) {
+        const float size = i % 5 == 0 ? 20.0f : 2.0f;
+        const Vec3 o(next(60.0f), next(20.0f), next(60.0f));
+        Vec3 p(o.x + next(size), o.y + next(size), o.z + next(size));
+        Vec3 q(o.x + next(size), o.y + next(size), o.z + next(size));
+        if (i % 7 == 0) p.y = q.y = o.y; // flat on y
+        if (negativeZeros && i % 3 == 0) p.x = i % 2 ? -0.0f : 0.0f;
+        m.tri(o, p, q);
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(BspBuilder, TreesStayBitIdenticalForTheSameMesh) {
+    // Trees are written into mesh files: a faster builder must still choose every plane,
+    // side and face order exactly as before.
+    const struct {
+        const char* name;
+        Mesh mesh;
+        int lod;
+        std::uint64_t hash;
+    } cases[] = {
+        {"terraces", bspTestTerraces(24), 0, 3360913406148494792ull},
+        {"soup", bspTestSoup(900, false), 0, 17442316382963013808ull},
+        {"soup with signed zeros, lod 1", bspTestSoup(900, true), 1, 6252747537091391013ull},
+    };
+    for (const auto& c : cases) {
+        BspBuilder b(c.mesh.vertices, c.mesh.faces, c.lod);
+        ASSERT_FALSE(b.failed()) << c.name;
+        EXPECT_GT(b.getNodes().size(), 8u) << c.name;
+        EXPECT_EQ(bspTestTreeHash(b), c.hash) << c.name;
+    }
+}

@@ -206,43 +206,73 @@ const BspNode::Face* BspV8::getClosestFace(Vec3* point, float* bestValue, float*
 
 template <bool Collect>
 void BspV8::walkSegment(SearchContext& ctx, std::uint32_t index, float a, float b) const {
-    const float lo = std::max(a - ctx.margin, 0.0f);
-    const float hi = std::min(b + ctx.margin, 1.0f);
-    if (!(lo < hi)) return;
-    // The closest-face search skips what lies wholly beyond the best hit found so far.
-    if (!Collect && lo > ctx.bestFraction) return;
-    const Node& node = m_nodes[index];
-    const int k = node.axis();
-    const float v = node.split;
-    // Only the split axis matters here: the walked part of the segment starts at e and
-    // runs s along that axis.
-    const float startK = ctx.startAxes[k], dirK = ctx.dirAxes[k];
-    const float e = startK + dirK * lo;
-    const float s = dirK * (hi - lo);
-    const int nearSide = e >= v ? 1 : 0;
-    auto visit = [&](int side, float from) {
-        if (!node.isLeaf(side)) walkSegment<Collect>(ctx, node.side[side], from, b);
-        else if (Collect) gather(ctx, node.side[side], node.leafCount(side));
-        else closestInLeaf(ctx, node.side[side], node.leafCount(side), side, k, v);
+    // Depth first, near side before far side, with the far sides still to visit on a
+    // stack of their own: a tree is at most BspFileDepthLimit nodes deep and each node
+    // leaves at most one far side behind. A far side is taken only if, once its near
+    // side is done, it does not lie wholly beyond the best hit found by then.
+    struct FarSide {
+        std::uint32_t node;
+        int side;
+        float from, to;
     };
-    visit(nearSide, a);
-    if (ctx.stop) return;
-    float farStart = a;
-    if (nearSide == 1) {
-        const float w = v + ctx.radius;
-        if (e >= w) {
-            if (!(dirK < 0.0f && s < w - e)) return;
-            farStart = (w - startK) / dirK;
+    FarSide pending[BspFileDepthLimit];
+    unsigned top = 0;
+    auto leaf = [&](const Node& node, int side) {
+        if (Collect) gather(ctx, node.side[side], node.leafCount(side));
+        else closestInLeaf(ctx, node.side[side], node.leafCount(side), side, node.axis(), node.split);
+    };
+    for (;;) {
+        const float lo = std::max(a - ctx.margin, 0.0f);
+        const float hi = std::min(b + ctx.margin, 1.0f);
+        // The closest-face search skips what lies wholly beyond the best hit found so far.
+        if (lo < hi && (Collect || !(lo > ctx.bestFraction))) {
+            const Node& node = m_nodes[index];
+            const int k = node.axis();
+            const float v = node.split;
+            // Only the split axis matters here: the walked part of the segment starts at e
+            // and runs s along that axis.
+            const float startK = ctx.startAxes[k], dirK = ctx.dirAxes[k];
+            const float e = startK + dirK * lo;
+            const float s = dirK * (hi - lo);
+            const int nearSide = e >= v ? 1 : 0;
+            bool far = true;
+            float farStart = a;
+            if (nearSide == 1) {
+                const float w = v + ctx.radius;
+                if (e >= w) {
+                    far = dirK < 0.0f && s < w - e;
+                    if (far) farStart = (w - startK) / dirK;
+                }
+            } else {
+                const float w = v - ctx.radius;
+                if (e < w) {
+                    far = dirK > 0.0f && s >= w - e;
+                    if (far) farStart = (w - startK) / dirK;
+                }
+            }
+            if (far && top < BspFileDepthLimit) pending[top++] = FarSide{index, 1 - nearSide, farStart, b};
+            if (!node.isLeaf(nearSide)) {
+                index = node.side[nearSide];
+                continue;
+            }
+            leaf(node, nearSide);
+            if (ctx.stop) return;
         }
-    } else {
-        const float w = v - ctx.radius;
-        if (e < w) {
-            if (!(dirK > 0.0f && s >= w - e)) return;
-            farStart = (w - startK) / dirK;
+        for (;;) {
+            if (top == 0) return;
+            const FarSide f = pending[--top];
+            if (!Collect && f.from - ctx.margin > ctx.bestFraction) continue;
+            const Node& node = m_nodes[f.node];
+            if (!node.isLeaf(f.side)) {
+                index = node.side[f.side];
+                a = f.from;
+                b = f.to;
+                break;
+            }
+            leaf(node, f.side);
+            if (ctx.stop) return;
         }
     }
-    if (!Collect && farStart - ctx.margin > ctx.bestFraction) return;
-    visit(1 - nearSide, farStart);
 }
 
 void BspV8::walkPoint(SearchContext& ctx, std::uint32_t index) const {

@@ -186,16 +186,11 @@ void BspBuilder::build(BspBuilderNode& node, unsigned depth) {
 }
 
 void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
+    ++m_sweepStamp;
     auto& faces = node.faces;
     const unsigned n = static_cast<unsigned>(faces.size());
     std::stable_sort(faces.begin(), faces.end(),
                      [a](const BspBuilderFace* x, const BspBuilderFace* y) { return x->box.min[a] < y->box.min[a]; });
-    m_candidates.clear();
-    for (const BspBuilderFace* f : faces) {
-        m_candidates.push_back(f->box.min[a]);
-        m_candidates.push_back(f->box.max[a]);
-    }
-    std::sort(m_candidates.begin(), m_candidates.end());
 
     // A face whose box lies within the node box and strictly crosses v meets both halves
     // (what the exact test would say): such faces are counted, not tested. The others
@@ -217,13 +212,34 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
         (f->box.min[a] < f->box.max[a] ? m_insideByMax : m_flatByMax).push_back(f);
     }
     std::sort(m_allMax.begin(), m_allMax.end());
+    // Candidates: every box edge in ascending order, merged from the min-sorted faces and
+    // the sorted maxima. Equal values are interchangeable except -0 and +0, whose order
+    // a plain sort of all edges decides: with a -0 present, that sort is kept.
+    m_minEdges.clear();
+    bool negativeZero = false;
+    for (const BspBuilderFace* f : faces) {
+        m_minEdges.push_back(f->box.min[a]);
+        negativeZero |= f->box.min[a] == 0.0f && std::signbit(f->box.min[a]);
+    }
+    for (float v : m_allMax) negativeZero |= v == 0.0f && std::signbit(v);
+    m_candidates.resize(2 * static_cast<std::size_t>(n));
+    if (negativeZero) {
+        for (unsigned k = 0; k < n; ++k) {
+            m_candidates[2 * k] = faces[k]->box.min[a];
+            m_candidates[2 * k + 1] = faces[k]->box.max[a];
+        }
+        std::sort(m_candidates.begin(), m_candidates.end());
+    } else {
+        std::merge(m_minEdges.begin(), m_minEdges.end(), m_allMax.begin(), m_allMax.end(), m_candidates.begin());
+    }
     auto byMax = [a](const BspBuilderFace* x, const BspBuilderFace* y) { return x->box.max[a] < y->box.max[a]; };
     std::stable_sort(m_insideByMax.begin(), m_insideByMax.end(), byMax);
     std::stable_sort(m_flatByMax.begin(), m_flatByMax.end(), byMax);
-    // Every face of the max-sorted window below, flat or not.
-    m_windowByMax.assign(m_insideByMax.begin(), m_insideByMax.end());
-    m_windowByMax.insert(m_windowByMax.end(), m_flatByMax.begin(), m_flatByMax.end());
-    std::stable_sort(m_windowByMax.begin(), m_windowByMax.end(), byMax);
+    // Every face of the max-sorted window below, flat or not: the stable merge of both
+    // lists, non-flat first among equal maxima.
+    m_windowByMax.resize(m_insideByMax.size() + m_flatByMax.size());
+    std::merge(m_insideByMax.begin(), m_insideByMax.end(), m_flatByMax.begin(), m_flatByMax.end(),
+               m_windowByMax.begin(), byMax);
 
     m_active.clear(); // faces reaching out of the node box that are active
     unsigned i = 0, removed = 0;
@@ -256,7 +272,7 @@ void BspBuilder::sweep(BspBuilderNode& node, int a, Best& best) {
         const unsigned crossing = static_cast<unsigned>(inMin - nonFlatMax - flatMax);
         unsigned leftN = crossing, rightN = crossing, bothN = 0;
         auto count = [&](const BspBuilderFace* f) {
-            const int side = classify(*f, leftBox, rightBox, a, v);
+            const int side = classify(*f, leftBox, rightBox, a, v, true);
             if (side == 4) ++bothN;
             else {
                 leftN += side & 1;
@@ -316,7 +332,104 @@ bool crossesInside(const AABB& b, const AABB& left, const AABB& right, int a, fl
 
 } // namespace
 
-int BspBuilder::classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int a, float v) const {
+namespace {
+
+enum { X = 0, Y = 1, Z = 2 };
+
+bool separatedOnAxis(float pa, float pb, float rad) {
+    const float mn = pa < pb ? pa : pb;
+    const float mx = pa < pb ? pb : pa;
+    return mn > rad || mx < -rad;
+}
+
+// The separating-axis triangle-box test in two parts, with the arithmetic of
+// triangleToAABBIntersection test for test, so that both parts together answer exactly
+// as it does. The fixed part holds the tests that read no coordinate on `axis` (the
+// edges crossed with that axis, the box's other two face normals); the other part holds
+// the rest and the triangle's plane. A sweep along `axis` moves only that coordinate of
+// the boxes, so the fixed part is worked out once per face.
+bool triangleBoxPart(const AABB& box, const Vec3& q0, const Vec3& q1, const Vec3& q2, int axis, bool fixedPart) {
+    const float centre[3] = {(box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f,
+                             (box.min.z + box.max.z) / 2.0f};
+    const float h[3] = {(box.max.x - box.min.x) / 2.0f, (box.max.y - box.min.y) / 2.0f,
+                        (box.max.z - box.min.z) / 2.0f};
+    float v0[3], v1[3], v2[3], e0[3], e1[3], e2[3];
+    for (int i = 0; i < 3; ++i) {
+        v0[i] = q0[i] - centre[i];
+        v1[i] = q1[i] - centre[i];
+        v2[i] = q2[i] - centre[i];
+    }
+    for (int i = 0; i < 3; ++i) {
+        e0[i] = v1[i] - v0[i];
+        e1[i] = v2[i] - v1[i];
+        e2[i] = v0[i] - v2[i];
+    }
+    // Test t of an edge is the edge crossed with unit axis t: fixed when t is the axis.
+    const bool runX = (axis == X) == fixedPart, runY = (axis == Y) == fixedPart, runZ = (axis == Z) == fixedPart;
+    float a, b, fa, fb;
+    // Edge 0.
+    fa = std::fabs(e0[Z]), fb = std::fabs(e0[Y]);
+    a = e0[Z], b = e0[Y];
+    if (runX && separatedOnAxis(a * v0[Y] - b * v0[Z], a * v2[Y] - b * v2[Z], fa * h[Y] + fb * h[Z])) return false;
+    fb = std::fabs(e0[X]);
+    b = e0[X];
+    if (runY && separatedOnAxis(-a * v0[X] + b * v0[Z], -a * v2[X] + b * v2[Z], fa * h[X] + fb * h[Z])) return false;
+    fa = std::fabs(e0[Y]);
+    a = e0[Y];
+    if (runZ && separatedOnAxis(a * v1[X] - b * v1[Y], a * v2[X] - b * v2[Y], fa * h[X] + fb * h[Y])) return false;
+    // Edge 1.
+    fa = std::fabs(e1[Z]), fb = std::fabs(e1[Y]);
+    a = e1[Z], b = e1[Y];
+    if (runX && separatedOnAxis(a * v0[Y] - b * v0[Z], a * v2[Y] - b * v2[Z], fa * h[Y] + fb * h[Z])) return false;
+    fb = std::fabs(e1[X]);
+    b = e1[X];
+    if (runY && separatedOnAxis(-a * v0[X] + b * v0[Z], -a * v2[X] + b * v2[Z], fa * h[X] + fb * h[Z])) return false;
+    fa = std::fabs(e1[Y]);
+    a = e1[Y];
+    if (runZ && separatedOnAxis(a * v0[X] - b * v0[Y], a * v1[X] - b * v1[Y], fa * h[X] + fb * h[Y])) return false;
+    // Edge 2.
+    fa = std::fabs(e2[Z]), fb = std::fabs(e2[Y]);
+    a = e2[Z], b = e2[Y];
+    if (runX && separatedOnAxis(a * v0[Y] - b * v0[Z], a * v1[Y] - b * v1[Z], fa * h[Y] + fb * h[Z])) return false;
+    fb = std::fabs(e2[X]);
+    b = e2[X];
+    if (runY && separatedOnAxis(-a * v0[X] + b * v0[Z], -a * v1[X] + b * v1[Z], fa * h[X] + fb * h[Z])) return false;
+    fa = std::fabs(e2[Y]);
+    a = e2[Y];
+    if (runZ && separatedOnAxis(a * v1[X] - b * v1[Y], a * v2[X] - b * v2[Y], fa * h[X] + fb * h[Y])) return false;
+    // The box's face normals: the triangle's extent on each axis (fixed off the axis).
+    for (int q = X; q <= Z; ++q) {
+        if ((q != axis) != fixedPart) continue;
+        float mn = v0[q], mx = v0[q];
+        if (v1[q] < mn) mn = v1[q];
+        if (v1[q] > mx) mx = v1[q];
+        if (v2[q] < mn) mn = v2[q];
+        if (v2[q] > mx) mx = v2[q];
+        if (mn > h[q] || mx < -h[q]) return false;
+    }
+    if (fixedPart) return true;
+    // The triangle's plane.
+    const float normal[3] = {e0[Y] * e1[Z] - e0[Z] * e1[Y], e0[Z] * e1[X] - e0[X] * e1[Z],
+                             e0[X] * e1[Y] - e0[Y] * e1[X]};
+    const float d = -(normal[X] * v0[X] + normal[Y] * v0[Y] + normal[Z] * v0[Z]);
+    float vmin[3], vmax[3];
+    for (int q = X; q <= Z; ++q) {
+        if (normal[q] > 0.0f) {
+            vmin[q] = -h[q];
+            vmax[q] = h[q];
+        } else {
+            vmin[q] = h[q];
+            vmax[q] = -h[q];
+        }
+    }
+    if (normal[X] * vmin[X] + normal[Y] * vmin[Y] + normal[Z] * vmin[Z] + d > 0.0f) return false;
+    return normal[X] * vmax[X] + normal[Y] * vmax[Y] + normal[Z] * vmax[Z] + d >= 0.0f;
+}
+
+} // namespace
+
+int BspBuilder::classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int a, float v,
+                         bool sweeping) const {
     const AABB& b = face.box;
     if (std::fabs(b.min[a] - v) < PlaneTolerance && std::fabs(b.max[a] - v) < PlaneTolerance) return 4;
     if (crossesInside(b, left, right, a, v)) return 1 | 2;
@@ -336,14 +449,24 @@ int BspBuilder::classify(const BspBuilderFace& face, const AABB& left, const AAB
     const Vec3& p0 = vs[face.face->v[0]];
     const Vec3& p1 = vs[face.face->v[1]];
     const Vec3& p2 = vs[face.face->v[2]];
-    auto overlaps = [&b](const AABB& box) {
-        for (int k = 0; k < 3; ++k)
-            if (!(b.max[k] > box.min[k] && b.min[k] < box.max[k])) return false;
-        return true;
-    };
+    auto overlapsOn = [&b](const AABB& box, int k) { return b.max[k] > box.min[k] && b.min[k] < box.max[k]; };
     int side = 0;
-    if (overlaps(L) && triangleToAABBIntersection(L.min, L.max, p0, p1, p2)) side |= 1;
-    if (overlaps(R) && triangleToAABBIntersection(R.min, R.max, p0, p1, p2)) side |= 2;
+    if (!sweeping) {
+        auto overlaps = [&](const AABB& box) { return overlapsOn(box, 0) && overlapsOn(box, 1) && overlapsOn(box, 2); };
+        if (overlaps(L) && triangleToAABBIntersection(L.min, L.max, p0, p1, p2)) side |= 1;
+        if (overlaps(R) && triangleToAABBIntersection(R.min, R.max, p0, p1, p2)) side |= 2;
+        return side;
+    }
+    // Within one sweep the two boxes and every candidate's boxes agree off the axis (the
+    // node box there, flattened alike): that part is answered once per face and sweep.
+    if (face.fixedStamp != m_sweepStamp) {
+        face.fixedStamp = m_sweepStamp;
+        const int o1 = (a + 1) % 3, o2 = (a + 2) % 3;
+        face.fixedPass = overlapsOn(L, o1) && overlapsOn(L, o2) && triangleBoxPart(L, p0, p1, p2, a, true);
+    }
+    if (!face.fixedPass) return 0;
+    if (overlapsOn(L, a) && triangleBoxPart(L, p0, p1, p2, a, false)) side |= 1;
+    if (overlapsOn(R, a) && triangleBoxPart(R, p0, p1, p2, a, false)) side |= 2;
     return side;
 }
 
@@ -353,7 +476,7 @@ void BspBuilder::partition(const std::vector<BspBuilderFace*>& faces, const AABB
                            std::vector<BspBuilderFace*>& both) {
     m_work += faces.size();
     for (BspBuilderFace* f : faces) {
-        const int side = classify(*f, left, right, a, v);
+        const int side = classify(*f, left, right, a, v, false);
         if (side == 4) {
             both.push_back(f);
             continue;

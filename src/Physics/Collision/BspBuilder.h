@@ -30,6 +30,9 @@ struct BspBuilderFace {
     const CollisionFace* face = nullptr;
     AABB box;
     std::uint32_t index = 0;
+    // What the sweep numbered fixedStamp found of the box tests off its axis.
+    mutable std::uint32_t fixedStamp = 0;
+    mutable bool fixedPass = false;
 };
 
 struct BspBuilderNode {
@@ -73,7 +76,9 @@ private:
                    std::vector<BspBuilderFace*>& both);
     // Where partition puts one face: bit 1 below, bit 2 above (both: it crosses), 0 neither,
     // 4 lying in the plane (the list that goes to the cheaper side).
-    int classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int axis, float value) const;
+    // sweeping: called by sweep(), whose boxes agree off the axis until the next sweep.
+    int classify(const BspBuilderFace& face, const AABB& left, const AABB& right, int axis, float value,
+                 bool sweeping) const;
     static float computeCost(const AABB& box, unsigned count);
     void createLeaf(const BspBuilderNode& node);
     std::uint32_t buildSimpleNode(const BspBuilderNode& node);
@@ -89,6 +94,7 @@ private:
     unsigned m_leafCount = 0;
     std::uint64_t m_referenceCount = 0;
     std::uint64_t m_work = 0;
+    std::uint32_t m_sweepStamp = 0;
     bool m_failed = false;
     std::vector<BspSimpleNode> m_nodes;
     std::vector<std::uint32_t> m_references;
@@ -96,7 +102,7 @@ private:
     std::vector<float> m_candidates;
     std::vector<BspBuilderFace*> m_active, m_left, m_right, m_both;
     std::vector<BspBuilderFace*> m_insideByMin, m_insideByMax, m_flatByMax, m_windowByMax;
-    std::vector<float> m_allMax;
+    std::vector<float> m_allMax, m_minEdges;
 };
 
 } // namespace kelo::ruv::world
