@@ -240,15 +240,17 @@ private:
     //
     // A run of writes changes the same few bytes over and over. Reading them back from the
     // buffer after each store would chain every field to the previous one through a
-    // store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes at byte
-    // m_cacheBit / 8 of the buffer (a 4-byte boundary; the write cursor lies in their first
-    // 32 bits) in m_cacheWord, merges each field there, and stores the merged 8 bytes to the
-    // buffer at once. When the cursor passes the first 32 bits, the window moves on by 4
-    // bytes, taking its new upper half from the buffer, from bytes that no recent store
-    // wrote.
+    // store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes of the
+    // buffer at the 4-byte boundary below the write cursor (m_cachePtr; the cursor lies
+    // m_cacheOff bits into their first 32 bits) in m_cacheWord, merges each field there,
+    // and stores the merged 8 bytes to the buffer at once. When a field reaches past the
+    // first 32 bits, the window moves on by 4 bytes, taking its new upper half from the
+    // buffer, from bytes that no recent store wrote. The cache belongs to one cursor,
+    // m_cacheBit: the end of the last write that went through it.
     //
-    // Invariant: when m_cacheBit != kNoCache, m_cacheBit / 8 + 8 <= m_bufferSize and the 8
-    // bytes of m_buffer at m_cacheBit / 8 equal m_cacheWord (little-endian). It holds
+    // Invariant: when m_cacheBit != kNoCache, m_cachePtr = m_buffer + (m_cacheBit / 32) * 4,
+    // m_cacheOff = m_cacheBit % 32, m_cachePtr + 16 <= m_buffer + m_bufferSize and the 8
+    // bytes at m_cachePtr equal m_cacheWord (little-endian). It holds
     // because writeUInt is the only code that reads the cache, it stores every change to
     // the cached bytes through to the buffer, and everything else that may change those
     // bytes or the buffer drops the cache first:
@@ -259,7 +261,7 @@ private:
     //    The transport re-points its streams with init() before every packet it builds or
     //    rewrites, so the payload it copies in after a header never meets a stale cache.
     // Moving a cursor needs nothing: a write elsewhere misses the cache by its position
-    // and reloads the window from the buffer.
+    // and reloads the window from the buffer; one back at m_cacheBit finds it unchanged.
     //
     // Types: the buffer is accessed through 64-bit words of type std::uint64_t (buffers of
     // 8 bytes or more) or through Octet (smaller buffers), never through a type that a
@@ -273,7 +275,7 @@ private:
     // m_fastEnd folds every condition of the fast path into one comparison: a write that
     // ends at or before it comes from a stream without error, stays within the buffer and
     // the write limit, has the 16 bytes from its 4-byte boundary inside the buffer, and
-    // starts below kFastLimit (no cursor there is within 32 bits above kNoCache).
+    // starts below kFastLimit (so at a cursor other than kNoCache).
     static constexpr std::uint32_t kNoCache = 0xC0000000u;
     static constexpr std::uint32_t kFastLimit = 0x40000000u;
 
@@ -318,19 +320,6 @@ private:
     }
     // The low `bits` bits set, for 0 to 32 bits.
     static std::uint64_t fieldMask(unsigned int bits) { return detail::kBitStreamFieldMasks.m[bits]; }
-    // step &= 32; then moved when step is 32, else stay. Without a branch: whether a field
-    // reaches past the window's first half is as random as the field widths.
-    static std::uint64_t stepWindow(std::uint32_t& step, std::uint64_t moved, std::uint64_t stay) {
-#if defined(__x86_64__)
-        __asm__("andl $32, %[s]\n\tcmovne %[m], %[w]" : [s] "+r"(step), [w] "+r"(stay) : [m] "r"(moved) : "cc");
-        return stay;
-#else
-        step &= 32;
-        const std::uint64_t m = 0 - static_cast<std::uint64_t>(step >> 5);
-        return (moved & m) | (stay & ~m);
-#endif
-    }
-
     // Bits [pos, pos + bits) of a buffer of `size` bytes (the field within it) replaced by
     // v (already masked); nothing else changes. Out of line: the rare path of writeUInt.
     __attribute__((noinline)) static void putNearEnd(unsigned char* buf, std::uint32_t size, std::uint32_t pos,
@@ -400,6 +389,8 @@ private:
     std::uint32_t m_fastEnd = 0;  // see "Word cache"
     mutable std::uint32_t m_cacheBit = kNoCache;
     CacheWord m_cacheWord = 0;
+    unsigned char* m_cachePtr = nullptr; // the window's first byte
+    std::uint32_t m_cacheOff = 0;        // the cursor's offset in the window, 0 to 31
 };
 
 inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
@@ -409,6 +400,8 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
     const std::uint32_t pos = m_writePos;
     const std::uint32_t cacheBit = m_cacheBit;
     const std::uint64_t cached = m_cacheWord;
+    unsigned char* const cachePtr = m_cachePtr;
+    const unsigned int cacheOff = m_cacheOff;
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
     if (__builtin_expect(bits - 1u >= 32u || end > m_fastEnd, 0)) {
         // A bad width, a stream in error, a write past the end or the limit, or a field
@@ -422,22 +415,32 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
         putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
     } else {
         // The field starts in the first 32 bits of the 8 bytes at the 4-byte boundary
-        // below the cursor and, at most 32 bits long, ends within them.
-        std::uint32_t base = cacheBit;
+        // below the cursor and, at most 32 bits long, ends within them. The cache holds
+        // them, their address and the cursor's offset in them when the cursor is where the
+        // last cached write left it.
+        unsigned char* p = cachePtr;
+        unsigned int off = cacheOff;
         std::uint64_t w = cached;
-        if (__builtin_expect(pos - cacheBit >= 32u, 0)) { // not the cached window
-            base = pos & ~31u;
-            w = load64(m_buffer + (base >> 3));
+        if (__builtin_expect(cacheBit != pos, 0)) {
+            off = pos & 31u;
+            p = m_buffer + ((pos >> 3) & ~3u);
+            w = load64(p);
         }
-        unsigned char* p = m_buffer + (base >> 3);
-        const unsigned int off = pos - base;
-        const std::uint64_t merged =
-            w ^ ((w ^ (static_cast<std::uint64_t>(value) << off)) & (fieldMask(bits) << off));
-        store64(p, merged);
-        const std::uint64_t moved = (merged >> 32) | (load64(p + 8) << 32);
-        std::uint32_t step = off + bits; // 32 after stepWindow when the window moves, else 0
-        m_cacheWord = stepWindow(step, moved, merged);
-        m_cacheBit = base + step;
+        const std::uint64_t keep = ~fieldMask(bits); // rotated into place: one instruction
+        w = (w & ((keep << off) | (keep >> ((64 - off) & 63u)))) | ((value & fieldMask(bits)) << off);
+        store64(p, w);
+        // A field that reaches the window's second half moves it on by 4 bytes. A branch:
+        // a packet's fields repeat, and so does where they cross, which a predictor learns.
+        off += bits;
+        if (off >= 32u) {
+            w = (w >> 32) | (load64(p + 8) << 32);
+            p += 4;
+            off -= 32;
+        }
+        m_cacheWord = w;
+        m_cachePtr = p;
+        m_cacheOff = off;
+        m_cacheBit = static_cast<std::uint32_t>(end);
     }
     m_writePos = static_cast<std::uint32_t>(end);
     if (m_bitSize < m_writePos) m_bitSize = m_writePos;
