@@ -282,12 +282,16 @@ inline bool Heightmap::cellLookup(float x, float z, Cell& c) const {
     const int hiZ = m_highGridZ;
     fx = std::clamp(fx, m_lowGridXf, m_highGridXf);
     fz = std::clamp(fz, m_lowGridZf, m_highGridZf);
-    const float flx = std::floor(fx);
-    const float flz = std::floor(fz);
-    c.ix = static_cast<int>(flx);
-    c.iz = static_cast<int>(flz);
-    c.dx = fx - flx;
-    c.dz = fz - flz;
+    // The clamped values are small, so floor is a truncation stepped down for negative
+    // fractions; adding 0 turns the -0 that -0 minus 0 gives into the +0 floor would give.
+    int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
+    float flx = static_cast<float>(ix), flz = static_cast<float>(iz);
+    if (flx > fx) --ix, flx -= 1.0f;
+    if (flz > fz) --iz, flz -= 1.0f;
+    c.ix = ix;
+    c.iz = iz;
+    c.dx = (fx - flx) + 0.0f;
+    c.dz = (fz - flz) + 0.0f;
     // A point on the high edge is answered by the last cell.
     if (c.ix >= hiX) {
         c.ix = hiX - 1;
@@ -410,7 +414,7 @@ float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal,
 }
 
 float Heightmap::getHeightAndNormalInWorldCoords(float x, float z, Vec3& normal, unsigned char& material) const {
-    return heightAndNormalAt(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal, material);
+    return heightAndNormalAt(x - m_posXf, z - m_posZf, normal, material);
 }
 
 void Heightmap::internalPhongGetNormal(int gx, int gz, Vec3& normal) const {

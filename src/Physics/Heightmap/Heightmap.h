@@ -57,7 +57,12 @@ public:
     void setModified(bool) override {}
     void setSize(int x, int z) override;
     void getSize(int& x, int& z) const override { x = m_sizeX; z = m_sizeZ; }
-    void setPos(int x, int z) override { m_posX = x; m_posZ = z; }
+    void setPos(int x, int z) override {
+        m_posX = x;
+        m_posZ = z;
+        m_posXf = static_cast<float>(x);
+        m_posZf = static_cast<float>(z);
+    }
     void getPos(int& x, int& z) const override { x = m_posX; z = m_posZ; }
     float getLowBoundaryX() const override;
     float getHighBoundaryX() const override;
@@ -168,6 +173,7 @@ protected:
     std::string m_name;
     std::vector<std::uint8_t> m_heights;
     int m_posX = 0, m_posZ = 0;
+    float m_posXf = 0.0f, m_posZf = 0.0f; // the position as the point queries subtract it
     int m_sizeX = 0, m_sizeZ = 0;
     int m_bitResolution = 0;
     int m_halfSizeX = 0, m_halfSizeZ = 0;

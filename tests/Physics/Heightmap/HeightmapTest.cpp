@@ -223,4 +223,34 @@ TEST(HeightmapWater, SeaLevelBeforeCompilation) {
     EXPECT_EQ(h->getWaterLevelFromGrid(100, 100), 3.5f);
 }
 
+// Points left of the centre, on grid lines (including -0) and at the high edge find their
+// cell by flooring: the height and the slope of the normal come from that cell. Samples grow
+// as the square of the column, so each cell along x has its own slope.
+TEST(HeightmapQueries, CellsAreFoundByFlooringOnBothSidesOfTheCentre) {
+    std::vector<unsigned int> s(25);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) s[j * 5 + i] = static_cast<unsigned int>(10 * i * i + 100 * j);
+    Owned h(makeHeightmap(5, 16, Vec3(1, 1, 1), s));
+    struct Case {
+        float x;
+        float height;
+        float slopeX; // rise of the cell along x, the normal's -x / y
+    };
+    const Case cases[] = {
+        {-7.0f, 200.0f, 10.0f},  {-1.5f, 205.0f, 10.0f},  {-1.0f, 210.0f, 30.0f}, {-0.25f, 232.5f, 30.0f},
+        {-0.0f, 240.0f, 50.0f},  {0.75f, 277.5f, 50.0f},  {1.999f, 359.93f, 70.0f}, {2.0f, 360.0f, 70.0f},
+        {9.0f, 360.0f, 70.0f},
+    };
+    for (const Case& c : cases) {
+        Vec3 normal;
+        unsigned char material = 0;
+        const float height = h->getHeightAndNormalInLocalCoords(c.x, 0.0f, normal, material);
+        EXPECT_NEAR(height, c.height, 1e-3f) << c.x;
+        EXPECT_EQ(height, h->getHeightInLocalCoords(c.x, 0.0f)) << c.x;
+        ASSERT_GT(normal.y, 0.0f) << c.x;
+        EXPECT_NEAR(-normal.x / normal.y, c.slopeX, 1e-3f) << c.x;
+        EXPECT_NEAR(-normal.z / normal.y, 100.0f, 1e-3f) << c.x;
+    }
+}
+
 } // namespace
