@@ -121,6 +121,8 @@ void BitStream::setBitSize(unsigned int bits) {
         return;
     }
     m_bitSize = bits;
+    m_sizeMark = m_writePos;
+    updateReadEnd();
 }
 
 bool BitStream::writeBits(const void* src, unsigned int n) {
@@ -160,7 +162,7 @@ bool BitStream::readBits(void* dst, unsigned int n) {
         return true;
     }
     const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
-    if (end > m_bitSize) {
+    if (end > currentBitSize()) {
         setError(BSE_ReadOverflow);
         return false;
     }
@@ -186,7 +188,7 @@ bool BitStream::skipBits(unsigned int n) {
     if (n == 0) return false;
     if (m_mode == BSM_Read) {
         const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
-        if (end > m_bitSize) {
+        if (end > currentBitSize()) {
             setError(BSE_ReadOverflow);
             return false;
         }
@@ -222,11 +224,11 @@ void BitStream::getPosition(BSPosition& p) const {
 }
 
 bool BitStream::setPosition(const BSPosition& p) {
-    if (p.position > m_bitSize) return false;
+    if (p.position > currentBitSize()) return false;
     if (m_mode == BSM_Read)
         m_readPos = p.position;
     else
-        m_writePos = p.position;
+        moveWriteCursor(p.position);
     m_mode = p.mode;
     return true;
 }
@@ -249,7 +251,7 @@ void BitStream::resetWritePosition() {
 void BitStream::setRollbackPoint() {
     m_rollback = true;
     getPosition(m_rollbackPosition);
-    m_rollbackBitSize = m_bitSize;
+    m_rollbackBitSize = currentBitSize();
 }
 
 void BitStream::rollback() {
@@ -257,6 +259,8 @@ void BitStream::rollback() {
     m_rollback = false;
     clearError();
     m_bitSize = m_rollbackBitSize;
+    m_sizeMark = m_writePos;
+    updateReadEnd();
 }
 
 void BitStream::reportOutOfRange(long long value, long long lower, long long upper) {

@@ -88,9 +88,11 @@ public:
         m_readPos = 0;
         m_writePos = 0;
         m_bitSize = 0;
+        m_sizeMark = 0;
         m_error = false;
         m_errorCode = BSE_None;
         updateFastEnd();
+        updateReadEnd();
         m_mode = 0;
         m_rollback = false;
         m_rollbackPosition = BSPosition();
@@ -205,15 +207,18 @@ public:
         return m_buffer;
     }
     unsigned int getBufferSize() const { return m_bufferSize; }
-    unsigned int getBitSize() const { return m_bitSize; }
+    unsigned int getBitSize() const { return currentBitSize(); }
     // Valid bits rounded up to whole bytes.
-    unsigned int getByteSize() const { return (m_bitSize + 7) / 8; }
+    unsigned int getByteSize() const { return (currentBitSize() + 7) / 8; }
     unsigned int getReadPosition() const { return m_readPos; }
     unsigned int getWritePosition() const { return m_writePos; }
     void setReadPosition(unsigned int bits) { m_readPos = bits; }
-    void setWritePositionRaw(unsigned int bits) { m_writePos = bits; }
+    void setWritePositionRaw(unsigned int bits) { moveWriteCursor(bits); }
     // Bits still readable from the read cursor.
-    unsigned int getBitsLeft() const { return m_bitSize > m_readPos ? m_bitSize - m_readPos : 0; }
+    unsigned int getBitsLeft() const {
+        const std::uint32_t size = currentBitSize();
+        return size > m_readPos ? size - m_readPos : 0;
+    }
     unsigned int getWriteLimit() const { return m_writeLimit; }
     void setWriteLimit(unsigned int bits) {
         m_writeLimit = bits;
@@ -229,7 +234,12 @@ public:
         updateFastEnd();
     }
     // Both cursors to 0 and read mode: how a receiver starts on a payload.
-    void startReading() { m_readPos = 0; m_writePos = 0; m_mode = BSM_Read; }
+    void startReading() {
+        m_readPos = 0;
+        moveWriteCursor(0);
+        updateReadEnd();
+        m_mode = BSM_Read;
+    }
 
     static const std::uint32_t m_compressionVectorBitTable[4];
     static const std::uint32_t m_highCompressionVectorBitTable[4];
@@ -284,6 +294,35 @@ private:
     static_assert(sizeof(CacheWord) == 8 && !std::is_same_v<CacheWord, std::uint64_t>,
                   "the word cache needs a 64-bit type other than the buffer's word type");
     enum class Octet : unsigned char {};
+
+    // Bit size.
+    //
+    // writeUInt's fast path leaves m_bitSize alone. The size is m_bitSize, raised to the
+    // write cursor once that has moved on from m_sizeMark (the cursor when m_bitSize was
+    // last brought up to date): writes only move the cursor forward, and everything else
+    // that moves it or sets the size brings m_bitSize up to date and the mark to the
+    // cursor first. The mark keeps a size set below the write cursor (setBitSize) until
+    // the next write passes it, as when every write raised the size at once.
+    std::uint32_t currentBitSize() const {
+        return (m_writePos != m_sizeMark && m_bitSize < m_writePos) ? m_writePos : m_bitSize;
+    }
+    void foldBitSize() {
+        m_bitSize = currentBitSize();
+        m_sizeMark = m_writePos;
+    }
+    void moveWriteCursor(std::uint32_t pos) {
+        m_bitSize = currentBitSize();
+        m_writePos = pos;
+        m_sizeMark = pos;
+    }
+    // m_readEnd: a read that ends at or before it lies within the size and has the 8 bytes
+    // from its first byte inside the buffer. It never passes the size: the size only
+    // shrinks through clear, setBitSize and rollback, which all recompute it; a read past it
+    // takes the slow path, which recomputes it from the current size.
+    void updateReadEnd() {
+        const std::uint64_t room = m_bufferSize >= 8 ? (static_cast<std::uint64_t>(m_bufferSize) - 7) * 8 : 0;
+        m_readEnd = m_bitSize < room ? m_bitSize : static_cast<std::uint32_t>(room);
+    }
 
     void setError(std::int32_t code) {
         m_error = true;
@@ -374,7 +413,9 @@ private:
     bool m_ownsBuffer = false;
     std::uint32_t m_readPos = 0;
     std::uint32_t m_writePos = 0;
-    std::uint32_t m_bitSize = 0;
+    std::uint32_t m_bitSize = 0;   // see "Bit size"
+    std::uint32_t m_sizeMark = 0;
+    std::uint32_t m_readEnd = 0;
     bool m_error = false;
     std::int32_t m_errorCode = BSE_None;
     BSPosition m_savedWritePosition;
@@ -443,7 +484,6 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
         m_cacheBit = static_cast<std::uint32_t>(end);
     }
     m_writePos = static_cast<std::uint32_t>(end);
-    if (m_bitSize < m_writePos) m_bitSize = m_writePos;
     return true;
 }
 
@@ -452,17 +492,22 @@ inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
     const std::uint32_t first = pos >> 3;
     std::uint32_t v;
-    if (__builtin_expect(bits - 1u < 32u && end <= m_bitSize && first + 8ull <= m_bufferSize, 1)) {
+    if (__builtin_expect(bits - 1u < 32u && end <= m_readEnd, 1)) {
         // The 8 bytes from the field's first byte hold it (at most 7 + 32 bits).
         v = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
     } else {
         if (bits - 1u >= 32u) return false;
+        foldBitSize();
+        updateReadEnd();
         if (end > m_bitSize) {
             setError(BSE_ReadOverflow);
             return false;
         }
         // Within the bit size, which never exceeds the buffer: the field is in the buffer.
-        v = getNearEnd(m_buffer, m_bufferSize, pos, bits);
+        if (first + 8ull <= m_bufferSize)
+            v = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
+        else
+            v = getNearEnd(m_buffer, m_bufferSize, pos, bits);
     }
     m_readPos = static_cast<std::uint32_t>(end);
     value = v;

@@ -132,7 +132,7 @@ public:
     void step() {
         BitStream& s = *m_stream;
         Model& m = m_model;
-        const unsigned int op = pick(100);
+        const unsigned int op = pick(104);
         if (op < 45) { // the common case: a field of 1 to 32 bits
             const unsigned int n = 1 + pick(32);
             const std::uint32_t v = word();
@@ -237,9 +237,13 @@ public:
             const std::uint32_t to = pick(m_size * 8 + 1);
             s.setWritePositionRaw(to);
             m.writePos = to;
-        } else {
+        } else if (op < 100) {
             s.setMode(0);
             m.mode = 0;
+        } else { // a size set by hand, mostly around or below the write cursor
+            const std::uint32_t bits = std::min<std::uint32_t>(pick(4) ? pick(m.writePos + 40) : pick(m_size * 8 + 1), m_size * 8);
+            s.setBitSize(bits);
+            m.bitSize = bits;
         }
     }
 
