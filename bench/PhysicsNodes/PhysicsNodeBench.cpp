@@ -27,6 +27,7 @@
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/SceneClasses.h"
+#include "support/BenchScene.h"
 #include "support/FakePlayer.h"
 
 using namespace kelo::ruv;
@@ -56,26 +57,8 @@ struct AllocationsPerIteration {
 
 constexpr unsigned int CID_NodeBenchTemplate = 990101;
 
-class NodeBenchTemplate : public ObjectTemplate {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_IObjectTemplate ? static_cast<IObjectTemplate*>(this) : nullptr;
-    }
-    unsigned int getClassID() override { return CID_NodeBenchTemplate; }
-    IObject* createObject() override { return new Object(this); }
-};
-
-class NodeBenchRegistry : public IClassServer {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase ? this : nullptr; }
-    void getClassList(std::vector<ClassRegInfo>& c) override {
-        getSceneClassList(c);
-        c.push_back({CID_NodeBenchTemplate, "kelo.ruv.world.NodeBenchTemplate", &createInstanceOf<NodeBenchTemplate>});
-    }
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-};
+using NodeBenchTemplate = kzrbench::PlainObjectTemplate<CID_NodeBenchTemplate>;
+using NodeBenchRegistry = kzrbench::SceneClassServer<NodeBenchTemplate, CID_NodeBenchTemplate>;
 
 // A 2 x 1 x 3 box for level 1.
 std::string nodeBenchBoxText() {
@@ -88,7 +71,7 @@ std::string nodeBenchBoxText() {
 struct NodeBenchWorld {
     NodeBenchWorld() {
         cm = new ClassManager;
-        registry = new NodeBenchRegistry;
+        registry = new NodeBenchRegistry("kelo.ruv.world.NodeBenchTemplate");
         cm->registerServer(registry);
         classManager = cm;
         repo = new SettingsRepostitory;

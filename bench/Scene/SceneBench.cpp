@@ -22,6 +22,7 @@
 #include "Scene/Object/QuadTreeCuller.h"
 #include "Scene/Object/SceneClasses.h"
 #include "Scene/Object/WorldServices.h"
+#include "support/BenchScene.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
@@ -51,26 +52,8 @@ struct AllocationCount {
     std::size_t start;
 };
 
-class BenchTemplate : public ObjectTemplate {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_IObjectTemplate ? static_cast<IObjectTemplate*>(this) : nullptr;
-    }
-    unsigned int getClassID() override { return 990001; }
-    IObject* createObject() override { return new Object(this); }
-};
-
-class Registry : public IClassServer {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase ? this : nullptr; }
-    void getClassList(std::vector<ClassRegInfo>& c) override {
-        getSceneClassList(c);
-        c.push_back({990001, "kelo.ruv.world.BenchTemplate", &createInstanceOf<BenchTemplate>});
-    }
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-};
+using BenchTemplate = kzrbench::PlainObjectTemplate<990001>;
+using Registry = kzrbench::SceneClassServer<BenchTemplate, 990001>;
 
 class Server : public IGameLogicState {
 public:
@@ -83,7 +66,7 @@ public:
 struct World {
     World() {
         cm = new ClassManager;
-        server = new Registry;
+        server = new Registry("kelo.ruv.world.BenchTemplate");
         cm->registerServer(server);
         classManager = cm;
         repo = new SettingsRepostitory;
