@@ -11,6 +11,7 @@
 namespace kelo::ruv::world {
 
 class BinTreeCuller : public ICuller {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     // A tree node; a leaf is also the handle given out for its object.
     class Node final : public CullerObject {
@@ -35,11 +36,6 @@ public:
     BinTreeCuller();
     ~BinTreeCuller() override;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return m_refCount; }
-    void release() override {
-        if (--m_refCount == 0) delete this;
-    }
     IBase* queryInterface(unsigned int iid) override;
     unsigned int getClassID() override { return CID_BinTreeCuller; }
 
@@ -80,7 +76,6 @@ private:
     void freeNode(Node* node);
 
     static constexpr std::size_t kBlockNodes = 4096;
-    unsigned int m_refCount = 1;
     Node* m_root = nullptr;
     std::vector<Node*> m_blocks; // storage of every node
     std::size_t m_blockUsed = kBlockNodes; // nodes handed out of the last block

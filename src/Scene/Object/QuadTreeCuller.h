@@ -45,15 +45,11 @@ struct QuadNode {
 };
 
 class QuadTreeCuller : public ICuller {
+    KZR_IMPLEMENT_REFCOUNT
 public:
     QuadTreeCuller();
     ~QuadTreeCuller() override;
 
-    void addRef() override { ++m_refCount; }
-    unsigned int getRef() override { return m_refCount; }
-    void release() override {
-        if (--m_refCount == 0) delete this;
-    }
     IBase* queryInterface(unsigned int iid) override;
     unsigned int getClassID() override { return CID_QuadTreeCuller; }
 
@@ -97,7 +93,6 @@ private:
     void freeCells();
     ObjectHolder* takeHolder();
 
-    unsigned int m_refCount = 1;
     int m_count = 0;
     QuadNode* m_root = nullptr;
     std::uint32_t m_stamp = 0;
