@@ -34,31 +34,17 @@ public:
 };
 
 // A vehicle with a driver, or a control point, as objects of the test template.
-class FakeVehicle : public scenetest::TestObject, public IPlayerControlObject {
+class FakeVehicle : public scenetest::TestObjectAs<IPlayerControlObject, IID_IPlayerControlObject> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
     void removeChildVehicle(IObject*) override {}
     IPlayer* getOccupingPlayer() override { return driver; }
     IPlayer* driver = nullptr;
 };
 
-class FakeControlPoint : public scenetest::TestObject, public IControlPoint {
+class FakeControlPoint : public scenetest::TestObjectAs<IControlPoint, IID_IControlPoint> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IControlPoint) return static_cast<IControlPoint*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
     int getTeam() override { return team; }
     void setTeam(unsigned int t) override { team = static_cast<int>(t); }
     float getTakeOverChangePerSecond() override { return rate; }

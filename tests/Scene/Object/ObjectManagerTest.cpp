@@ -58,16 +58,9 @@ TEST_F(ObjectManagerTest, ObjectsDestroyedWhileTheListIsEmptiedDieInTheSameCall)
     t->release();
 }
 
-class Seat : public TestObject, public IPlayerControlObject {
+class Seat : public scenetest::TestObjectAs<IPlayerControlObject, IID_IPlayerControlObject> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
     void removeChildVehicle(IObject* child) override {
         released.push_back(child);
         removeChild(child);

@@ -638,16 +638,9 @@ public:
     bool hits = true;
 };
 
-class SoldierObject : public TestObject, public ISoldier {
+class SoldierObject : public scenetest::TestObjectAs<ISoldier, IID_ISoldier> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_ISoldier) return static_cast<ISoldier*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
     anim::ISkeleton* getCollisionSkeleton(int) override { return skeleton; }
     anim::ISkeleton* skeleton = nullptr;
 };

@@ -39,6 +39,20 @@ public:
     int updates = 0;
 };
 
+// A test object that also answers interface `I` under id `Iid`.
+template <class I, unsigned int Iid>
+class TestObjectAs : public TestObject, public I {
+public:
+    explicit TestObjectAs(const IObjectTemplate* t) : TestObject(t) {}
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == Iid) return static_cast<I*>(this);
+        return TestObject::queryInterface(iid);
+    }
+    void addRef() override { TestObject::addRef(); }
+    unsigned int getRef() override { return TestObject::getRef(); }
+    void release() override { TestObject::release(); }
+};
+
 class TestTemplate : public ObjectTemplate {
     KZR_IMPLEMENT_REFCOUNT
 public:

@@ -54,16 +54,9 @@ public:
     io::NetworkableObjectBase view;
 };
 
-class ControlSeat : public TestObject, public world::IPlayerControlObject {
+class ControlSeat : public scenetest::TestObjectAs<world::IPlayerControlObject, IID_IPlayerControlObject> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
     void removeChildVehicle(IObject* child) override { removeChild(child); }
 };
 

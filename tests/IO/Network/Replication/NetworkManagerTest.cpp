@@ -63,16 +63,9 @@ public:
     io::NetworkableObjectBase view;
 };
 
-class Seat : public TestObject, public world::IPlayerControlObject {
+class Seat : public scenetest::TestObjectAs<world::IPlayerControlObject, IID_IPlayerControlObject> {
 public:
-    Seat(const IObjectTemplate* t, int pco) : TestObject(t), pcoId(pco) {}
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    Seat(const IObjectTemplate* t, int pco) : TestObjectAs(t), pcoId(pco) {}
     void removeChildVehicle(IObject* child) override { removeChild(child); }
     int getPcoId() const override { return pcoId; }
     bool isOccupied() override { return occupied; }

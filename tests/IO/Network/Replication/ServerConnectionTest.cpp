@@ -40,16 +40,9 @@ public:
     io::NetworkableObjectBase view;
 };
 
-class Projectile : public TestObject, public world::IProjectileObject {
+class Projectile : public scenetest::TestObjectAs<world::IProjectileObject, IID_IProjectileObject> {
 public:
-    using TestObject::TestObject;
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IProjectileObject) return static_cast<IProjectileObject*>(this);
-        return TestObject::queryInterface(iid);
-    }
-    void addRef() override { TestObject::addRef(); }
-    unsigned int getRef() override { return TestObject::getRef(); }
-    void release() override { TestObject::release(); }
+    using TestObjectAs::TestObjectAs;
 };
 
 class ServerConnectionTest : public SceneFixture {
