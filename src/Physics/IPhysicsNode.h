@@ -146,9 +146,13 @@ public:
 
 private:
     friend class PhysicsNodeList;
+    friend class PhysicsNodeManager;
     IPhysicsNode* m_listPrev = nullptr;
     IPhysicsNode* m_listNext = nullptr;
     bool m_registered = false;
+    // Set by the node manager on registration: which built-in node class the node is exactly
+    // (0 for any other), so its tick can step it without dispatching through the interface.
+    unsigned char m_tickKind = 0;
 };
 
 } // namespace kelo::ruv::world

@@ -284,8 +284,7 @@ bool PhysicsNode::stateIsFinite() const {
            finite(m_positionalFriction) && finite(m_rotationalFriction);
 }
 
-void PhysicsNode::reset(bool full) {
-    PointPhysicsNode::reset(full);
+void PhysicsNode::clearRigidStep() {
     m_hasContact = false;
     m_rotationalSpeed = Vec3();
     m_angularIntegrationVelocity = Vec3();
@@ -295,6 +294,11 @@ void PhysicsNode::reset(bool full) {
     m_localAngularSpeed = Vec3();
     m_frictionCount = 0;
     m_isInAir = true;
+}
+
+void PhysicsNode::reset(bool full) {
+    PointPhysicsNode::reset(full);
+    clearRigidStep();
     if (!full) return;
     m_prevTransformationUnset = true;
     m_historyIndex = 0;
@@ -361,16 +365,7 @@ void PhysicsNode::updatePhysics(float dt) {
         // A root body's own sleepiness is already its sleepiness.
         if (root && root != this) setSleepiness(root->getSleepiness());
         if (getIsSleeping()) reset(false);
-        IResponsePhysics* response = m_object ? m_object->responsePhysics : nullptr;
-        IObject* heavier = nullptr;
-        if (response && response->getClassID() == CID_ResponsePhysics && heavierObjectOf &&
-            heavierObjectOf(response, &heavier)) {
-            // What this body rested on woke up or went away: it must not hang in the air.
-            if (!heavier || !heavier->physicsNode || !heavier->physicsNode->getIsSleeping()) {
-                setIsAwake();
-                if (forgetHeavierObject) forgetHeavierObject(response);
-            }
-        }
+        wakeIfSupportGone();
         return;
     }
 
@@ -384,6 +379,45 @@ void PhysicsNode::updatePhysics(float dt) {
     m_positionalAcceleration.y += gravity() * k * m_gravityModifier;
     m_isInAir = true;
     if (!stateIsFinite()) recoverFromNonFinite();
+}
+
+void PhysicsNode::wakeIfSupportGone() {
+    IResponsePhysics* response = m_object ? m_object->responsePhysics : nullptr;
+    IObject* heavier = nullptr;
+    if (response && response->getClassID() == CID_ResponsePhysics && heavierObjectOf &&
+        heavierObjectOf(response, &heavier)) {
+        // What this body rested on woke up or went away: it must not hang in the air.
+        if (!heavier || !heavier->physicsNode || !heavier->physicsNode->getIsSleeping()) {
+            setIsAwake();
+            if (forgetHeavierObject) forgetHeavierObject(response);
+        }
+    }
+}
+
+void PhysicsNode::stepExact(float dt, const TickSystem& system) {
+    // The general step's path for an enabled root body that sleeps (sleepiness 0 or below)
+    // and is no soldier: at sleepiness 0 a motion test that finds it at rest only makes it
+    // sleepier, which leaves 0 as it is; then the state is cleared and the support checked.
+    if (m_enabled && m_sleepiness <= 0 && m_soldierTemplate == 0 && m_object) {
+        IObject* rootObject = m_object;
+        if (m_object->flags & OFRoot)
+            m_object->cachedRoot = m_object;
+        else
+            rootObject = getRootParent(m_object);
+        if (rootObject->physicsNode == this) {
+            const bool atRest = m_sleepiness < 0 ||
+                                (m_motionRingsAtRest && m_motionSampleStarted && m_rotationalSpeed == Vec3() &&
+                                 m_object->getAbsolutePosition() == m_motionSamplePosition);
+            if (atRest) {
+                // reset(false) with the tick's gravity.
+                clearStep(system.gravity);
+                clearRigidStep();
+                wakeIfSupportGone();
+                return;
+            }
+        }
+    }
+    PhysicsNode::updatePhysics(dt);
 }
 
 void PhysicsNode::updatePositionalPhysics(float dt) {

@@ -105,6 +105,10 @@ public:
 
     void reset(bool full) override;
     void updatePhysics(float dt) override;
+    // updatePhysics of a node whose class is exactly this one (the node manager knows). A
+    // sleeping root body at rest only clears its state and checks what it rests on, so that
+    // tick is taken here without the general step's dispatched calls.
+    void stepExact(float dt, const TickSystem& system);
     void updatePositionalPhysics(float dt) override;
     virtual void updateRotationalPhysics(float dt);
 
@@ -144,6 +148,11 @@ protected:
     bool stateIsFinite() const;
     // Whether the underwater rotation damping applies to the object's template.
     bool floatsUnderWater();
+    // A sleeping body whose heavier support woke up or went away wakes, so it does not hang
+    // in the air.
+    void wakeIfSupportGone();
+    // What reset(false) clears of this class's own state.
+    void clearRigidStep();
 
     // Continues the base's block of state that reset(false) clears, then what the motion
     // test of every tick reads, so a resting body's tick touches few cache lines.

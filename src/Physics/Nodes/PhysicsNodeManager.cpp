@@ -1,9 +1,13 @@
 #include "Physics/Nodes/PhysicsNodeManager.h"
 
+#include <typeinfo>
+
 #include "Physics/Collision/CollisionManager.h"
 #include "Physics/IPhysicsNode.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/Nodes/LatencyCompensation.h"
+#include "Physics/Nodes/PhysicsNode.h"
+#include "Physics/Nodes/PointPhysicsNode.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "Scene/Object/WorldServices.h"
@@ -12,6 +16,36 @@ namespace kelo::ruv::world {
 
 namespace {
 bool isDisabled(const IObject* object) { return object && (object->flags & OFDisabled); }
+
+// The classes a tick steps without dispatching through the interface (IPhysicsNode::m_tickKind).
+enum : unsigned char { TickDispatched = 0, TickPoint = 1, TickRigid = 2 };
+
+unsigned char tickKindOf(IPhysicsNode* node) {
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(PointPhysicsNode)) return TickPoint;
+    if (type == typeid(PhysicsNode)) return TickRigid;
+    return TickDispatched;
+}
+
+// Whether a tick leaves the node of the object alone: the object or its root is disabled.
+// A root object answers for itself, as getRootParent would (and caches it the same way).
+bool tickSkipsObject(IObject* object) {
+    if (!object) return false;
+    IObject* root = object;
+    if (object->flags & OFRoot)
+        object->cachedRoot = object;
+    else
+        root = getRootParent(object);
+    return isDisabled(root) || isDisabled(object);
+}
+
+// The tick of a node whose class is exactly Node: its own answers, read without dispatch.
+template <class Node>
+void stepExactNode(Node* node, float dt, const PointPhysicsNode::TickSystem& system) {
+    if (tickSkipsObject(node->StaticPhysicsNode::getObject())) return;
+    if (node->PointPhysicsNode::getHasSeparatePhysicsUpdate() || !node->StaticPhysicsNode::getEnabled()) return;
+    node->stepExact(dt, system);
+}
 } // namespace
 
 PhysicsNodeManager::PhysicsNodeManager() {
@@ -26,6 +60,7 @@ IBase* PhysicsNodeManager::queryInterface(unsigned int iid) {
 void PhysicsNodeManager::addPhysicsNode(IPhysicsNode* node) {
     if (!node || node->isRegistered() || !node->getIsMobile()) return;
     m_nodes.pushFront(node);
+    node->m_tickKind = tickKindOf(node);
     node->reset(true);
 }
 
@@ -42,10 +77,14 @@ void PhysicsNodeManager::update(float dt, int, IPhysicsNode* only) {
         if (only->getEnabled()) only->updatePhysics(dt);
         return;
     }
-    for (IPhysicsNode* node = m_nodes.front(); node; node = PhysicsNodeList::next(node)) {
-        IObject* object = node->getObject();
-        if (object && isDisabled(getRootParent(object))) continue;
-        if (isDisabled(object)) continue;
+    const PointPhysicsNode::TickSystem system = PointPhysicsNode::readTickSystem();
+    for (IPhysicsNode* node = m_nodes.front(); node; node = node->m_listNext) {
+        switch (node->m_tickKind) {
+        case TickPoint: stepExactNode(static_cast<PointPhysicsNode*>(node), dt, system); continue;
+        case TickRigid: stepExactNode(static_cast<PhysicsNode*>(node), dt, system); continue;
+        default: break;
+        }
+        if (tickSkipsObject(node->getObject())) continue;
         if (node->getHasSeparatePhysicsUpdate() || !node->getEnabled()) continue;
         node->updatePhysics(dt);
     }

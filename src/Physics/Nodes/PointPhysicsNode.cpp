@@ -35,6 +35,11 @@ void PointPhysicsNode::recoverFromNonFinite() {
 
 float PointPhysicsNode::gravity() const { return basicPhysicsSystem ? basicPhysicsSystem->getGravity() : -14.73f; }
 
+PointPhysicsNode::TickSystem PointPhysicsNode::readTickSystem() {
+    if (!basicPhysicsSystem) return {-14.73f, Vec3()};
+    return {basicPhysicsSystem->getGravity(), basicPhysicsSystem->getWind()};
+}
+
 void PointPhysicsNode::setAbsoluteTransformation(const Mat4& m) {
     for (int i = 0; i < 4; ++i)
         if (!acceptInput(m.getRow(i)) || !std::isfinite(m.m[i][3])) return;
@@ -98,29 +103,92 @@ void PointPhysicsNode::setLinearIntegrationVelocity(const Vec3& v) {
 }
 
 void PointPhysicsNode::reset(bool full) {
+    if (!full) return clearStep(gravity());
     m_positionalSpeed = Vec3();
     m_positionalAcceleration = Vec3();
     m_localLinearSpeed = Vec3();
     m_linearIntegrationVelocity = Vec3();
     m_absolutePositionalSpeed = Vec3();
-    if (full) {
-        m_prevAbsolutePosition = m_object ? m_object->getAbsolutePosition() : Vec3();
-        if (!finite(m_prevAbsolutePosition)) m_prevAbsolutePosition = Vec3();
-        m_underWater = 0.0f;
-    } else {
-        m_positionalAcceleration.y = gravity() * m_gravityModifier;
-        if (!std::isfinite(m_positionalAcceleration.y)) m_positionalAcceleration.y = 0.0f;
-    }
+    m_prevAbsolutePosition = m_object ? m_object->getAbsolutePosition() : Vec3();
+    if (!finite(m_prevAbsolutePosition)) m_prevAbsolutePosition = Vec3();
+    m_underWater = 0.0f;
 }
+
+void PointPhysicsNode::clearStep(float gravity) {
+    m_positionalSpeed = Vec3();
+    m_localLinearSpeed = Vec3();
+    m_linearIntegrationVelocity = Vec3();
+    m_absolutePositionalSpeed = Vec3();
+    // The next step's gravity is preloaded.
+    const float preload = gravity * m_gravityModifier;
+    m_positionalAcceleration = Vec3(0.0f, std::isfinite(preload) ? preload : 0.0f, 0.0f);
+}
+
+namespace {
+// The drag modifier of a point mass at an underwater depth: 25 times stronger from 0.1 down.
+// Out of water (the common case) the division would give 0 as well.
+float pointDragModifier(float underWater) {
+    const float u = underWater == 0.0f ? 0.0f : std::min(underWater / 0.1f, 1.0f);
+    return 1.0f - u + 25.0f * u;
+}
+} // namespace
 
 void PointPhysicsNode::updatePhysics(float dt) {
     if (!m_enabled) return;
-    if (m_drag > 0.0f) {
-        // Out of water (the common case) the division would give 0 as well.
-        const float u = m_underWater == 0.0f ? 0.0f : std::min(m_underWater / 0.1f, 1.0f);
-        updatePositionalDragSimple(0.1f, 1.0f - u + 25.0f * u);
-    }
+    if (m_drag > 0.0f) updatePositionalDragSimple(0.1f, pointDragModifier(m_underWater));
     updatePositionalPhysics(dt);
+    m_positionalAcceleration.y += gravity() * m_gravityModifier;
+    if (!finite(m_positionalAcceleration)) recoverFromNonFinite();
+}
+
+bool PointPhysicsNode::stepInRegisters(float dt, const TickSystem& system) {
+    // Read first: the object's answer is the only value kept across a call.
+    const Vec3 placed = m_object ? m_object->getAbsolutePosition() : Vec3();
+    // The drag, as updatePositionalDragSimple with the sphere of radius 0.1.
+    Vec3 acceleration = m_positionalAcceleration;
+    if (m_drag > 0.0f && m_mass > 0.0f && std::isfinite(m_mass)) {
+        const float modifier = pointDragModifier(m_underWater);
+        const Vec3 relative = m_positionalSpeed * modifier - system.wind;
+        const float pi = 3.1415927f;
+        const float radius = 0.1f;
+        acceleration += relative * (-pi * radius * radius * m_drag) / m_mass;
+        zeroSmall(acceleration);
+    }
+    // The trapezoid step, as updatePositionalPhysics.
+    Vec3 speed = m_positionalSpeed;
+    speed += m_localLinearSpeed;
+    capSpeed(speed);
+    zeroSmall(speed);
+    const Vec3 oldSpeed = speed;
+    speed += acceleration * dt;
+    capSpeed(speed);
+    zeroSmall(speed);
+    Vec3 integration = (oldSpeed + speed) * 0.5f;
+    zeroSmall(integration);
+    const Vec3 position = placed + integration * dt;
+    // One check for all the general step checks on the way: a value that is not finite stays
+    // so through every later sum, product, cap (a cap turns an infinite component into NaN)
+    // and zeroing, so it reaches the speed, or the integration speed or position.
+    if ((finite(speed) & finite(integration) & (!m_object || finite(position))) == 0) return false;
+    m_positionalSpeed = speed;
+    m_linearIntegrationVelocity = integration;
+    if (m_object) m_object->setAbsolutePosition(position);
+    m_localLinearSpeed = Vec3();
+    // The cleared accumulator gets the next step's gravity.
+    acceleration = Vec3();
+    acceleration.y += system.gravity * m_gravityModifier;
+    m_positionalAcceleration = acceleration;
+    if (!finite(m_positionalAcceleration)) recoverFromNonFinite();
+    return true;
+}
+
+void PointPhysicsNode::stepExact(float dt, const TickSystem& system) {
+    if (!m_enabled) return;
+    if (stepInRegisters(dt, system)) return;
+    // A value on the way was not finite and nothing was stored yet: the general step refuses
+    // or resets as it does for any node.
+    if (m_drag > 0.0f) PointPhysicsNode::updatePositionalDragSimple(0.1f, pointDragModifier(m_underWater));
+    PointPhysicsNode::updatePositionalPhysics(dt);
     m_positionalAcceleration.y += gravity() * m_gravityModifier;
     if (!finite(m_positionalAcceleration)) recoverFromNonFinite();
 }

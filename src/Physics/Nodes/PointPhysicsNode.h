@@ -59,6 +59,16 @@ public:
     void reset(bool full) override;
     void updatePhysics(float dt) override;
     void postFrameUpdate() override;
+    // What every node reads of the physics system in a tick, read once by the node manager.
+    struct TickSystem {
+        float gravity;
+        Vec3 wind;
+    };
+    static TickSystem readTickSystem();
+    // updatePhysics of a node whose class is exactly this one (the node manager knows):
+    // the same step with its drag and integration bound directly instead of dispatched,
+    // and the tick's gravity and wind.
+    void stepExact(float dt, const TickSystem& system);
 
     // Sleep is a counter: the node sleeps while disabled or at sleepiness 0 or below.
     bool getIsSleeping() override { return !m_enabled || m_sleepiness <= 0; }
@@ -90,13 +100,19 @@ protected:
     bool refuseInput();
     // Logs once per node that a step produced a non-finite state, and resets fully.
     void recoverFromNonFinite();
-    void capSpeed() {
-        if (m_positionalSpeed.lengthSq() > g_maxSpeed * g_maxSpeed) {
-            m_positionalSpeed.normalize();
-            m_positionalSpeed *= g_maxSpeed;
+    void capSpeed() { capSpeed(m_positionalSpeed); }
+    static void capSpeed(Vec3& speed) {
+        if (speed.lengthSq() > g_maxSpeed * g_maxSpeed) {
+            speed.normalize();
+            speed *= g_maxSpeed;
         }
     }
     float gravity() const;
+    // stepExact's usual path: the whole step on copies of the state, stored at the end. False,
+    // with nothing stored, when a value on the way is not finite.
+    bool stepInRegisters(float dt, const TickSystem& system);
+    // reset(false) of this class with the given gravity.
+    void clearStep(float gravity);
 
     // Adds to the speed (non-finite input refused), then caps and cleans it: the body of
     // addPositionalSpeed, inlined into the steps.

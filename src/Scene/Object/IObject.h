@@ -254,7 +254,8 @@ public:
     // Control points and object spawners set it; the game's reset of all objects skips
     // every object whose root has it.
     std::uint8_t exemptFromReset = 0;
-    // Only the object manager reads and writes it: true while on its grid refresh list.
+    // True while on the object manager's grid refresh list; only the manager writes it, and
+    // an object that moves again reads it to skip asking twice.
     bool gridRefreshMark = false;
 
     // True only while forceDestroy runs.

@@ -218,6 +218,10 @@ void Object::setTransformationIsDirty() {
     flags |= OFGeometryDirty | OFTransformChanged;
     if (wasDirty) return;
     flags |= OFInverseDirty | OFTransformDirty;
+    if (firstChild) setChildTransformationsDirty();
+}
+
+void Object::setChildTransformationsDirty() {
     for (IObject* c = firstChild; c; c = c->getNextSibling())
         if (auto* o = dynamic_cast<Object*>(c)) o->setTransformationIsDirty();
         else c->flags |= OFGeometryDirty | OFTransformChanged | OFInverseDirty | OFTransformDirty;
@@ -225,7 +229,8 @@ void Object::setTransformationIsDirty() {
 
 void Object::transformationWasUpdated() {
     setTransformationIsDirty();
-    if (!parent && objectManager) objectManager->refreshGridObject(this);
+    // A root already on the manager's refresh list needs no second call.
+    if (!parent && objectManager && !gridRefreshMark) objectManager->refreshGridObject(this);
 }
 
 IBase** Object::cachedSlot(unsigned int iid) {
@@ -321,12 +326,7 @@ void Object::setNotInAI(bool on) {
 
 // Transformations ------------------------------------------------------------------------
 
-const Mat4& Object::getAbsoluteTransformation() {
-    if ((flags & OFTransformDirty) && !(flags & OFAbsolute) && parent && m_relative)
-        m_absolute.mult(*m_relative, parent->getAbsoluteTransformation());
-    flags &= ~OFTransformDirty;
-    return m_absolute;
-}
+void Object::deriveAbsolute() { m_absolute.mult(*m_relative, parent->getAbsoluteTransformation()); }
 
 const Mat4& Object::getInvAbsoluteTransformation() {
     if (!m_inverse) m_inverse = new Mat4();

@@ -42,7 +42,13 @@ public:
 
     Vec3 getAbsolutePosition() override { return getAbsoluteTransformation().getTranslation(); }
     void setAbsolutePosition(const Vec3& position) override;
-    const Mat4& getAbsoluteTransformation() override;
+    // Final so the position paths read it without another dispatch; a child's matrix is
+    // derived from its parent's only when it is dirty.
+    const Mat4& getAbsoluteTransformation() final {
+        if ((flags & OFTransformDirty) && !(flags & OFAbsolute) && parent && m_relative) deriveAbsolute();
+        flags &= ~OFTransformDirty;
+        return m_absolute;
+    }
     const Mat4& getInvAbsoluteTransformation() override;
     void setAbsoluteTransformation(const Mat4& m) override;
     const Mat4& getVisualAbsoluteTransformation() override { return getAbsoluteTransformation(); }
@@ -105,6 +111,10 @@ public:
 private:
 
     void disableChange(bool disabled);
+    void deriveAbsolute();
+    // The children's part of setTransformationIsDirty (kept apart so the object's own part
+    // stays small enough to inline into the setters).
+    void setChildTransformationsDirty();
     void markRootResponseDirty();
     IBase** cachedSlot(unsigned int iid);
     float computeRadius(bool visual);

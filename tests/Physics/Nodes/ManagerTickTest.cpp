@@ -1,0 +1,286 @@
+// The node manager's tick steps point masses and rigid bodies itself, without dispatch: each
+// node it steps must end every tick bit for bit where its own updatePhysics takes a twin
+// (speeds, accelerations, sleep, the object's placement and the messages), including the
+// refusals and resets of non-finite values, sleeping bodies that are disturbed and parts.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Physics/Nodes/PhysicsNode.h"
+#include "Physics/Nodes/StaticResponse.h"
+#include "Physics/Nodes/StandIn/NodeStandIns.h"
+#include "Physics/Nodes/NodeWorld.h"
+#include "support/LogCapture.h"
+
+namespace scenetest {
+namespace {
+
+constexpr float TwinTick = 1.0f / 30;
+constexpr unsigned int CID_TwinSoldierTemplate = 38035;
+
+bool twinSameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+std::string twinText(const Vec3& v) {
+    std::ostringstream s;
+    s << std::setprecision(9) << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+
+int twinLogLines(const kzrtest::LogCapture& log, const std::string& name) {
+    int n = 0;
+    for (const auto& l : log.lines()) n += l.text.find(name) != std::string::npos;
+    return n;
+}
+
+// A mesh-kind response whose support the test decides: held, and gone.
+class TwinSupportResponse : public StaticResponsePhysics {
+public:
+    unsigned int getClassID() override { return CID_ResponsePhysics; }
+    bool holds = false;
+};
+bool twinSupportOf(IResponsePhysics* r, IObject** object) {
+    *object = nullptr;
+    return static_cast<TwinSupportResponse*>(r)->holds;
+}
+void twinForgetSupport(IResponsePhysics* r) { static_cast<TwinSupportResponse*>(r)->holds = false; }
+
+// A point mass with its own drag hook: the manager must still dispatch to it.
+class TwinDragHook : public PointPhysicsNode {
+public:
+    void updatePositionalDragSimple(float radius, float modifier) override {
+        ++calls;
+        PointPhysicsNode::updatePositionalDragSimple(radius, modifier);
+    }
+    int calls = 0;
+};
+
+// What a case does to a node (and its object) once before the first tick, and before tick t.
+using TwinSetup = std::function<void(IPhysicsNode&, TestObject&)>;
+using TwinDisturb = std::function<void(int, IPhysicsNode&, TestObject&)>;
+
+struct TwinCase {
+    const char* name;
+    TwinSetup setup;
+    TwinDisturb disturb;
+    unsigned int templateClass = CID_TestTemplate;
+};
+
+class ManagerTickTest : public NodeWorld {
+protected:
+    ~ManagerTickTest() override {
+        heavierObjectOf = nullptr;
+        forgetHeavierObject = nullptr;
+    }
+
+    // Node a is registered and stepped by the manager; node b, its twin, by updatePhysics.
+    template <class Node>
+    void runTwins(const TwinCase& c, bool withBox, int ticks = 40) {
+        SCOPED_TRACE(c.name);
+        kzrtest::LogCapture log;
+        TestObject* o[2];
+        IPhysicsNode* n[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = std::string(i == 0 ? "twin-a-" : "twin-b-") + c.name;
+            o[i] = place(name, Vec3(1, 50, 2), c.templateClass);
+            o[i]->setName(name);
+            if (withBox) attachBox(o[i], Vec3(-1, -0.5f, -2), Vec3(1, 0.5f, 2));
+            n[i] = attachNode<Node>(o[i]);
+        }
+        nodes->addPhysicsNode(n[0]);
+        n[1]->reset(true);
+        for (int i = 0; i < 2; ++i)
+            if (c.setup) c.setup(*n[i], *o[i]);
+        for (int t = 0; t < ticks; ++t) {
+            for (int i = 0; i < 2; ++i)
+                if (c.disturb) c.disturb(t, *n[i], *o[i]);
+            nodes->update(TwinTick, 0, nullptr);
+            n[1]->updatePhysics(TwinTick);
+            for (int i = 0; i < 2; ++i) n[i]->postFrameUpdate();
+            if (!expectTwins(*n[0], *n[1], *o[0], *o[1], t)) break;
+        }
+        EXPECT_EQ(twinLogLines(log, o[0]->getName()), twinLogLines(log, o[1]->getName()));
+        nodes->removePhysicsNode(n[0]);
+    }
+
+    bool expectTwins(IPhysicsNode& a, IPhysicsNode& b, TestObject& oa, TestObject& ob, int tick) {
+        const struct {
+            const char* what;
+            const Vec3& (IPhysicsNode::*get)();
+        } vectors[] = {
+            {"speed", &IPhysicsNode::getPositionalSpeed},
+            {"acceleration", &IPhysicsNode::getPositionalAcceleration},
+            {"local speed", &IPhysicsNode::getLocalLinearSpeed},
+            {"integration speed", &IPhysicsNode::getLinearIntegrationVelocity},
+            {"measured speed", &IPhysicsNode::getAbsolutePositionalSpeed},
+            {"turn speed", &IPhysicsNode::getRotationalSpeed},
+            {"turn acceleration", &IPhysicsNode::getRotationalAcceleration},
+            {"angular integration", &IPhysicsNode::getAngularIntegrationVelocity},
+            {"friction", &IPhysicsNode::getPositionalFriction},
+            {"turn friction", &IPhysicsNode::getRotationalFriction},
+            {"local turn speed", &IPhysicsNode::getLocalAngularSpeed},
+        };
+        bool same = true;
+        for (const auto& v : vectors) {
+            const Vec3 va = (a.*v.get)(), vb = (b.*v.get)();
+            if (!twinSameBits(va, vb)) {
+                ADD_FAILURE() << "tick " << tick << ": " << v.what << " " << twinText(va) << " vs " << twinText(vb);
+                same = false;
+            }
+        }
+        if (a.getSleepiness() != b.getSleepiness() || a.getHasContact() != b.getHasContact() ||
+            a.getIsInAir() != b.getIsInAir()) {
+            ADD_FAILURE() << "tick " << tick << ": sleepiness " << a.getSleepiness() << " vs " << b.getSleepiness();
+            same = false;
+        }
+        if (std::memcmp(&oa.getAbsoluteTransformation(), &ob.getAbsoluteTransformation(), sizeof(Mat4)) != 0) {
+            ADD_FAILURE() << "tick " << tick << ": placement " << twinText(oa.getAbsolutePosition()) << " vs "
+                          << twinText(ob.getAbsolutePosition());
+            same = false;
+        }
+        return same;
+    }
+};
+
+TEST_F(ManagerTickTest, PointMassesStepAsTheirOwnUpdate) {
+    const TwinCase cases[] = {
+        {"falling with drag",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(0.2f);
+             n.setPositionalSpeed(Vec3(3, 0, 1));
+         },
+         nullptr},
+        {"under water",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(0.5f);
+             n.setMass(4.0f);
+             n.setUnderWater(0.05f);
+             n.setPositionalSpeed(Vec3(0, -2, 5));
+         },
+         nullptr},
+        {"at the speed cap",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setGravityModifier(2.0f);
+             n.setPositionalSpeed(Vec3(1499.9f, 0, 0.001f));
+         },
+         nullptr},
+        // Along x the speed crosses zero: the mean of the two speeds is below the smallest kept.
+        {"small components", [](IPhysicsNode& n, TestObject&) { n.setGravityModifier(0.0f); },
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t % 3) return;
+             n.setPositionalSpeed(Vec3(3e-6f, 3, -1e-3f));
+             n.setPositionalAcceleration(Vec3(-1.77e-4f, 1e-5f, 0.03f));
+         }},
+        {"impulses and pushes",
+         [](IPhysicsNode& n, TestObject&) { n.setDrag(0.3f); },
+         [](int t, IPhysicsNode& n, TestObject& o) {
+             if (t % 4 == 1) n.addRelativeImpulse(Vec3(), Vec3(0, 4, -1));
+             if (t % 5 == 2) n.addSpeedAtAbsolutePosition(Vec3(), Vec3(2000, 0, 0)); // not capped here
+             if (t == 7) o.setAbsolutePosition(Vec3(-4, 20, 9));
+         }},
+        {"bad mass", [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(1.0f);
+             n.setMass(0.0f);
+             n.setPositionalSpeed(Vec3(5, 0, 0));
+         },
+         nullptr},
+        // Non-finite values on the way: the drag is refused, gravity overflows the step.
+        {"drag beyond float",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(1e30f);
+             n.setMass(1e-30f);
+             n.setPositionalSpeed(Vec3(1000, 0, 0));
+         },
+         nullptr},
+        {"gravity beyond float",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setGravityModifier(3e38f);
+             n.setPositionalSpeed(Vec3(0, -1e30f, 0));
+         },
+         nullptr},
+    };
+    for (const TwinCase& c : cases) runTwins<PointPhysicsNode>(c, false);
+
+    // Without a physics system: the default gravity and still air.
+    basicPhysicsSystem = nullptr;
+    runTwins<PointPhysicsNode>(cases[0], false, 5);
+    basicPhysicsSystem = &system;
+}
+
+TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
+    const auto asleep = [](IPhysicsNode& n, TestObject&) { n.setIsSleeping(); };
+    const TwinCase cases[] = {
+        {"awake and turning",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(0.5f);
+             n.setPositionalSpeed(Vec3(1, 0, 2));
+             n.setRotationalSpeed(Vec3(0.5f, 1, 0));
+         },
+         nullptr},
+        {"settling", [](IPhysicsNode& n, TestObject&) { n.setSleepTimeout(4); }, nullptr},
+        {"asleep", asleep, nullptr},
+        {"asleep, then moved", asleep,
+         [](int t, IPhysicsNode&, TestObject& o) {
+             if (t == 20) o.setAbsolutePosition(o.getAbsolutePosition() + Vec3(0.2f, 0, 0));
+             if (t == 30) o.setAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 0.01f));
+         }},
+        {"asleep, then turned", asleep,
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t == 20) n.setRotationalSpeed(Vec3(0, 1, 0));
+             if (t == 30) n.setRotationalSpeed(Vec3(0, 3, 0));
+         }},
+        {"asleep, then pushed and woken", asleep,
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t == 10) n.setPositionalSpeed(Vec3(3, 0, 0));
+             if (t == 20) n.setIsAwake();
+         }},
+        {"asleep, gravity changes", asleep,
+         [this](int t, IPhysicsNode&, TestObject&) { system.setGravity(t < 20 ? -14.73f : -4.0f); }},
+        {"held asleep", [](IPhysicsNode& n, TestObject&) { n.setSleepiness(-2); }, nullptr},
+        {"soldier asleep", asleep, nullptr, CID_TwinSoldierTemplate},
+        {"part of an object without a node", asleep,
+         [this](int t, IPhysicsNode&, TestObject& o) {
+             if (t == 5) place(o.getName() + "-holder", Vec3(0, 40, 0))->addChild(&o);
+         }},
+    };
+    for (const TwinCase& c : cases) runTwins<PhysicsNode>(c, true);
+    system.setGravity(-14.73f);
+
+    // A sleeping body whose support goes wakes, stepped either way.
+    heavierObjectOf = twinSupportOf;
+    forgetHeavierObject = twinForgetSupport;
+    runTwins<PhysicsNode>({"support goes", asleep,
+                           [](int t, IPhysicsNode&, TestObject& o) {
+                               if (t == 0) {
+                                   auto* response = new TwinSupportResponse;
+                                   response->setObject(&o);
+                                   o.setComponent(IID_IResponsePhysics, response);
+                                   response->release();
+                               }
+                               if (t == 15) static_cast<TwinSupportResponse*>(o.responsePhysics)->holds = true;
+                           }},
+                          true);
+}
+
+TEST_F(ManagerTickTest, DerivedNodesAndNodesWithoutObjectsAreSteppedToo) {
+    TwinDragHook* hooked = attachNode<TwinDragHook>(place("hooked", Vec3()));
+    hooked->setDrag(0.5f);
+    PointPhysicsNode loose;
+    nodes->addPhysicsNode(hooked);
+    nodes->addPhysicsNode(&loose);
+    loose.setPositionalSpeed(Vec3(2, 0, 0));
+    nodes->update(TwinTick, 0, nullptr);
+    nodes->update(TwinTick, 0, nullptr);
+    EXPECT_EQ(hooked->calls, 2) << "a class of its own keeps its hooks";
+    EXPECT_FLOAT_EQ(loose.getPositionalSpeed().x, 2.0f);
+    EXPECT_FLOAT_EQ(loose.getPositionalAcceleration().y, -14.73f);
+    nodes->removePhysicsNode(&loose);
+    nodes->removePhysicsNode(hooked);
+}
+
+} // namespace
+} // namespace scenetest
