@@ -249,6 +249,20 @@ Fields makeFields(std::uint32_t i) {
                   (i * 11) & 0xFFFFFF};
 }
 
+// Every field of every packet read back as written: checked after the timed loop, the same
+// way for both sides.
+bool sameFields(const std::vector<Fields>& a, const std::vector<Fields>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Fields &x = a[i], &y = b[i];
+        if (x.b0 != y.b0 || x.b1 != y.b1 || x.b2 != y.b2 || x.r0 != y.r0 || x.r1 != y.r1 || x.f7 != y.f7 ||
+            x.f10 != y.f10 || x.f16 != y.f16 || x.f32 != y.f32 || x.f3 != y.f3 || x.f5 != y.f5 || x.f12 != y.f12 ||
+            x.f24 != y.f24)
+            return false;
+    }
+    return true;
+}
+
 // The reference: a 64-bit scratch word, constant widths, one store per full word.
 struct RefPacker {
     std::uint64_t* out;
@@ -330,8 +344,7 @@ void BM_TypedFieldsBitStream(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(&in[kPackets - 1].f24, &out[kPackets - 1].f24, 4) != 0 || in[7].r1 != out[7].r1)
-        state.SkipWithError("round trip differs");
+    if (!sameFields(in, out)) state.SkipWithError("round trip differs");
     state.SetItemsProcessed(state.iterations() * kPackets);
 }
 BENCHMARK(BM_TypedFieldsBitStream);
@@ -377,7 +390,7 @@ void BM_TypedFieldsReferencePacker(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    if (in[kPackets - 1].f24 != out[kPackets - 1].f24 || in[7].r1 != out[7].r1) state.SkipWithError("round trip differs");
+    if (!sameFields(in, out)) state.SkipWithError("round trip differs");
     state.SetItemsProcessed(state.iterations() * kPackets);
 }
 BENCHMARK(BM_TypedFieldsReferencePacker);

@@ -122,6 +122,7 @@ void BitStream::setBitSize(unsigned int bits) {
     }
     m_bitSize = bits;
     m_sizeMark = m_writePos;
+    m_readLeft = 0; // the read cache may hold bits past the new size
     updateReadEnd();
 }
 
@@ -133,7 +134,8 @@ bool BitStream::writeBits(const void* src, unsigned int n) {
         setError(BSE_WriteOverflow);
         return false;
     }
-    m_cacheBit = kNoCache; // the bytes below change without the cache
+    m_cacheOff = kNoWindow; // the bytes below change without the caches
+    m_readLeft = 0;
     const unsigned char* s = static_cast<const unsigned char*>(src);
     std::uint32_t pos = m_writePos;
     if ((pos & 7) == 0 && (n & 7) == 0) {
@@ -180,7 +182,7 @@ bool BitStream::readBits(void* dst, unsigned int n) {
             left -= k;
         }
     }
-    m_readPos = static_cast<std::uint32_t>(end);
+    moveReadCursor(static_cast<std::uint32_t>(end));
     return true;
 }
 
@@ -192,7 +194,7 @@ bool BitStream::skipBits(unsigned int n) {
             setError(BSE_ReadOverflow);
             return false;
         }
-        m_readPos = static_cast<std::uint32_t>(end);
+        moveReadCursor(static_cast<std::uint32_t>(end));
         return true;
     }
     const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + n;
@@ -201,6 +203,7 @@ bool BitStream::skipBits(unsigned int n) {
         return false;
     }
     m_writePos = static_cast<std::uint32_t>(end);
+    m_cacheOff = kNoWindow;
     if (m_bitSize < m_writePos) m_bitSize = m_writePos;
     return true;
 }
@@ -226,7 +229,7 @@ void BitStream::getPosition(BSPosition& p) const {
 bool BitStream::setPosition(const BSPosition& p) {
     if (p.position > currentBitSize()) return false;
     if (m_mode == BSM_Read)
-        m_readPos = p.position;
+        moveReadCursor(p.position);
     else
         moveWriteCursor(p.position);
     m_mode = p.mode;
@@ -260,6 +263,7 @@ void BitStream::rollback() {
     clearError();
     m_bitSize = m_rollbackBitSize;
     m_sizeMark = m_writePos;
+    m_readLeft = 0;
     updateReadEnd();
 }
 

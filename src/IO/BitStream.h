@@ -9,10 +9,11 @@
 // A stream has no lock and no virtual functions; one thread uses it at a time.
 //
 // The buffer always holds every bit written (writes go through to it at once), but the
-// write fast path also keeps the bytes around the write cursor in the stream (see "Word
-// cache" below). Whoever changes the buffer's bytes other than through the stream while
-// the stream writes it takes the pointer from getBuffer() after the change, or re-points
-// the stream (init, setBuffer, setData, clear) before its next write.
+// fast paths also keep the bytes around the write cursor and the bits after the read
+// cursor in the stream (see "Word caches" below). Whoever changes the buffer's bytes other
+// than through the stream while the stream uses it takes the pointer from getBuffer()
+// after the change, or re-points the stream (init, setBuffer, setData, clear) before its
+// next write or read.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,6 @@ public:
         }
         m_buffer = data;
         m_bufferSize = data ? size : 0;
-        m_cacheBit = kNoCache;
         m_writeLimit = 0;
         updateWriteEnd();
         clear();
@@ -84,14 +84,14 @@ public:
     void setBitSize(unsigned int bits);
     // Cursors, size, error, mode, rollback, saved position and compression vector to zero.
     void clear() {
-        m_cacheBit = kNoCache;
         m_readPos = 0;
+        m_readLeft = 0;
         m_writePos = 0;
         m_bitSize = 0;
         m_sizeMark = 0;
         m_error = false;
         m_errorCode = BSE_None;
-        updateFastEnd();
+        updateFastRoom();
         updateReadEnd();
         m_mode = 0;
         m_rollback = false;
@@ -201,9 +201,10 @@ public:
     bool writeCompressedVector2(const Vec3& v, const Vec3& ref, float precision);
     Vec3 readCompressedVector2(const Vec3& ref, float precision);
 
-    // Accessors. getBuffer() also drops the word cache: the caller may change the bytes.
+    // Accessors. getBuffer() also drops the word caches: the caller may change the bytes.
     unsigned char* getBuffer() const {
-        m_cacheBit = kNoCache;
+        m_cacheOff = kNoWindow;
+        m_readLeft = 0;
         return m_buffer;
     }
     unsigned int getBufferSize() const { return m_bufferSize; }
@@ -212,7 +213,7 @@ public:
     unsigned int getByteSize() const { return (currentBitSize() + 7) / 8; }
     unsigned int getReadPosition() const { return m_readPos; }
     unsigned int getWritePosition() const { return m_writePos; }
-    void setReadPosition(unsigned int bits) { m_readPos = bits; }
+    void setReadPosition(unsigned int bits) { moveReadCursor(bits); }
     void setWritePositionRaw(unsigned int bits) { moveWriteCursor(bits); }
     // Bits still readable from the read cursor.
     unsigned int getBitsLeft() const {
@@ -231,11 +232,11 @@ public:
     void clearError() {
         m_error = false;
         m_errorCode = BSE_None;
-        updateFastEnd();
+        updateFastRoom();
     }
     // Both cursors to 0 and read mode: how a receiver starts on a payload.
     void startReading() {
-        m_readPos = 0;
+        moveReadCursor(0);
         moveWriteCursor(0);
         updateReadEnd();
         m_mode = BSM_Read;
@@ -246,47 +247,52 @@ public:
     static const std::uint32_t m_compressionVectorBitTable2[8];
 
 private:
-    // Word cache.
+    // Word caches.
     //
-    // A run of writes changes the same few bytes over and over. Reading them back from the
-    // buffer after each store would chain every field to the previous one through a
-    // store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes of the
-    // buffer at the 4-byte boundary below the write cursor (m_cachePtr; the cursor lies
-    // m_cacheOff bits into their first 32 bits) in m_cacheWord, merges each field there,
-    // and stores the merged 8 bytes to the buffer at once. When a field reaches past the
-    // first 32 bits, the window moves on by 4 bytes, taking its new upper half from the
-    // buffer, from bytes that no recent store wrote. The cache belongs to one cursor,
-    // m_cacheBit: the end of the last write that went through it.
+    // Write side. A run of writes changes the same few bytes over and over. Reading them
+    // back from the buffer after each store would chain every field to the previous one
+    // through a store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes
+    // of the buffer at the 4-byte boundary below the write cursor (the window, from
+    // m_cachePtr; the cursor lies m_cacheOff bits into its first 32 bits) in m_cacheWord,
+    // merges each field there, and stores the merged 8 bytes to the buffer at once. When a
+    // field reaches past the first 32 bits, the window moves on by 4 bytes, taking its new
+    // upper half from the buffer, from bytes that no recent store wrote.
     //
-    // Invariant: when m_cacheBit != kNoCache, m_cachePtr = m_buffer + (m_cacheBit / 32) * 4,
-    // m_cacheOff = m_cacheBit % 32, m_cachePtr + 16 <= m_buffer + m_bufferSize and the 8
-    // bytes at m_cachePtr equal m_cacheWord (little-endian). It holds
-    // because writeUInt is the only code that reads the cache, it stores every change to
-    // the cached bytes through to the buffer, and everything else that may change those
-    // bytes or the buffer drops the cache first:
-    //  - init (and so setBuffer), clear (and so setData) and the writeBits path for more
-    //    than 32 bits, the stream's own writes that bypass the fast path;
-    //  - writeUInt itself near the end of the buffer (putNearEnd);
-    //  - getBuffer(), for the caller who changes the bytes itself (see the file comment).
-    //    The transport re-points its streams with init() before every packet it builds or
-    //    rewrites, so the payload it copies in after a header never meets a stale cache.
-    // Moving a cursor needs nothing: a write elsewhere misses the cache by its position
-    // and reloads the window from the buffer; one back at m_cacheBit finds it unchanged.
+    // A window may start only below m_windowStop: every field that starts in its first 32
+    // bits then ends within the write limit and the buffer, so a field inside the window
+    // needs no other test, and the bound is checked once per window, when it moves on.
+    // m_windowStop folds in the sticky error too (no window at all while in error).
+    //
+    // Invariant: when m_cacheOff < 32 (a window; kNoWindow otherwise), m_cachePtr =
+    // m_buffer + (m_writePos / 32) * 4 < m_windowStop, m_cacheOff = m_writePos % 32 and the
+    // 8 bytes at m_cachePtr equal m_cacheWord (little-endian). It holds because writeUInt
+    // is the only code that reads the window, it stores every change to the cached bytes
+    // through to the buffer and keeps the window at its cursor, and everything else that
+    // moves the write cursor, changes those bytes or the buffer, or the bounds drops the
+    // window (m_cacheOff = kNoWindow) first: init, clear, moveWriteCursor (every cursor
+    // move), skipBits, the writeBits path for more than 32 bits, setError / clearError /
+    // setWriteLimit (through updateFastRoom), and getBuffer(), for the caller who changes
+    // the bytes itself (see the file comment). The transport re-points its streams with
+    // init() before every packet it builds or rewrites, so the payload it copies in after a
+    // header never meets a stale cache.
+    //
+    // Read side. readUInt keeps the m_readLeft bits from the read cursor on in the low bits
+    // of m_readWord; every one of them lies within the bit size. A field that fits takes
+    // them from there; one that does not loads the 8 bytes from the cursor's byte again.
+    // Invariant: when m_readLeft != 0, those bits equal the buffer's bits [m_readPos,
+    // m_readPos + m_readLeft) and lie below the bit size. Everything that moves the read
+    // cursor other than readUInt (moveReadCursor, readBits and skipBits), that may change
+    // the buffer's bytes (every write, init, clear, getBuffer) or shrink the size
+    // (setBitSize, rollback, clear) drops it (m_readLeft = 0) first.
     //
     // Types: the buffer is accessed through 64-bit words of type std::uint64_t (buffers of
     // 8 bytes or more) or through Octet (smaller buffers), never through a type that a
-    // member has (m_cacheWord is unsigned long long, m_writeEnd 32-bit). The compiler then
-    // knows that a store to the buffer leaves every member alone, and after inlining keeps
-    // the cursor and the cache in registers across a run of writes. The helpers that the
-    // fast paths may call are defined in this header, touch only the buffer, through those
-    // types, and never the stream; so the compiler sees that they leave the members alone
-    // too.
-    //
-    // m_fastEnd folds every condition of the fast path into one comparison: a write that
-    // ends at or before it comes from a stream without error, stays within the buffer and
-    // the write limit, has the 16 bytes from its 4-byte boundary inside the buffer, and
-    // starts below kFastLimit (so at a cursor other than kNoCache).
-    static constexpr std::uint32_t kNoCache = 0xC0000000u;
+    // member has (the cache words are unsigned long long). The compiler then knows that a
+    // store to the buffer leaves every member alone, and after inlining keeps the cursors
+    // and the caches in registers across a run of fields. The helpers that the fast paths
+    // may call are defined in this header, touch only the buffer, through those types, and
+    // never the stream; so the compiler sees that they leave the members alone too.
+    static constexpr std::uint32_t kNoWindow = 32;
     static constexpr std::uint32_t kFastLimit = 0x40000000u;
 
     typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
@@ -314,6 +320,11 @@ private:
         m_bitSize = currentBitSize();
         m_writePos = pos;
         m_sizeMark = pos;
+        m_cacheOff = kNoWindow;
+    }
+    void moveReadCursor(std::uint32_t pos) {
+        m_readPos = pos;
+        m_readLeft = 0;
     }
     // m_readEnd: a read that ends at or before it lies within the size and has the 8 bytes
     // from its first byte inside the buffer. It never passes the size: the size only
@@ -327,21 +338,32 @@ private:
     void setError(std::int32_t code) {
         m_error = true;
         m_errorCode = code;
-        updateFastEnd();
+        updateFastRoom();
     }
     void updateWriteEnd() {
         const std::uint64_t cap = static_cast<std::uint64_t>(m_bufferSize) * 8;
         const std::uint64_t end = (m_writeLimit != 0 && m_writeLimit < cap) ? m_writeLimit : cap;
         // Cursors are 32-bit: no bit past 2^32 - 1 is reachable in any case.
         m_writeEnd = end > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(end);
-        updateFastEnd();
+        updateFastRoom();
     }
-    void updateFastEnd() {
-        const std::uint32_t room = m_bufferSize >= 16 ? m_bufferSize - 16 : 0;
-        std::uint64_t fast = static_cast<std::uint64_t>(room) * 8;
-        if (fast > m_writeEnd) fast = m_writeEnd;
-        if (fast > kFastLimit) fast = kFastLimit;
-        m_fastEnd = m_error ? 0 : static_cast<std::uint32_t>(fast);
+    // Recomputes where windows may start and drops the window. A window at byte q needs
+    // q * 8 + 64 <= the write end (so every field that starts in its first half fits) and
+    // q + 12 <= the buffer's size (moving on reads the 8 bytes from q + 4).
+    void updateFastRoom() {
+        std::uint64_t stop = 0;
+        const std::uint64_t room = m_writeEnd < kFastLimit ? m_writeEnd : kFastLimit;
+        if (!m_error && room >= 64 && m_bufferSize >= 12) {
+            const std::uint64_t byLimit = (room - 64) / 8, bySize = m_bufferSize - 12;
+            stop = (byLimit < bySize ? byLimit : bySize) + 1;
+        }
+        m_windowStop = m_buffer + stop;
+        m_cacheOff = kNoWindow;
+    }
+    // Bits [off, off + bits) of w replaced by the low bits of value (off + bits <= 64).
+    static std::uint64_t mergeField(std::uint64_t w, unsigned int off, std::uint32_t value, unsigned int bits) {
+        const std::uint64_t keep = ~fieldMask(bits); // rotated into place: one instruction
+        return (w & ((keep << off) | (keep >> ((64 - off) & 63u)))) | ((value & fieldMask(bits)) << off);
     }
 
     static std::uint64_t load64(const unsigned char* p) {
@@ -426,91 +448,113 @@ private:
     bool m_savedWrite = false;
     float m_compressionVector[3] = {0.0f, 0.0f, 0.0f};
     bool m_hasCompressionVector = false;
-    std::uint32_t m_writeEnd = 0; // the smaller of the buffer's bits and the write limit
-    std::uint32_t m_fastEnd = 0;  // see "Word cache"
-    mutable std::uint32_t m_cacheBit = kNoCache;
+    std::uint32_t m_writeEnd = 0;             // the smaller of the buffer's bits and the write limit
+    unsigned char* m_windowStop = nullptr;    // see "Word caches"
     CacheWord m_cacheWord = 0;
-    unsigned char* m_cachePtr = nullptr; // the window's first byte
-    std::uint32_t m_cacheOff = 0;        // the cursor's offset in the window, 0 to 31
+    unsigned char* m_cachePtr = nullptr;      // the window's first byte
+    mutable std::uint32_t m_cacheOff = kNoWindow; // the cursor's offset in the window, 0 to 31
+    mutable std::uint32_t m_readLeft = 0; // valid bits in m_readWord
+    CacheWord m_readWord = 0;
 };
 
 inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
-    // The cursor and the cache are read before the first branch, so that after an inlined
+    // The cursor and the window are read before the first branch, so that after an inlined
     // call their values are known on every path and the next call takes them from
     // registers instead of reloading what was just stored.
     const std::uint32_t pos = m_writePos;
-    const std::uint32_t cacheBit = m_cacheBit;
-    const std::uint64_t cached = m_cacheWord;
-    unsigned char* const cachePtr = m_cachePtr;
-    const unsigned int cacheOff = m_cacheOff;
-    const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
-    if (__builtin_expect(bits - 1u >= 32u || end > m_fastEnd, 0)) {
-        // A bad width, a stream in error, a write past the end or the limit, or a field
-        // near the end of the buffer.
-        if (bits - 1u >= 32u || m_error) return false;
-        if (end > m_writeEnd) {
-            setError(BSE_WriteOverflow);
-            return false;
-        }
-        m_cacheBit = kNoCache;
-        putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
-    } else {
-        // The field starts in the first 32 bits of the 8 bytes at the 4-byte boundary
-        // below the cursor and, at most 32 bits long, ends within them. The cache holds
-        // them, their address and the cursor's offset in them when the cursor is where the
-        // last cached write left it.
-        unsigned char* p = cachePtr;
-        unsigned int off = cacheOff;
-        std::uint64_t w = cached;
-        if (__builtin_expect(cacheBit != pos, 0)) {
-            off = pos & 31u;
+    unsigned char* p = m_cachePtr;
+    unsigned int off = m_cacheOff;
+    std::uint64_t w = m_cacheWord;
+    if (__builtin_expect(bits - 1u >= 32u || off + bits >= 32u, 0)) {
+        // A bad width, a field that reaches the window's second half, or no window.
+        if (bits - 1u >= 32u) return false;
+        if (off >= 32u) {
+            if (m_error) return false;
+            const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
+            if (end > m_writeEnd) {
+                setError(BSE_WriteOverflow);
+                return false;
+            }
+            // The field lies in the buffer, and so does the 4-byte boundary below it.
             p = m_buffer + ((pos >> 3) & ~3u);
+            if (p >= m_windowStop) {
+                // Near the end of the buffer or the limit: no window.
+                m_readLeft = 0;
+                putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
+                m_writePos = static_cast<std::uint32_t>(end);
+                return true;
+            }
+            off = pos & 31u;
             w = load64(p);
         }
-        const std::uint64_t keep = ~fieldMask(bits); // rotated into place: one instruction
-        w = (w & ((keep << off) | (keep >> ((64 - off) & 63u)))) | ((value & fieldMask(bits)) << off);
-        store64(p, w);
-        // A field that reaches the window's second half moves it on by 4 bytes. A branch:
-        // a packet's fields repeat, and so does where they cross, which a predictor learns.
-        off += bits;
-        if (off >= 32u) {
-            w = (w >> 32) | (load64(p + 8) << 32);
-            p += 4;
-            off -= 32;
+        if (off + bits >= 32u) {
+            // A branch: a packet's fields repeat, and so does where they cross, which a
+            // predictor learns. The window moves on by 4 bytes while it may.
+            w = mergeField(w, off, value, bits);
+            store64(p, w);
+            off += bits - 32u;
+            if (p + 4 < m_windowStop) {
+                w = (w >> 32) | (load64(p + 8) << 32);
+                p += 4;
+            } else {
+                off = kNoWindow;
+            }
+            m_cacheWord = w;
+            m_cachePtr = p;
+            m_cacheOff = off;
+            m_readLeft = 0; // the bytes after the read cursor may have changed
+            m_writePos = pos + bits;
+            return true;
         }
-        m_cacheWord = w;
-        m_cachePtr = p;
-        m_cacheOff = off;
-        m_cacheBit = static_cast<std::uint32_t>(end);
     }
-    m_writePos = static_cast<std::uint32_t>(end);
+    // The field starts and ends in the window's first 32 bits.
+    w = mergeField(w, off, value, bits);
+    store64(p, w);
+    m_cacheWord = w;
+    m_cachePtr = p;
+    m_cacheOff = off + bits;
+    m_readLeft = 0;
+    m_writePos = pos + bits;
     return true;
 }
 
 inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
     const std::uint32_t pos = m_readPos;
+    std::uint32_t left = m_readLeft;
+    std::uint64_t w = m_readWord;
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
-    const std::uint32_t first = pos >> 3;
-    std::uint32_t v;
-    if (__builtin_expect(bits - 1u < 32u && end <= m_readEnd, 1)) {
-        // The 8 bytes from the field's first byte hold it (at most 7 + 32 bits).
-        v = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
-    } else {
+    if (__builtin_expect(bits - 1u >= 32u || bits > left, 0)) {
         if (bits - 1u >= 32u) return false;
-        foldBitSize();
-        updateReadEnd();
-        if (end > m_bitSize) {
-            setError(BSE_ReadOverflow);
-            return false;
+        const std::uint32_t first = pos >> 3;
+        if (__builtin_expect(end > m_readEnd, 0)) {
+            foldBitSize();
+            updateReadEnd();
+            if (end > m_bitSize) {
+                setError(BSE_ReadOverflow);
+                return false;
+            }
+            if (end > m_readEnd) {
+                // Within the bit size, which never exceeds the buffer, but near its end.
+                if (first + 8ull <= m_bufferSize)
+                    value = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
+                else
+                    value = getNearEnd(m_buffer, m_bufferSize, pos, bits);
+                m_readLeft = 0;
+                m_readPos = static_cast<std::uint32_t>(end);
+                return true;
+            }
         }
-        // Within the bit size, which never exceeds the buffer: the field is in the buffer.
-        if (first + 8ull <= m_bufferSize)
-            v = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
-        else
-            v = getNearEnd(m_buffer, m_bufferSize, pos, bits);
+        // The 8 bytes from the cursor's byte hold 57 to 64 bits from the cursor on; those
+        // below m_readEnd are valid.
+        w = load64(m_buffer + first) >> (pos & 7);
+        const std::uint32_t inWord = 64u - (pos & 7u);
+        const std::uint32_t inSize = m_readEnd - pos;
+        left = inWord < inSize ? inWord : inSize;
     }
+    value = static_cast<std::uint32_t>(w & fieldMask(bits));
+    m_readWord = w >> bits;
+    m_readLeft = left - bits;
     m_readPos = static_cast<std::uint32_t>(end);
-    value = v;
     return true;
 }
 

@@ -2,8 +2,9 @@
 // after every operation the buffer must match the model bit for bit, and so must the
 // results, cursors, bit size and error state. The sequences mix what the system does to
 // its streams: fields of every width at every offset, patching through saved positions,
-// rollbacks, headers rewritten over packets that already hold a payload, clears, reads,
-// byte arrays, write limits, and bytes changed from outside through getBuffer().
+// rollbacks, headers rewritten over packets that already hold a payload, clears, runs of
+// reads, reads interleaved with writes just ahead of the read cursor, byte arrays, write
+// limits, cursor moves, and bytes changed from outside through getBuffer().
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,20 @@ struct Model {
         readPos += n;
         return true;
     }
+    // Bytes as readBits leaves them: the bits read, the last byte's upper bits zero.
+    bool readBytes(unsigned char* dst, unsigned int n) {
+        if (n == 0) return false;
+        if (static_cast<std::uint64_t>(readPos) + n > bitSize) {
+            error = true;
+            code = 2;
+            return false;
+        }
+        std::memset(dst, 0, (n + 7) / 8);
+        for (unsigned int i = 0; i < n; ++i)
+            if (bit(readPos + i)) dst[i / 8] = static_cast<unsigned char>(dst[i / 8] | (1u << (i % 8)));
+        readPos += n;
+        return true;
+    }
     bool skip(unsigned int n) {
         if (n == 0) return false;
         if (mode == 1) {
@@ -132,7 +147,8 @@ public:
     void step() {
         BitStream& s = *m_stream;
         Model& m = m_model;
-        const unsigned int op = pick(104);
+        const unsigned int op = pick(112);
+        m_lastOp = op;
         if (op < 45) { // the common case: a field of 1 to 32 bits
             const unsigned int n = 1 + pick(32);
             const std::uint32_t v = word();
@@ -140,17 +156,8 @@ public:
         } else if (op < 47) { // widths that are refused
             const unsigned int n = pick(2) ? 0 : 33 + pick(40);
             EXPECT_EQ(s.writeUInt(word(), n), m.writeUInt(0, n)) << what("bad width", n);
-        } else if (op < 52) {
-            const unsigned int n = 1 + pick(32);
-            std::uint32_t a = 0xA5A5A5A5u, b = 0;
-            const bool ra = s.readUInt(a, n), rb = m.readUInt(b, n);
-            EXPECT_EQ(ra, rb) << what("readUInt", n);
-            if (ra && rb) {
-                EXPECT_EQ(a, b) << what("readUInt value", n);
-            }
-            if (!ra) {
-                EXPECT_EQ(a, 0xA5A5A5A5u) << what("failed read changed the value", n);
-            }
+        } else if (op < 52) { // a run of reads, as a receiver takes a packet apart
+            for (unsigned int k = 1 + pick(6); k > 0; --k) read();
         } else if (op < 57) { // patching: save, move back, write, return
             if (m.bitSize == 0) return;
             const BSPosition to{pick(m.bitSize + 1), 0};
@@ -240,10 +247,49 @@ public:
         } else if (op < 100) {
             s.setMode(0);
             m.mode = 0;
-        } else { // a size set by hand, mostly around or below the write cursor
+        } else if (op < 104) { // a size set by hand, mostly around or below the write cursor
             const std::uint32_t bits = std::min<std::uint32_t>(pick(4) ? pick(m.writePos + 40) : pick(m_size * 8 + 1), m_size * 8);
             s.setBitSize(bits);
             m.bitSize = bits;
+        } else if (op < 106) {
+            const std::uint32_t to = pick(m.bitSize + 8);
+            s.setReadPosition(to);
+            m.readPos = to;
+        } else if (op < 108) { // byte arrays read back
+            const unsigned int n = 1 + pick(200);
+            unsigned char a[32], b[32];
+            std::memset(a, 0xA5, sizeof a);
+            std::memcpy(b, a, sizeof b);
+            EXPECT_EQ(s.readBits(a, n), m.readBytes(b, n)) << what("readBits", n);
+            EXPECT_EQ(0, std::memcmp(a, b, sizeof a)) << what("readBits bytes", n);
+        } else { // reads and writes interleaved, the write cursor mostly just ahead of the read cursor
+            if (pick(2)) {
+                const std::uint32_t to = std::min<std::uint32_t>(m.readPos + pick(40), m.bitSize);
+                s.setWritePositionRaw(to);
+                m.writePos = to;
+            }
+            for (unsigned int k = 2 + pick(10); k > 0; --k) {
+                if (pick(2)) {
+                    read();
+                } else {
+                    const unsigned int n = 1 + pick(32);
+                    const std::uint32_t v = word();
+                    EXPECT_EQ(s.writeUInt(v, n), m.writeUInt(v, n)) << what("interleaved writeUInt", n);
+                }
+            }
+        }
+    }
+
+    void read() {
+        const unsigned int n = 1 + pick(32);
+        std::uint32_t a = 0xA5A5A5A5u, b = 0;
+        const bool ra = m_stream->readUInt(a, n), rb = m_model.readUInt(b, n);
+        EXPECT_EQ(ra, rb) << what("readUInt", n);
+        if (ra && rb) {
+            EXPECT_EQ(a, b) << what("readUInt value", n);
+        }
+        if (!ra) {
+            EXPECT_EQ(a, 0xA5A5A5A5u) << what("failed read changed the value", n);
         }
     }
 
@@ -263,7 +309,7 @@ public:
 
     std::string what(const char* op, unsigned int n) const {
         return std::string(op) + " " + std::to_string(n) + " (buffer " + std::to_string(m_size) + " bytes, step " +
-               std::to_string(m_step) + ")";
+               std::to_string(m_step) + ", operation " + std::to_string(m_lastOp) + ")";
     }
     unsigned int firstDiff() const {
         for (unsigned int i = 0; i < m_size; ++i)
@@ -286,6 +332,7 @@ private:
     std::unique_ptr<BitStream> m_stream;
     Model m_model;
     unsigned int m_step = 0;
+    unsigned int m_lastOp = 0;
 };
 
 } // namespace
@@ -336,4 +383,30 @@ TEST(BitStreamDifferential, LongRunsOfFieldsAcrossTheWholeBuffer) {
             ASSERT_EQ(got, v);
         }
     }
+}
+
+TEST(BitStreamDifferential, WriteLimitHoldsAtEveryBit) {
+    // A field that ends just before, at or just past the write limit, after a lead written
+    // in fields, for limits and starts all around the windows the fast path keeps: exactly
+    // the fields that fit are written, and no bit past them changes.
+    for (unsigned int limit = 40; limit <= 136; ++limit)
+        for (unsigned int lead = 0; lead <= limit && lead < 100; ++lead)
+            for (unsigned int n : {1u, 7u, 24u, 25u, 31u, 32u}) {
+                unsigned char buf[24] = {};
+                BitStream bs(buf, sizeof buf);
+                bs.setWriteLimit(limit);
+                for (unsigned int done = 0; done < lead;) {
+                    const unsigned int k = std::min(32u, lead - done);
+                    ASSERT_TRUE(bs.writeUInt(0xFFFFFFFFu, k)) << limit << " " << lead;
+                    done += k;
+                }
+                const bool fits = lead + n <= limit;
+                ASSERT_EQ(bs.writeUInt(0xFFFFFFFFu, n), fits) << "limit " << limit << " lead " << lead << " n " << n;
+                const unsigned int written = fits ? lead + n : lead;
+                unsigned char want[sizeof buf] = {};
+                for (unsigned int b = 0; b < written; ++b) want[b / 8] = static_cast<unsigned char>(want[b / 8] | (1u << (b % 8)));
+                ASSERT_EQ(0, std::memcmp(buf, want, sizeof buf)) << "limit " << limit << " lead " << lead << " n " << n;
+                ASSERT_EQ(bs.getWritePosition(), written);
+                ASSERT_EQ(bs.getErrorCode(), fits ? 0 : 1);
+            }
 }
