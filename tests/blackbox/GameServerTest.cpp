@@ -26,13 +26,8 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // A mod of one level that knows the conquest mode; its query port is any free one.
 void writeMod(const TempDir& dir) {
-    if (!dir.exists("mods/kzr/settings/serversettings.con"))
-        dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
-    dir.write("mods/kzr/mod.desc",
-              "<?xml version=\"1.0\"?>\n<mod><title>test</title><desc>test</desc><version>1.0</version></mod>\n");
-    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
-              "<?xml version=\"1.0\"?>\n<map><name>Test</name><modes><mode type=\"gpm_cq\">"
-              "<maptype players=\"16\">Small</maptype></mode></modes></map>\n");
+    const char* settings = "mods/kzr/settings/serversettings.con";
+    writeOneLevelMod(dir.path(), dir.exists(settings) ? dir.read(settings) : "sv.gameSpyPort 0\n");
 }
 
 // The client info block: name (16-bit length and bytes), profile id (sign and 31 bits),

@@ -20,16 +20,6 @@ namespace {
 
 constexpr double BrowserTimeout = 60.0;
 
-// A mod of one level whose server settings are the given lines.
-void writeBrowserMod(const TempDir& dir, const std::string& settingsLines) {
-    dir.write("mods/kzr/mod.desc",
-              "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
-    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
-              "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
-              "</mode></modes></map>\n");
-    dir.write("mods/kzr/settings/serversettings.con", settingsLines);
-}
-
 // Runs the standard query tool and returns what it printed (at most its own time-out).
 std::string runQueryTool(const std::vector<std::string>& args) {
     int fds[2];
@@ -64,7 +54,7 @@ TEST(ServerBrowser, StandardQueryToolListsTheHostedGame) {
     TempDir dir;
     const unsigned short queryPort = freeUdpPort();
     const unsigned short gamePort = freeUdpPort();
-    writeBrowserMod(dir, "sv.serverName \"Query Test\"\nsv.maxPlayers 24\nsv.interfaceIP 127.0.0.1\n"
+    writeOneLevelMod(dir.path(), "sv.serverName \"Query Test\"\nsv.maxPlayers 24\nsv.interfaceIP 127.0.0.1\n"
                          "sv.gameSpyPort " + std::to_string(queryPort) + "\n");
     Process p;
     ASSERT_TRUE(p.start(kzrPath(), {"+port", std::to_string(gamePort), "+loadLevel", "testmap"}, dir.path()));
@@ -118,7 +108,7 @@ TEST(ServerBrowser, QueryPortThatCannotComeUpEndsTheStartWithCode1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        writeBrowserMod(dir, c.settings);
+        writeOneLevelMod(dir.path(), c.settings);
         const ProcessResult r =
             runKzr({"+port", std::to_string(freeUdpPort()), "+loadLevel", "testmap"}, dir.path(), BrowserTimeout);
         ASSERT_TRUE(r.exited) << (r.signaled ? "signal " + std::to_string(r.signal) : r.err);

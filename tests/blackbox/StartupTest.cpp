@@ -120,11 +120,7 @@ TEST(Startup, ScriptFanOutStopsAndTheServerStartsWithTheErrorsLogged) {
 
 TEST(Startup, RunsItsMainLoopWithoutStartUpScripts) {
     TempDir dir;
-    dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
-    dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
-    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
-              "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
-              "</mode></modes></map>\n");
+    writeOneLevelMod(dir.path());
     Process p;
     ASSERT_TRUE(p.start(kzrPath(), {"+port", "16701", "+loadLevel", "testmap"}, dir.path()));
     // No script asks it to quit: once the game server has started (its log is renamed for

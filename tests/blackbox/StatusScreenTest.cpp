@@ -32,19 +32,9 @@ std::vector<char*> argvOf(const std::vector<std::string>& args) {
     return v;
 }
 
-// A mod of one level: the server hosts it and runs until told to quit. Its query port is
-// any free one, so that servers of tests running side by side never share it.
-void writeTestMod(const TempDir& dir) {
-    dir.write("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
-    dir.write("mods/kzr/settings/serversettings.con", "sv.gameSpyPort 0\n");
-    dir.write("mods/kzr/levels/testmap/info/testmap.desc",
-              "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
-              "</mode></modes></map>\n");
-}
-
 TEST(PlainMode, ConsoleLinesGoToStandardOutputAndInputIsTyped) {
     TempDir dir;
-    writeTestMod(dir);
+    writeOneLevelMod(dir.path());
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
@@ -105,7 +95,7 @@ std::string run(const std::string& command) {
 TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
-    writeTestMod(dir);
+    writeOneLevelMod(dir.path());
     const std::string sock = "kzrtest" + std::to_string(getpid());
     const std::string tmux = "tmux -L " + sock + " ";
     const std::string pane = tmux + "capture-pane -p -t kzr 2>/dev/null";
@@ -148,7 +138,7 @@ namespace {
 TEST(StatusScreen, UnknownTerminalTypeFallsBackToPlainMode) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
-    writeTestMod(dir);
+    writeOneLevelMod(dir.path());
     const std::string tmux = "tmux -L kzrplain" + std::to_string(getpid()) + " ";
     run(tmux + "new-session -d -s kzr -x 100 -y 30 \"cd '" + dir.path() + "' && TERM=no-such-terminal '" +
         kzrPath() + "' +port 16712 +loadLevel testmap; echo EXIT=\\$?; sleep 60\"");

@@ -70,6 +70,19 @@ void TempDir::write(const std::string& relative, const std::string& content) con
     f << content;
 }
 
+void writeOneLevelMod(const std::string& root, const std::string& serverSettings) {
+    auto put = [&root](const std::string& relative, const std::string& content) {
+        const fs::path p = fs::path(root) / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
+    };
+    put("mods/kzr/mod.desc", "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n");
+    put("mods/kzr/levels/testmap/info/testmap.desc",
+        "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
+        "</mode></modes></map>\n");
+    put("mods/kzr/settings/serversettings.con", serverSettings);
+}
+
 std::string TempDir::read(const std::string& relative) const {
     std::ifstream f(fs::path(m_path) / relative, std::ios::binary);
     std::ostringstream s;

@@ -35,6 +35,11 @@ private:
     std::string m_path;
 };
 
+// The smallest mod a game start hosts, written under root: mod.desc and one level, "testmap"
+// (conquest, 16 players), with the given server settings. By default the server browser's
+// query port is any free one, so that servers of tests running side by side never share it.
+void writeOneLevelMod(const std::string& root, const std::string& serverSettings = "sv.gameSpyPort 0\n");
+
 struct ProcessResult {
     bool exited = false;   // ended by itself (exit code valid)
     int exitCode = -1;

@@ -15,6 +15,7 @@
 #include "Game/Main/KZRConsole.h"
 #include "Game/Main/KZREngine.h"
 #include "IO/Input/Input.h"
+#include "support/KzrProcess.h"
 
 using namespace kelo::ruv;
 
@@ -29,24 +30,13 @@ io::GameInput pressed(std::initializer_list<io::GameInputMap> keys) {
     return in;
 }
 
-// A mod of one level, so that the engine's game start hosts it instead of quitting.
-void writeTestMod() {
-    std::filesystem::create_directories("mods/kzr/levels/testmap/info");
-    // The server browser's query port: any free one, so that tests side by side never share it.
-    std::filesystem::create_directories("mods/kzr/settings");
-    std::ofstream("mods/kzr/settings/serversettings.con") << "sv.gameSpyPort 0\n";
-    std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
-    std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
-        << "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
-           "</mode></modes></map>\n";
-}
-
 int runEvents() {
     char tmpl[] = "/tmp/kzrevents-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
     if (!g_system) g_system = new System();
     registerEngineModules();
-    writeTestMod();
+    // A mod of one level, so that the engine's game start hosts it instead of quitting.
+    kzrtest::writeOneLevelMod(".");
     KZR root;
     const std::string commandLine = "+loadLevel testmap +port 16706 +password \"top secret\" +playerPassword abc +noStatusMonitor 1";
     if (!root.init(commandLine)) return 11;

@@ -19,6 +19,7 @@
 #include "IO/File/IFileSystem.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "support/KzrProcess.h"
 
 using namespace kelo::ruv;
 
@@ -26,23 +27,12 @@ namespace {
 
 // The whole life of the engine in a child process (the engine's globals are the process's):
 // start-up, a few passes, and the shutdown that a normal end of the program never runs.
-// A mod of one level, so that the engine's game start hosts it instead of quitting.
-void writeLifecycleTestMod() {
-    std::filesystem::create_directories("mods/kzr/levels/testmap/info");
-    // The server browser's query port: any free one, so that tests side by side never share it.
-    std::filesystem::create_directories("mods/kzr/settings");
-    std::ofstream("mods/kzr/settings/serversettings.con") << "sv.gameSpyPort 0\n";
-    std::ofstream("mods/kzr/mod.desc") << "<?xml version=\"1.0\"?>\n<mod><title>t</title><version>1.0</version></mod>\n";
-    std::ofstream("mods/kzr/levels/testmap/info/testmap.desc")
-        << "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
-           "</mode></modes></map>\n";
-}
-
 int runLifecycle() {
     char tmpl[] = "/tmp/kzrlife-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 10;
     std::ofstream("init.con") << "game.lockFps 25\nSettingsManager.stringSet GSPlayerName lifecycle\nsv.gameSpyPort 0\n";
-    writeLifecycleTestMod();
+    // A mod of one level, so that the engine's game start hosts it instead of quitting.
+    kzrtest::writeOneLevelMod(".");
     if (!g_system) g_system = new System();
     registerEngineModules();
     int code = 0;
