@@ -195,7 +195,15 @@ void BM_UpdateAwakeRigidBodies(benchmark::State& state) {
     spin();
     w.nodes->update(NodeBenchTick, 0, nullptr);
     AllocationsPerIteration count(state);
-    for (auto _ : state) w.nodes->update(NodeBenchTick, 0, nullptr);
+    // Every timed tick moves and turns every body: damping and drag would otherwise slow the
+    // spin below the turn threshold after some hundred ticks, and the figure would depend
+    // on how many ticks the library chose to run.
+    for (auto _ : state) {
+        state.PauseTiming();
+        spin();
+        state.ResumeTiming();
+        w.nodes->update(NodeBenchTick, 0, nullptr);
+    }
     state.counters["nodes"] = n;
 }
 BENCHMARK(BM_UpdateAwakeRigidBodies)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -317,23 +317,32 @@ void getRotationZXY(const Mat4& M, float& z, float& x, float& y) {
 }
 
 Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis) {
-    // B has the rows (third axis, re-orthogonalised helper, unit axis); M = B^T * Zr * B.
+    // B has the rows (third axis w, re-orthogonalised helper h, unit axis a); M = B^T * Zr * B
+    // with Zr the turn about z. The products are written out term by term in the order the
+    // general routines (transpose as rigid inverse, rotMult, mult) take them, zero and unit
+    // entries of Zr included, so the result is theirs to the last bit (signs of zero too)
+    // without building and copying the intermediate matrices.
     Vec3 a = axis;
     Vec3 h(0.0f, 0.0f, 1.0f);
     if (std::fabs(axis.x) < 0.1f && std::fabs(axis.y) < 0.1f) h = Vec3(0.0f, 1.0f, 0.0f);
     Vec3 w;
     w.makeOrthonormalBasis(a, h); // a zero axis leaves a zero basis row: no rotation
-    Mat4 B;
-    B.setRow(0, w);
-    B.setRow(1, h);
-    B.setRow(2, a);
-    Mat4 Zr;
-    setRotateZDeg(Zr, angle);
-    Mat4 Bt;
-    Bt.setInverse(B);
-    Mat4 T;
-    T.rotMult(Bt, Zr);
-    M.mult(T, B);
+    const float r = angle * DegToRad;
+    const float c = std::cos(r), s = std::sin(r);
+    const float ns = -s;
+    const float wv[3] = {w.x, w.y, w.z}, hv[3] = {h.x, h.y, h.z}, av[3] = {a.x, a.y, a.z};
+    for (int i = 0; i < 3; ++i) {
+        // Row i of B^T * Zr: (w_i, h_i, a_i) times the rows (c, -s, 0), (s, c, 0), (0, 0, 1).
+        const float t0 = wv[i] * c + hv[i] * s + av[i] * 0.0f;
+        const float t1 = wv[i] * ns + hv[i] * c + av[i] * 0.0f;
+        const float t2 = wv[i] * 0.0f + hv[i] * 0.0f + av[i];
+        for (int j = 0; j < 3; ++j) M.m[i][j] = t0 * wv[j] + t1 * hv[j] + t2 * av[j];
+        M.m[i][3] = 0.0f;
+    }
+    M.m[3][0] = 0.0f;
+    M.m[3][1] = 0.0f;
+    M.m[3][2] = 0.0f;
+    M.m[3][3] = 1.0f;
     return M;
 }
 

@@ -98,6 +98,34 @@ constexpr Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+namespace detail {
+inline void zeroTinyComponents(Vec3& v) {
+    if (__builtin_fabsf(v.x) < MathEpsilon) v.x = 0.0f;
+    if (__builtin_fabsf(v.y) < MathEpsilon) v.y = 0.0f;
+    if (__builtin_fabsf(v.z) < MathEpsilon) v.z = 0.0f;
+}
+} // namespace detail
+
+// Inline, so a caller with a constant b (the rotation helpers) gets its checks folded.
+inline int Vec3::makeOrthonormalBasis(Vec3& a, Vec3& b) {
+    if (!a.normalize()) return MathErr_Degenerate;
+    if (!b.normalize()) return MathErr_Degenerate;
+    Vec3 w = cross(a, b);
+    if (!w.normalize()) {
+        *this = w;
+        return MathErr_Degenerate;
+    }
+    *this = w;
+    b = cross(w, a);
+    b.normalize(); // a degenerate result leaves b zero without failing
+    a = cross(b, w);
+    if (!a.normalize()) return MathErr_Degenerate;
+    detail::zeroTinyComponents(*this);
+    detail::zeroTinyComponents(a);
+    detail::zeroTinyComponents(b);
+    return 0;
+}
+
 struct Vec4 {
     float x = 0.0f;
     float y = 0.0f;

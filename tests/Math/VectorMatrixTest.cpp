@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "Math/Matrix.h"
@@ -209,6 +211,45 @@ TEST(Mat4, RotateAboutLine) {
             }
         }
     EXPECT_NEAR(M.m[1][1], 0.5f, 1e-6f);
+}
+
+// The rotation about a line is the composition B^T * Zr * B of the basis, the turn about z,
+// the rigid inverse and the two products: the written-out form must give that composition's
+// floats exactly (signs of zero included, so memcmp), for unit and other axes, axes near z
+// (the other helper vector), a zero axis, tiny and large angles.
+TEST(Mat4, RotateAboutLineIsTheBasisCompositionBitForBit) {
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        Vec3 axis(next(), next(), next());
+        if (i % 4 == 1) axis = Vec3(next() * 0.09f, next() * 0.09f, next()); // near z: helper (0, 1, 0)
+        if (i % 4 == 2) axis.normalize();
+        if (i == 3) axis = Vec3(0, 0, 0);
+        if (i == 7) axis = Vec3(0, -0.0f, 1);
+        const float angle = i % 3 == 0 ? next() * 1e-3f : next() * 720.0f;
+
+        Vec3 a = axis;
+        Vec3 h(0.0f, 0.0f, 1.0f);
+        if (std::fabs(axis.x) < 0.1f && std::fabs(axis.y) < 0.1f) h = Vec3(0.0f, 1.0f, 0.0f);
+        Vec3 w;
+        w.makeOrthonormalBasis(a, h);
+        Mat4 B;
+        B.setRow(0, w);
+        B.setRow(1, h);
+        B.setRow(2, a);
+        Mat4 Zr, Bt, T, expected;
+        setRotateZDeg(Zr, angle);
+        Bt.setInverse(B);
+        T.rotMult(Bt, Zr);
+        expected.mult(T, B);
+
+        Mat4 M(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); // everything is written
+        setRotateAboutLine(M, angle, axis);
+        ASSERT_EQ(std::memcmp(&M, &expected, sizeof M), 0) << "case " << i;
+    }
 }
 
 TEST(Mat4, LookAt) {

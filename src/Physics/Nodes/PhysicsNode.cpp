@@ -83,12 +83,7 @@ void PhysicsNode::setRotationalSpeed(const Vec3& v) {
     zeroSmall(m_rotationalSpeed);
 }
 
-void PhysicsNode::addRotationalSpeed(const Vec3& v) {
-    if (!acceptInput(v)) return;
-    m_rotationalSpeed += v;
-    if (!finite(m_rotationalSpeed)) return recoverFromNonFinite();
-    zeroSmall(m_rotationalSpeed);
-}
+void PhysicsNode::addRotationalSpeed(const Vec3& v) { addSpin(v); }
 
 void PhysicsNode::setRotationalAcceleration(const Vec3& v) {
     if (!acceptInput(v)) return;
@@ -454,8 +449,10 @@ bool PhysicsNode::floatsUnderWater() {
 void PhysicsNode::updateRotationalPhysics(float dt) {
     if (!m_enabled) return;
     limitLength(m_rotationalAcceleration, MaxAcceleration);
-    const Vec3 inverse = getInverseInertia();
-    const Mat4 T = getAbsoluteTransformation();
+    // The node's own cached inertia and the object's placement, without virtual round trips:
+    // no node kind replaces either.
+    const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
+    const Mat4 T = m_object ? m_object->getAbsoluteTransformation() : Mat4::getIdentity();
     if (m_rotationalFriction.lengthSq() > MaxRotationalFrictionSq) m_rotationalFriction = Vec3();
 
     const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
@@ -464,16 +461,25 @@ void PhysicsNode::updateRotationalPhysics(float dt) {
     const float ry = rigidInertiaRatio(inverse.y, modifier.y);
     const float rx = rigidInertiaRatio(inverse.x, modifier.x);
 
-    const Vec3 impulse = rigidProjection(m_localAngularSpeed, axisZ) * rz +
-                         rigidProjection(m_localAngularSpeed, axisY) * ry +
-                         rigidProjection(m_localAngularSpeed, axisX) * rx;
-    addRotationalSpeed(impulse);
+    if (m_localAngularSpeed == Vec3::getZero() && finite(axisZ) && finite(axisY) && finite(axisX)) {
+        // No pending impulse (the usual tick): every projection is a zero, so adding them
+        // only cleans the speed's small components.
+        if (finite(m_rotationalSpeed))
+            zeroSmall(m_rotationalSpeed);
+        else
+            recoverFromNonFinite();
+    } else {
+        const Vec3 impulse = rigidProjection(m_localAngularSpeed, axisZ) * rz +
+                             rigidProjection(m_localAngularSpeed, axisY) * ry +
+                             rigidProjection(m_localAngularSpeed, axisX) * rx;
+        addSpin(impulse);
+    }
     const Vec3 torque = m_rotationalAcceleration + m_rotationalFriction;
     const Vec3 change = rigidProjection(torque, axisZ) * dt * rz + rigidProjection(torque, axisY) * dt * ry +
                         rigidProjection(torque, axisX) * dt * rx;
 
     const Vec3 old = m_rotationalSpeed;
-    addRotationalSpeed(change);
+    addSpin(change);
     const float damping =
         m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
     m_rotationalSpeed *= damping;
@@ -492,7 +498,17 @@ void PhysicsNode::updateRotationalPhysics(float dt) {
         }
         bool ok = true;
         for (int i = 0; i < 3; ++i) ok = ok && finite(turned.getRow(i));
-        if (ok) setAbsoluteTransformation(turned);
+        if (ok) {
+            // The placement row and column come from the object as they were: finite ones go
+            // straight to the object, anything else through the node's refusing setter.
+            const bool rest = finite(turned.getRow(3)) &&
+                              (__builtin_isfinite(turned.m[0][3]) & __builtin_isfinite(turned.m[1][3]) &
+                               __builtin_isfinite(turned.m[2][3]) & __builtin_isfinite(turned.m[3][3])) != 0;
+            if (m_object && rest)
+                m_object->setAbsoluteTransformation(turned);
+            else
+                setAbsoluteTransformation(turned);
+        }
     }
     m_rotationalAcceleration = Vec3();
     m_rotationalFriction = Vec3();

@@ -142,8 +142,11 @@ protected:
     // One frame of the motion test of a root body: the position's change and the turn speed
     // go into short rings; calm sums make the body sleepier, others wake it.
     void motionTest(const Vec3& position, float dt);
-    // The positional drag applied at the centre of box (the level-1 box, or null for none).
-    void positionalDragAdvanced(float areaZ, float areaY, float areaX, float m, const LocalBoundingBox* box);
+    // The positional drag applied at the centre of box (the level-1 box, or null for none),
+    // and the rotational drag, for a body placed at T.
+    void positionalDragAdvanced(float areaZ, float areaY, float areaX, float m, const LocalBoundingBox* box,
+                                const Mat4& T);
+    void rotationalDragAdvanced(float areaZ, float areaY, float areaX, float m, const Mat4& T);
     // Whether every stored speed, acceleration and friction is finite.
     bool stateIsFinite() const;
     // Whether the underwater rotation damping applies to the object's template.
@@ -153,6 +156,14 @@ protected:
     void wakeIfSupportGone();
     // What reset(false) clears of this class's own state.
     void clearRigidStep();
+    // Adds to the turn speed (non-finite input refused), then cleans it: the body of
+    // addRotationalSpeed, inlined into the steps.
+    void addSpin(const Vec3& v) {
+        if (!acceptInput(v)) return;
+        m_rotationalSpeed += v;
+        if (!finite(m_rotationalSpeed)) return recoverFromNonFinite();
+        zeroSmall(m_rotationalSpeed);
+    }
 
     // Continues the base's block of state that reset(false) clears, then what the motion
     // test of every tick reads, so a resting body's tick touches few cache lines.

@@ -65,8 +65,10 @@ void PhysicsNode::dragStep() {
         u = 1.0f;
     if (!std::isfinite(u)) u = 0.0f;
     const float m = getDragMod(u);
-    positionalDragAdvanced(areaZ, areaY, areaX, m, box);
-    updateRotationalDragAdvanced(areaZ, areaY, areaX, m);
+    // A box comes from the object's mesh, so there is an object: its placement is read once.
+    const Mat4& T = m_object->getAbsoluteTransformation();
+    positionalDragAdvanced(areaZ, areaY, areaX, m, box, T);
+    rotationalDragAdvanced(areaZ, areaY, areaX, m, T);
 }
 
 void PhysicsNode::updatePositionalDragSimple(float radius, float m) {
@@ -86,13 +88,13 @@ void PhysicsNode::updateRotationalDragSimple(float radius, float m) {
 
 void PhysicsNode::updatePositionalDragAdvanced(float areaZ, float areaY, float areaX, float m) {
     ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
-    positionalDragAdvanced(areaZ, areaY, areaX, m, mesh && mesh->hasLod(1) ? &mesh->getBoundingBox(1) : nullptr);
+    positionalDragAdvanced(areaZ, areaY, areaX, m, mesh && mesh->hasLod(1) ? &mesh->getBoundingBox(1) : nullptr,
+                           getAbsoluteTransformation());
 }
 
 void PhysicsNode::positionalDragAdvanced(float areaZ, float areaY, float areaX, float m,
-                                         const LocalBoundingBox* box) {
+                                         const LocalBoundingBox* box, const Mat4& T) {
     if (!m_enabled || !usableMass(m_mass)) return;
-    const Mat4& T = getAbsoluteTransformation();
     const Vec3 rel = m_positionalSpeed * m - currentWind();
     const float k = rel.length() * m_drag / m_mass;
     const Vec3 force = dragProjection(rel, T.getRow(0)) * k * areaX + dragProjection(rel, T.getRow(1)) * k * areaY +
@@ -106,12 +108,16 @@ void PhysicsNode::positionalDragAdvanced(float areaZ, float areaY, float areaX, 
         const float cz = (box->min.z + box->max.z) / 2.0f;
         if (std::isfinite(cx) && std::isfinite(cz)) at = T.getRow(0) * cx + T.getRow(2) * cz;
     }
-    addAccelerationAtRelativePosition(at, -(perTick * 30.0f));
+    // No node kind replaces the rigid body's own: bound directly.
+    PhysicsNode::addAccelerationAtRelativePosition(at, -(perTick * 30.0f));
 }
 
 void PhysicsNode::updateRotationalDragAdvanced(float areaZ, float areaY, float areaX, float m) {
+    rotationalDragAdvanced(areaZ, areaY, areaX, m, getAbsoluteTransformation());
+}
+
+void PhysicsNode::rotationalDragAdvanced(float areaZ, float areaY, float areaX, float m, const Mat4& T) {
     if (!m_enabled || !usableMass(m_mass)) return;
-    const Mat4& T = getAbsoluteTransformation();
     const Vec3& w = m_rotationalSpeed;
     const float k = w.length() * m * m_drag / m_mass;
     // The z axis brakes with the same area sum as the y axis.

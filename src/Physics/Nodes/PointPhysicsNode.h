@@ -92,9 +92,9 @@ protected:
         v.y = __builtin_fabsf(v.y) < SmallComponent ? 0.0f : v.y;
         v.z = __builtin_fabsf(v.z) < SmallComponent ? 0.0f : v.z;
     }
-    static bool finite(const Vec3& v) {
-        return (__builtin_isfinite(v.x) & __builtin_isfinite(v.y) & __builtin_isfinite(v.z)) != 0;
-    }
+    // x - x is +0 for a finite x and NaN for an infinite or NaN one, so the sum of the
+    // three is 0 exactly when all are finite: a few instructions instead of three class tests.
+    static bool finite(const Vec3& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f; }
     // Refuses a non-finite input (logged once per node); true when v may be used.
     bool acceptInput(const Vec3& v) { return finite(v) || refuseInput(); }
     bool refuseInput();
