@@ -121,21 +121,21 @@ void BitStream::setBitSize(unsigned int bits) {
         return;
     }
     m_bitSize = bits;
-    m_sizeMark = m_writePos;
-    m_readLeft = 0; // the read cache may hold bits past the new size
+    m_sizeMark = writePos();
+    dropReadCache(); // it may hold bits past the new size
     updateReadEnd();
 }
 
 bool BitStream::writeBits(const void* src, unsigned int n) {
     if (n == 0 || m_error) return false;
     if (n <= 32) return writeUInt(loadChunk(static_cast<const unsigned char*>(src), n), n);
+    dropWindow(); // the bytes below change without the caches
     const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + n;
     if (end > static_cast<std::uint64_t>(m_bufferSize) * 8 || (m_writeLimit != 0 && end > m_writeLimit)) {
         setError(BSE_WriteOverflow);
         return false;
     }
-    m_cacheOff = kNoWindow; // the bytes below change without the caches
-    m_readLeft = 0;
+    dropReadCache();
     const unsigned char* s = static_cast<const unsigned char*>(src);
     std::uint32_t pos = m_writePos;
     if ((pos & 7) == 0 && (n & 7) == 0) {
@@ -163,6 +163,7 @@ bool BitStream::readBits(void* dst, unsigned int n) {
         storeChunk(static_cast<unsigned char*>(dst), v, n);
         return true;
     }
+    dropReadCache();
     const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
     if (end > currentBitSize()) {
         setError(BSE_ReadOverflow);
@@ -189,6 +190,7 @@ bool BitStream::readBits(void* dst, unsigned int n) {
 bool BitStream::skipBits(unsigned int n) {
     if (n == 0) return false;
     if (m_mode == BSM_Read) {
+        dropReadCache();
         const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
         if (end > currentBitSize()) {
             setError(BSE_ReadOverflow);
@@ -197,13 +199,13 @@ bool BitStream::skipBits(unsigned int n) {
         moveReadCursor(static_cast<std::uint32_t>(end));
         return true;
     }
+    dropWindow();
     const std::uint64_t end = static_cast<std::uint64_t>(m_writePos) + n;
     if (end > static_cast<std::uint64_t>(m_bufferSize) * 8 || (m_writeLimit != 0 && end > m_writeLimit)) {
         setError(BSE_WriteOverflow);
         return false;
     }
     m_writePos = static_cast<std::uint32_t>(end);
-    m_cacheOff = kNoWindow;
     if (m_bitSize < m_writePos) m_bitSize = m_writePos;
     return true;
 }
@@ -222,7 +224,7 @@ bool BitStream::readFloat(float& value) {
 }
 
 void BitStream::getPosition(BSPosition& p) const {
-    p.position = m_mode == BSM_Read ? m_readPos : m_writePos;
+    p.position = m_mode == BSM_Read ? readPos() : writePos();
     p.mode = m_mode;
 }
 
@@ -262,8 +264,8 @@ void BitStream::rollback() {
     m_rollback = false;
     clearError();
     m_bitSize = m_rollbackBitSize;
-    m_sizeMark = m_writePos;
-    m_readLeft = 0;
+    m_sizeMark = writePos();
+    dropReadCache();
     updateReadEnd();
 }
 

@@ -70,6 +70,7 @@ public:
             std::free(m_buffer);
             m_ownsBuffer = false;
         }
+        m_cacheOff = kNoWindow; // belongs to the old buffer
         m_buffer = data;
         m_bufferSize = data ? size : 0;
         m_writeLimit = 0;
@@ -84,8 +85,10 @@ public:
     void setBitSize(unsigned int bits);
     // Cursors, size, error, mode, rollback, saved position and compression vector to zero.
     void clear() {
+        m_cacheOff = kNoWindow;
         m_readPos = 0;
         m_readLeft = 0;
+        m_readPtr = nullptr;
         m_writePos = 0;
         m_bitSize = 0;
         m_sizeMark = 0;
@@ -108,11 +111,12 @@ public:
     bool skipBits(unsigned int n);
 
     // Convenience forms over writeBits/readBits for values of up to 32 bits, with an
-    // inline fast path (every field of every packet passes here).
-    inline bool writeUInt(std::uint32_t value, unsigned int bits);
+    // inline fast path (every field of every packet passes here). Forced inline with their
+    // rare branches: a call would take the stream's address (see "Word caches").
+    [[gnu::always_inline]] inline bool writeUInt(std::uint32_t value, unsigned int bits);
     // Reads `bits` bits into value (upper bits zero, no sign extension); value is left
     // unchanged on failure.
-    inline bool readUInt(std::uint32_t& value, unsigned int bits);
+    [[gnu::always_inline]] inline bool readUInt(std::uint32_t& value, unsigned int bits);
     bool writeBool(bool value) { return writeUInt(value ? 1u : 0u, 1); }
     // Only a 1 bit reads as true; false on a failed read.
     bool readBool(bool& value) {
@@ -136,14 +140,16 @@ public:
     // Ranged integers: value - lower in bitsForRange(lower, upper) bits, the width of
     // upper - lower + 1 (one more value than the range holds), at most 32; 0 for an empty
     // range. A value outside the range is logged (values from settings, scripts and
-    // clients reach here), sets the error code 4 and writes nothing.
+    // clients reach here), sets the error code 4 and writes nothing. Forced inline, so that
+    // the compiler does not split the rare branch off into a call that takes the stream's
+    // address (see "Word caches").
     static constexpr unsigned int bitsForRange(std::int64_t lower, std::int64_t upper) {
         const std::int64_t count = upper - lower + 1;
         if (count <= 0) return 0;
         const unsigned int n = 64u - static_cast<unsigned int>(__builtin_clzll(static_cast<unsigned long long>(count)));
         return n < 32u ? n : 32u;
     }
-    bool writeRangedInt(int value, int lower, int upper) {
+    [[gnu::always_inline]] bool writeRangedInt(int value, int lower, int upper) {
         if (__builtin_expect(value < lower || value > upper, 0)) {
             setError(BSE_OutOfRange);
             reportOutOfRange(value, lower, upper);
@@ -153,7 +159,7 @@ public:
         if (bits == 0) return true;
         return writeUInt(static_cast<std::uint32_t>(static_cast<std::int64_t>(value) - lower), bits);
     }
-    bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper) {
+    [[gnu::always_inline]] bool writeRangedInt(unsigned int value, unsigned int lower, unsigned int upper) {
         if (__builtin_expect(value < lower || value > upper, 0)) {
             setError(BSE_OutOfRange);
             reportOutOfRange(value, lower, upper);
@@ -203,22 +209,23 @@ public:
 
     // Accessors. getBuffer() also drops the word caches: the caller may change the bytes.
     unsigned char* getBuffer() const {
-        m_cacheOff = kNoWindow;
-        m_readLeft = 0;
+        dropWindow();
+        dropReadCache();
         return m_buffer;
     }
     unsigned int getBufferSize() const { return m_bufferSize; }
     unsigned int getBitSize() const { return currentBitSize(); }
     // Valid bits rounded up to whole bytes.
     unsigned int getByteSize() const { return (currentBitSize() + 7) / 8; }
-    unsigned int getReadPosition() const { return m_readPos; }
-    unsigned int getWritePosition() const { return m_writePos; }
+    unsigned int getReadPosition() const { return readPos(); }
+    unsigned int getWritePosition() const { return writePos(); }
     void setReadPosition(unsigned int bits) { moveReadCursor(bits); }
     void setWritePositionRaw(unsigned int bits) { moveWriteCursor(bits); }
     // Bits still readable from the read cursor.
     unsigned int getBitsLeft() const {
         const std::uint32_t size = currentBitSize();
-        return size > m_readPos ? size - m_readPos : 0;
+        const std::uint32_t pos = readPos();
+        return size > pos ? size - pos : 0;
     }
     unsigned int getWriteLimit() const { return m_writeLimit; }
     void setWriteLimit(unsigned int bits) {
@@ -263,27 +270,38 @@ private:
     // needs no other test, and the bound is checked once per window, when it moves on.
     // m_windowStop folds in the sticky error too (no window at all while in error).
     //
-    // Invariant: when m_cacheOff < 32 (a window; kNoWindow otherwise), m_cachePtr =
-    // m_buffer + (m_writePos / 32) * 4 < m_windowStop, m_cacheOff = m_writePos % 32 and the
-    // 8 bytes at m_cachePtr equal m_cacheWord (little-endian). It holds because writeUInt
-    // is the only code that reads the window, it stores every change to the cached bytes
-    // through to the buffer and keeps the window at its cursor, and everything else that
-    // moves the write cursor, changes those bytes or the buffer, or the bounds drops the
-    // window (m_cacheOff = kNoWindow) first: init, clear, moveWriteCursor (every cursor
-    // move), skipBits, the writeBits path for more than 32 bits, setError / clearError /
+    // Invariant: when m_cacheOff < 32 (a window; kNoWindow otherwise), m_cachePtr <
+    // m_windowStop, the write cursor is (m_cachePtr - m_buffer) * 8 + m_cacheOff (see
+    // "Cursors") and the 8 bytes at m_cachePtr equal m_cacheWord (little-endian). It holds
+    // because writeUInt is the only code that reads the window, it stores every change to
+    // the cached bytes through to the buffer and keeps the window at its cursor, and
+    // everything else that moves the write cursor, changes those bytes or the buffer, or
+    // the bounds drops the window first: init, clear, moveWriteCursor (every cursor move),
+    // skipBits, the writeBits path for more than 32 bits, setError, clearError and
     // setWriteLimit (through updateFastRoom), and getBuffer(), for the caller who changes
     // the bytes itself (see the file comment). The transport re-points its streams with
     // init() before every packet it builds or rewrites, so the payload it copies in after a
     // header never meets a stale cache.
     //
-    // Read side. readUInt keeps the m_readLeft bits from the read cursor on in the low bits
-    // of m_readWord; every one of them lies within the bit size. A field that fits takes
-    // them from there; one that does not loads the 8 bytes from the cursor's byte again.
-    // Invariant: when m_readLeft != 0, those bits equal the buffer's bits [m_readPos,
-    // m_readPos + m_readLeft) and lie below the bit size. Everything that moves the read
-    // cursor other than readUInt (moveReadCursor, readBits and skipBits), that may change
-    // the buffer's bytes (every write, init, clear, getBuffer) or shrink the size
-    // (setBitSize, rollback, clear) drops it (m_readLeft = 0) first.
+    // Read side. readUInt keeps the m_readLeft bits from the read cursor up to m_readPtr
+    // in the low bits of m_readWord (the bits above them zero). A field that fits takes
+    // them from there; one that does not takes the rest from the next 8 bytes at m_readPtr,
+    // which then become the cache, as long as they lie within the size (below m_readStop).
+    // Invariant: when m_readPtr is set, the m_readLeft low bits of m_readWord equal the
+    // buffer's bits [read cursor, (m_readPtr - m_buffer) * 8), all below the bit size.
+    // Everything that moves the read cursor other than readUInt (moveReadCursor, readBits
+    // and skipBits), that may change the buffer's bytes other than through a window (the
+    // writes that take no window, init, clear, getBuffer) or shrink the size (setBitSize,
+    // rollback, clear) drops it first.
+    //
+    // The two caches never exist at once: a write that opens a window drops the read
+    // cache, and a read that fills the read cache drops the window. So a write through a
+    // window never meets a read cache it could make stale, and neither fast path touches
+    // the other side's state.
+    //
+    // The helpers that the fast paths' rare branches call are forced inline: an out-of-line
+    // call would take the stream's address, and then the compiler could no longer keep its
+    // members in registers across a run of fields.
     //
     // Types: the buffer is accessed through 64-bit words of type std::uint64_t (buffers of
     // 8 bytes or more) or through Octet (smaller buffers), never through a type that a
@@ -309,12 +327,13 @@ private:
     // that moves it or sets the size brings m_bitSize up to date and the mark to the
     // cursor first. The mark keeps a size set below the write cursor (setBitSize) until
     // the next write passes it, as when every write raised the size at once.
-    std::uint32_t currentBitSize() const {
-        return (m_writePos != m_sizeMark && m_bitSize < m_writePos) ? m_writePos : m_bitSize;
+    [[gnu::always_inline]] std::uint32_t currentBitSize() const {
+        const std::uint32_t pos = writePos();
+        return (pos != m_sizeMark && m_bitSize < pos) ? pos : m_bitSize;
     }
-    void foldBitSize() {
+    [[gnu::always_inline]] void foldBitSize() {
         m_bitSize = currentBitSize();
-        m_sizeMark = m_writePos;
+        m_sizeMark = writePos();
     }
     void moveWriteCursor(std::uint32_t pos) {
         m_bitSize = currentBitSize();
@@ -325,20 +344,52 @@ private:
     void moveReadCursor(std::uint32_t pos) {
         m_readPos = pos;
         m_readLeft = 0;
+        m_readPtr = nullptr;
+    }
+
+    // Cursors. While there is a window, the write cursor is where the window and the offset
+    // in it say and m_writePos is stale; while there is a read cache, the read cursor lies
+    // m_readLeft bits before the bytes it has loaded up to (m_readPtr) and m_readPos is
+    // stale. Neither fast path has to keep a second copy up to date.
+    [[gnu::always_inline]] std::uint32_t writePos() const {
+        return m_cacheOff < 32u ? static_cast<std::uint32_t>(m_cachePtr - m_buffer) * 8u + m_cacheOff : m_writePos;
+    }
+    [[gnu::always_inline]] std::uint32_t readPos() const {
+        return m_readPtr ? static_cast<std::uint32_t>(m_readPtr - m_buffer) * 8u - m_readLeft : m_readPos;
+    }
+    // Drops the window, keeping the cursor.
+    [[gnu::always_inline]] void dropWindow() const {
+        if (m_cacheOff < 32u) {
+            m_writePos = writePos();
+            m_cacheOff = kNoWindow;
+        }
+    }
+    // Drops the read cache, keeping the cursor.
+    [[gnu::always_inline]] void dropReadCache() const {
+        if (m_readPtr) {
+            m_readPos = readPos();
+            m_readPtr = nullptr;
+            m_readLeft = 0;
+        }
     }
     // m_readEnd: a read that ends at or before it lies within the size and has the 8 bytes
     // from its first byte inside the buffer. It never passes the size: the size only
     // shrinks through clear, setBitSize and rollback, which all recompute it; a read past it
     // takes the slow path, which recomputes it from the current size.
-    void updateReadEnd() {
+    [[gnu::always_inline]] void updateReadEnd() {
         const std::uint64_t room = m_bufferSize >= 8 ? (static_cast<std::uint64_t>(m_bufferSize) - 7) * 8 : 0;
         m_readEnd = m_bitSize < room ? m_bitSize : static_cast<std::uint32_t>(room);
+        // The read cache loads 8 bytes at a time, all of them within the size.
+        const std::uint32_t sizeBytes = m_bitSize / 8;
+        m_readStop = m_buffer + (sizeBytes >= 8 ? sizeBytes - 7 : 0);
     }
 
-    void setError(std::int32_t code) {
+    // No window while in error (clearError recomputes where windows may start).
+    [[gnu::always_inline]] void setError(std::int32_t code) {
         m_error = true;
         m_errorCode = code;
-        updateFastRoom();
+        dropWindow();
+        m_windowStop = m_buffer;
     }
     void updateWriteEnd() {
         const std::uint64_t cap = static_cast<std::uint64_t>(m_bufferSize) * 8;
@@ -347,18 +398,18 @@ private:
         m_writeEnd = end > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(end);
         updateFastRoom();
     }
-    // Recomputes where windows may start and drops the window. A window at byte q needs
+    // Drops the window and recomputes where windows may start. A window at byte q needs
     // q * 8 + 64 <= the write end (so every field that starts in its first half fits) and
     // q + 12 <= the buffer's size (moving on reads the 8 bytes from q + 4).
-    void updateFastRoom() {
+    [[gnu::always_inline]] void updateFastRoom() {
         std::uint64_t stop = 0;
         const std::uint64_t room = m_writeEnd < kFastLimit ? m_writeEnd : kFastLimit;
         if (!m_error && room >= 64 && m_bufferSize >= 12) {
             const std::uint64_t byLimit = (room - 64) / 8, bySize = m_bufferSize - 12;
             stop = (byLimit < bySize ? byLimit : bySize) + 1;
         }
+        dropWindow();
         m_windowStop = m_buffer + stop;
-        m_cacheOff = kNoWindow;
     }
     // Bits [off, off + bits) of w replaced by the low bits of value (off + bits <= 64).
     static std::uint64_t mergeField(std::uint64_t w, unsigned int off, std::uint32_t value, unsigned int bits) {
@@ -433,8 +484,8 @@ private:
     std::uint32_t m_bufferSize = 0;
     std::uint32_t m_writeLimit = 0;
     bool m_ownsBuffer = false;
-    std::uint32_t m_readPos = 0;
-    std::uint32_t m_writePos = 0;
+    mutable std::uint32_t m_readPos = 0;  // see "Cursors"
+    mutable std::uint32_t m_writePos = 0;
     std::uint32_t m_bitSize = 0;   // see "Bit size"
     std::uint32_t m_sizeMark = 0;
     std::uint32_t m_readEnd = 0;
@@ -453,15 +504,16 @@ private:
     CacheWord m_cacheWord = 0;
     unsigned char* m_cachePtr = nullptr;      // the window's first byte
     mutable std::uint32_t m_cacheOff = kNoWindow; // the cursor's offset in the window, 0 to 31
-    mutable std::uint32_t m_readLeft = 0; // valid bits in m_readWord
+    mutable std::uint32_t m_readLeft = 0;          // valid bits in m_readWord
     CacheWord m_readWord = 0;
+    mutable const unsigned char* m_readPtr = nullptr; // the byte after the read cache's; null: none
+    const unsigned char* m_readStop = nullptr;     // the read cache loads 8 bytes at a byte below it
 };
 
 inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
-    // The cursor and the window are read before the first branch, so that after an inlined
-    // call their values are known on every path and the next call takes them from
-    // registers instead of reloading what was just stored.
-    const std::uint32_t pos = m_writePos;
+    // The window is read before the first branch, so that after an inlined call its values
+    // are known on every path and the next call takes them from registers instead of
+    // reloading what was just stored.
     unsigned char* p = m_cachePtr;
     unsigned int off = m_cacheOff;
     std::uint64_t w = m_cacheWord;
@@ -470,16 +522,17 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
         if (bits - 1u >= 32u) return false;
         if (off >= 32u) {
             if (m_error) return false;
+            const std::uint32_t pos = m_writePos;
             const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
             if (end > m_writeEnd) {
                 setError(BSE_WriteOverflow);
                 return false;
             }
+            dropReadCache(); // no read cache while there is a window (see "Word caches")
             // The field lies in the buffer, and so does the 4-byte boundary below it.
             p = m_buffer + ((pos >> 3) & ~3u);
             if (p >= m_windowStop) {
                 // Near the end of the buffer or the limit: no window.
-                m_readLeft = 0;
                 putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
                 m_writePos = static_cast<std::uint32_t>(end);
                 return true;
@@ -493,17 +546,16 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
             w = mergeField(w, off, value, bits);
             store64(p, w);
             off += bits - 32u;
-            if (p + 4 < m_windowStop) {
-                w = (w >> 32) | (load64(p + 8) << 32);
-                p += 4;
-            } else {
-                off = kNoWindow;
+            if (__builtin_expect(p + 4 >= m_windowStop, 0)) {
+                m_writePos = static_cast<std::uint32_t>(p - m_buffer) * 8u + 32u + off;
+                m_cacheOff = kNoWindow;
+                return true;
             }
+            w = (w >> 32) | (load64(p + 8) << 32);
+            p += 4;
             m_cacheWord = w;
             m_cachePtr = p;
             m_cacheOff = off;
-            m_readLeft = 0; // the bytes after the read cursor may have changed
-            m_writePos = pos + bits;
             return true;
         }
     }
@@ -513,48 +565,57 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
     m_cacheWord = w;
     m_cachePtr = p;
     m_cacheOff = off + bits;
-    m_readLeft = 0;
-    m_writePos = pos + bits;
     return true;
 }
 
 inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
-    const std::uint32_t pos = m_readPos;
-    std::uint32_t left = m_readLeft;
-    std::uint64_t w = m_readWord;
-    const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
-    if (__builtin_expect(bits - 1u >= 32u || bits > left, 0)) {
-        if (bits - 1u >= 32u) return false;
-        const std::uint32_t first = pos >> 3;
-        if (__builtin_expect(end > m_readEnd, 0)) {
-            foldBitSize();
-            updateReadEnd();
-            if (end > m_bitSize) {
-                setError(BSE_ReadOverflow);
-                return false;
-            }
-            if (end > m_readEnd) {
-                // Within the bit size, which never exceeds the buffer, but near its end.
-                if (first + 8ull <= m_bufferSize)
-                    value = static_cast<std::uint32_t>((load64(m_buffer + first) >> (pos & 7)) & fieldMask(bits));
-                else
-                    value = getNearEnd(m_buffer, m_bufferSize, pos, bits);
-                m_readLeft = 0;
-                m_readPos = static_cast<std::uint32_t>(end);
-                return true;
-            }
-        }
-        // The 8 bytes from the cursor's byte hold 57 to 64 bits from the cursor on; those
-        // below m_readEnd are valid.
-        w = load64(m_buffer + first) >> (pos & 7);
-        const std::uint32_t inWord = 64u - (pos & 7u);
-        const std::uint32_t inSize = m_readEnd - pos;
-        left = inWord < inSize ? inWord : inSize;
+    const std::uint32_t left = m_readLeft;
+    const std::uint64_t w = m_readWord;
+    if (__builtin_expect(bits - 1u < 32u && bits <= left, 1)) {
+        value = static_cast<std::uint32_t>(w & fieldMask(bits));
+        m_readWord = w >> bits;
+        m_readLeft = left - bits;
+        return true;
     }
-    value = static_cast<std::uint32_t>(w & fieldMask(bits));
-    m_readWord = w >> bits;
-    m_readLeft = left - bits;
-    m_readPos = static_cast<std::uint32_t>(end);
+    if (bits - 1u >= 32u) return false;
+    const unsigned char* p = m_readPtr;
+    if (__builtin_expect(p != nullptr && p < m_readStop, 1)) {
+        // The field continues in the next 8 bytes, all of them within the size.
+        const std::uint64_t next = load64(p);
+        const unsigned int rest = bits - left; // 1 to 32
+        value = static_cast<std::uint32_t>((w | (next << left)) & fieldMask(bits));
+        m_readWord = next >> rest;
+        m_readLeft = 64u - rest;
+        m_readPtr = p + 8;
+        return true;
+    }
+    // No read cache, or it reaches the end of the size.
+    dropReadCache();
+    const std::uint32_t pos = m_readPos;
+    const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
+    if (__builtin_expect(end > m_readEnd, 0)) {
+        foldBitSize();
+        updateReadEnd();
+        if (end > m_bitSize) {
+            setError(BSE_ReadOverflow);
+            return false;
+        }
+    }
+    // Within the bit size, which never exceeds the buffer: the field is in the buffer, and
+    // so are the 8 bytes from its first byte unless it lies near the end.
+    const std::uint32_t first = pos >> 3;
+    const std::uint64_t cur = first + 8ull <= m_bufferSize ? load64(m_buffer + first) >> (pos & 7)
+                                                            : getNearEnd(m_buffer, m_bufferSize, pos, bits);
+    value = static_cast<std::uint32_t>(cur & fieldMask(bits));
+    if (m_buffer + first < m_readStop) {
+        // All 8 bytes lie within the size: the rest of them becomes the read cache.
+        dropWindow(); // no window while there is a read cache (see "Word caches")
+        m_readWord = cur >> bits;
+        m_readLeft = 64u - (pos & 7u) - bits;
+        m_readPtr = m_buffer + first + 8;
+    } else {
+        m_readPos = static_cast<std::uint32_t>(end);
+    }
     return true;
 }
 
