@@ -8,6 +8,7 @@
 #include "Game/GameLogic/IMaterialManager.h"
 #include "Game/Utility/Vars.h"
 #include "IO/File/File.h"
+#include "Physics/Heightmap/HeightmapPointQuery.h"
 #include "Physics/Heightmap/TerrainMath.h"
 #include "Physics/Heightmap/WorldWaterProbe.h"
 
@@ -57,6 +58,11 @@ void Heightmap::setSize(int x, int z) {
     m_lowGridZf = static_cast<float>(-m_halfSizeZ);
     m_highGridXf = static_cast<float>(m_highGridX);
     m_highGridZf = static_cast<float>(m_highGridZ);
+    m_laneLowGrid = terrain::Lanes4f{m_lowGridXf, m_lowGridZf, 0.0f, 0.0f};
+    m_laneHighGrid = terrain::Lanes4f{m_highGridXf, m_highGridZf, 0.0f, 0.0f};
+    m_laneLastCell = terrain::Lanes4f{static_cast<float>(m_highGridX - 1), static_cast<float>(m_highGridZ - 1), 0.0f, 0.0f};
+    m_laneLastCellInt = terrain::Lanes4i{m_highGridX - 1, m_highGridZ - 1, 0, 0};
+    m_laneHalfSize = terrain::Lanes4i{m_halfSizeX, m_halfSizeZ, 0, 0};
     // Every buffer was sized by the old value.
     dropHeights();
     m_materials.clear();
@@ -81,6 +87,7 @@ void Heightmap::setScale(const Vec3& scale) {
     m_scale = scale;
     m_invScale = Vec3(scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f,
                       scale.z != 0.0f ? 1.0f / scale.z : 0.0f);
+    m_laneInvScale = terrain::Lanes4f{m_invScale.x, m_invScale.z, 0.0f, 0.0f};
 }
 
 void Heightmap::setMaterialScale(int scale) {
@@ -358,63 +365,31 @@ void Heightmap::getNormalInWorldCoords(float x, float z, Vec3& normal) const {
     getNormalInLocalCoords(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal);
 }
 
-inline float Heightmap::heightAndNormalAt(float x, float z, Vec3& normal, unsigned char& material) const {
-    Cell c;
-    if (!cellLookup(x, z, c)) {
-        normal = Vec3(0.0f, 1.0f, 0.0f);
-        material = 0;
-        return 0.0f;
-    }
+float Heightmap::answerWithMaterial(float height, unsigned char& material, std::size_t column, std::size_t row) const {
     // The cell lies inside the grid, so its material entry is addressed without the range
     // tests of getMaterialFromGrid (only the map's own size is checked).
     material = 0;
-    if (!m_materials.empty()) {
-        const std::size_t ms = static_cast<std::size_t>(m_materialScale);
-        const std::size_t index = ms * static_cast<std::size_t>(c.ix + m_halfSizeX) +
-                                  static_cast<std::size_t>(m_sizeX) * ms * ms * static_cast<std::size_t>(c.iz + m_halfSizeZ);
-        if (index < m_materials.size()) {
-            const unsigned char id = m_materials[index];
-            material = materialManager ? checkedMaterial(id) : id;
-        }
+    const std::size_t ms = static_cast<std::size_t>(m_materialScale);
+    const std::size_t index = ms * column + static_cast<std::size_t>(m_sizeX) * ms * ms * row;
+    if (index < m_materials.size()) {
+        const unsigned char id = m_materials[index];
+        material = materialManager ? checkedMaterial(id) : id;
     }
-    const float k = m_scale.y * m_invScale.x;
-    const float dx = c.dx, dz = c.dz;
-    // Both triangles of the cell are worked out and one is picked without a branch: which
-    // one a point falls in changes from one query to the next. On the lower triangle the
-    // plane through h00, h10, h01 also gives the edge values exactly (adding 0 to a sample
-    // leaves it as it is).
-    const std::size_t row = static_cast<std::size_t>(c.iz + m_halfSizeZ) * static_cast<std::size_t>(m_sizeX);
-    const std::size_t i00 = row + static_cast<std::size_t>(c.ix + m_halfSizeX);
-    const std::size_t i01 = i00 + static_cast<std::size_t>(m_sizeX);
-    float h00, h10, h01, h11;
-    if (m_bitResolution == 8) {
-        h00 = m_heights[i00], h10 = m_heights[i00 + 1], h01 = m_heights[i01], h11 = m_heights[i01 + 1];
-    } else {
-        std::uint16_t v[4];
-        std::memcpy(&v[0], m_heights.data() + 2 * i00, 4);
-        std::memcpy(&v[2], m_heights.data() + 2 * i01, 4);
-        h00 = v[0], h10 = v[1], h01 = v[2], h11 = v[3];
-    }
-    const bool upper = dx > 0.0f && dz > 0.0f && dx + dz >= 1.0f;
-    const float hUpper = h11 + (h10 - h11) * (1.0f - dz) + (h01 - h11) * (1.0f - dx);
-    const float hLower = h00 + (h10 - h00) * dx + (h01 - h00) * dz;
-    const float nxUpper = (h01 - h11) * k, nzUpper = (h10 - h11) * k;
-    const float nxLower = -(h10 - h00) * k, nzLower = -(h01 - h00) * k;
-    const float h = upper ? hUpper : hLower;
-    normal = Vec3(upper ? nxUpper : nxLower, 1.0f, upper ? nzUpper : nzLower);
-    if (m_usePhong)
-        getPhongInterpolation(x, z, normal);
-    else
-        normaliseTerrain(normal);
-    return h * m_scale.y;
+    return height;
+}
+
+float Heightmap::answerWithPhongNormal(float x, float z, float height, Vec3& normal, unsigned char& material,
+                                       std::size_t column, std::size_t row) const {
+    getPhongInterpolation(x, z, normal);
+    return answerWithMaterial(height, material, column, row);
 }
 
 float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal, unsigned char& material) const {
-    return heightAndNormalAt(x, z, normal, material);
+    return heightAndNormalInLocal(x, z, normal, material);
 }
 
 float Heightmap::getHeightAndNormalInWorldCoords(float x, float z, Vec3& normal, unsigned char& material) const {
-    return heightAndNormalAt(x - m_posXf, z - m_posZf, normal, material);
+    return heightAndNormalInWorld(x, z, normal, material);
 }
 
 void Heightmap::internalPhongGetNormal(int gx, int gz, Vec3& normal) const {

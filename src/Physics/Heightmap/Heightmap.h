@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Physics/Heightmap/IHeightmap.h"
+#include "Physics/Heightmap/TerrainLanes.h"
 
 namespace kelo::ruv::world {
 
@@ -62,6 +63,7 @@ public:
         m_posZ = z;
         m_posXf = static_cast<float>(x);
         m_posZf = static_cast<float>(z);
+        m_lanePos = terrain::Lanes4f{m_posXf, m_posZf, 0.0f, 0.0f};
     }
     void getPos(int& x, int& z) const override { x = m_posX; z = m_posZ; }
     float getLowBoundaryX() const override;
@@ -126,6 +128,15 @@ public:
     void createQuadTree(int size);
     void createWaterQuadTree();
 
+    // getHeightAndNormalInWorldCoords without the virtual call, for the ground queries'
+    // hot path (the cluster calls it for sectors of this class). Defined in
+    // HeightmapPointQuery.h, which only the callers on that path include.
+    inline float heightAndNormalInWorld(float x, float z, Vec3& normal, unsigned char& material) const;
+    // The same at a local point (getHeightAndNormalInLocalCoords).
+    inline float heightAndNormalInLocal(float x, float z, Vec3& normal, unsigned char& material) const;
+    // The same at a local point given in lanes (x, z, 0, 0).
+    inline float heightAndNormalInLanes(terrain::Lanes4f local, Vec3& normal, unsigned char& material) const;
+
     // Inspection (tests, tools).
     int getQuadTreeDepth() const { return m_quadTreeDepth; }
     const std::vector<std::uint8_t>* getHeightQuadTreeLevel(int level) const;
@@ -144,14 +155,20 @@ protected:
     // The cell under a local point, clamped into the grid; false without heights or for a
     // non-finite point.
     bool cellLookup(float x, float z, Cell& cell) const;
-    // getHeightAndNormalInLocalCoords without the virtual call (the world form's hot path).
-    float heightAndNormalAt(float x, float z, Vec3& normal, unsigned char& material) const;
     // A corner sample of a cell that cellLookup found: the cell lies inside the grid, so
     // its corners are read straight from the samples.
     float cornerSample(const Cell&, int gx, int gz) const {
         return static_cast<float>(rawSample(static_cast<std::size_t>(gz + m_halfSizeZ) * static_cast<std::size_t>(m_sizeX) +
                                             static_cast<std::size_t>(gx + m_halfSizeX)));
     }
+    // The less common ends of that query, out of line so that its common path needs no
+    // call: the material of a cell (column and row from the grid's low corner) that lies
+    // inside the grid, through the material check; the Phong normal, then the material.
+    // Both return the height they are given.
+    [[gnu::noinline]] float answerWithMaterial(float height, unsigned char& material, std::size_t column,
+                                               std::size_t row) const;
+    [[gnu::noinline]] float answerWithPhongNormal(float x, float z, float height, Vec3& normal,
+                                                  unsigned char& material, std::size_t column, std::size_t row) const;
     // Raw sample by sample index (no checks; callers stay inside the grid).
     unsigned int rawSample(std::size_t index) const {
         if (m_bitResolution == 8) return m_heights[index];
@@ -180,6 +197,12 @@ protected:
     // Grid coordinates of the first and last sample along each axis (kept with the size).
     int m_highGridX = -1, m_highGridZ = -1;
     float m_lowGridXf = 0.0f, m_lowGridZf = 0.0f, m_highGridXf = -1.0f, m_highGridZf = -1.0f;
+    // The point query's constants in lanes (x, z, 0, 0), kept with the position, size and
+    // scale: position, inverse cell size, grid limits, the low corner of the last cell,
+    // half the size.
+    terrain::Lanes4f m_lanePos = {}, m_laneInvScale = {}, m_laneLowGrid = {}, m_laneHighGrid = {-1.0f, -1.0f, 0.0f, 0.0f},
+                     m_laneLastCell = {-2.0f, -2.0f, 0.0f, 0.0f};
+    terrain::Lanes4i m_laneLastCellInt = {-2, -2, 0, 0}, m_laneHalfSize = {};
     Vec3 m_scale;
     Vec3 m_invScale;
     bool m_usePhong = false;

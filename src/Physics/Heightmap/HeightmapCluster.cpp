@@ -1,6 +1,8 @@
 #include "Physics/Heightmap/HeightmapCluster.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "Core/Debug.h"
 #include "Core/IClassManager.h"
@@ -8,6 +10,8 @@
 #include "Math/Intersection.h"
 #include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/CollisionStats.h"
+#include "Physics/Heightmap/HeightmapEditable.h"
+#include "Physics/Heightmap/HeightmapPointQuery.h"
 #include "Physics/Heightmap/IHeightmap.h"
 #include "Physics/Heightmap/TerrainMath.h"
 #include "Physics/Heightmap/WorldWaterProbe.h"
@@ -20,7 +24,6 @@ Vec3 frozenCameraPosition;
 Vec3 frozenCameraDirection;
 
 constexpr unsigned int CoreResourcesLoaded = 7;
-constexpr int StatTerrainHeightAndNormal = 12;
 constexpr int StatTerrainRay = 13;
 } // namespace
 
@@ -46,12 +49,38 @@ void HeightmapCluster::init() {
 void HeightmapCluster::updateExtents() {
     m_halfSector = m_heightmapSize / 2.0f;
     m_halfExtent = static_cast<float>(m_clusterSize) * m_heightmapSize / 2.0f;
+    // Strictly inside the cluster (|v| < half extent) and short of the second ring of
+    // sectors (v < h + S, the bound stepSector uses for sector 1, and -h - S for -1). With
+    // a single sector the half extent is half a sector, so only sector 0 is reached.
+    const float nearLimit = m_sectors.empty() ? 0.0f : std::min(m_halfExtent, m_halfSector + m_heightmapSize);
+    m_laneNearLimit = terrain::Lanes4f{nearLimit, nearLimit, nearLimit, nearLimit};
+    m_laneHalfSector = terrain::Lanes4f{m_halfSector, m_halfSector, m_halfSector, m_halfSector};
+    m_laneMinusHalfSector = -m_laneHalfSector;
+    m_middleIndex = m_clusterSize > 0 ? getGridIndex(0, 0) : 0;
+    updateNearSectors();
+}
+
+void HeightmapCluster::updateNearSectors() {
+    for (int sz = -1; sz <= 1; ++sz)
+        for (int sx = -1; sx <= 1; ++sx) {
+            const int code = (sx == 1 ? 1 : 0) | (sz == 1 ? 2 : 0) | (sx == -1 ? 4 : 0) | (sz == -1 ? 8 : 0);
+            const Heightmap*& near = m_nearPlain[code];
+            near = nullptr;
+            IHeightmap* const h = getHeightmapInSector(sx, sz);
+            if (!h) continue;
+            // Only these two classes are known to answer height and normal by the plain
+            // rules; a class derived from them may answer in its own way.
+            const std::type_info& type = typeid(*h);
+            if (type == typeid(Heightmap) || type == typeid(HeightmapEditable)) near = dynamic_cast<const Heightmap*>(h);
+        }
 }
 
 void HeightmapCluster::releaseSectors() {
     for (IHeightmap*& h : m_sectors)
         if (h) h->release();
     m_sectors.clear();
+    m_laneNearLimit = terrain::Lanes4f{};
+    updateNearSectors();
     // The pointers below named heightmaps of the grid.
     m_active = nullptr;
     m_primary = nullptr;
@@ -115,6 +144,7 @@ bool HeightmapCluster::addHeightmap(const std::string& className, int sx, int sz
         slot->release();
     }
     slot = created;
+    updateNearSectors();
     m_active = created;
     if (sx == 0 && sz == 0) m_primary = created;
     created->setPos(terrain::truncToInt(static_cast<double>(sx) * m_heightmapSize),
@@ -225,9 +255,10 @@ void HeightmapCluster::getNormalInWorldCoords(float x, float z, Vec3& normal) co
 
 float HeightmapCluster::getHeightAndNormalInWorldCoords(float x, float z, Vec3& normal,
                                                         unsigned char& material) const {
-    ++collisionStatsData[StatTerrainHeightAndNormal];
-    // The hot path of every ground query: the sector is found in line. A sector found lies
-    // strictly inside the cluster, and a disabled editable cluster answers before this.
+    return heightAndNormalInWorld(x, z, normal, material);
+}
+
+float HeightmapCluster::heightAndNormalFarOut(float x, float z, Vec3& normal, unsigned char& material) const {
     IHeightmap* h = lookupSector(x, z);
     if (!h) {
         normal = Vec3(0.0f, 1.0f, 0.0f);

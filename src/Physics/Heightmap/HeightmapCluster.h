@@ -8,8 +8,11 @@
 
 #include "Core/IEventManager.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
+#include "Physics/Heightmap/TerrainLanes.h"
 
 namespace kelo::ruv::world {
+
+class Heightmap;
 
 class HeightmapCluster : public IHeightmapCluster, public IEventListener {
 public:
@@ -90,6 +93,11 @@ protected:
     // "Editable"; the editable cluster makes editable heightmaps.
     virtual std::string heightmapClassName(const std::string& baseName) const { return baseName; }
     void releaseSectors();
+    // getHeightAndNormalInWorldCoords, inline for this class and the editable one (defined
+    // in HeightmapPointQuery.h).
+    inline float heightAndNormalInWorld(float x, float z, Vec3& normal, unsigned char& material) const;
+    // Its answer for a point outside the near sectors (or not finite), by the general rule.
+    float heightAndNormalFarOut(float x, float z, Vec3& normal, unsigned char& material) const;
 
     IHeightmap* m_active = nullptr;
     IHeightmap* m_primary = nullptr;
@@ -104,6 +112,19 @@ private:
     void updateExtents();
     float m_halfSector = 0.0f;
     float m_halfExtent = 0.0f;
+    // (In every lane.) A point with both |x| and |z| below this lies strictly inside the
+    // cluster and in the middle sector or one of its neighbours along each axis, where the
+    // sector index is -1, 0 or 1 by two comparisons with half a sector h (0 without
+    // sectors).
+    terrain::Lanes4f m_laneNearLimit = {}, m_laneHalfSector = {}, m_laneMinusHalfSector = {};
+    int m_middleIndex = 0; // grid index of sector (0, 0)
+    // The middle sector and its neighbours by the comparisons' bits: x >= h, z >= h,
+    // x < -h, z < -h from bit 0 up. An entry is the sector's heightmap when it is of a
+    // class whose height-and-normal answer is the plain one (Heightmap, HeightmapEditable),
+    // which the cluster then works out in line; else null and the query goes through the
+    // interface.
+    const Heightmap* m_nearPlain[16] = {};
+    void updateNearSectors();
     // The sector index along one axis by the stepping rule (a coordinate of exactly +S/2
     // belongs to sector 1, of exactly -S/2 to sector 0), computed without a loop.
     int stepSector(float v) const;

@@ -9,6 +9,7 @@
 #include "IO/File/File.h"
 #include "Physics/Heightmap/EditorEvents.h"
 #include "Physics/Heightmap/HeightmapEditable.h"
+#include "Physics/Heightmap/HeightmapPointQuery.h"
 #include "Physics/Heightmap/TerrainMath.h"
 
 namespace kelo::ruv::world {
@@ -88,7 +89,7 @@ float HeightmapClusterEditable::getHeightAndNormalInWorldCoords(float x, float z
         material = 0;
         return 0.0f;
     }
-    return HeightmapCluster::getHeightAndNormalInWorldCoords(x, z, normal, material);
+    return heightAndNormalInWorld(x, z, normal, material);
 }
 
 bool HeightmapClusterEditable::intersectRayInWorldCoords(const Vec3& from, const Vec3& to, Vec3& hit,

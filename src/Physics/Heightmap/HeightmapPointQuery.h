@@ -1,0 +1,159 @@
+#pragma once
+// The height and normal of a point through the cluster and on a heightmap: the hot path of
+// every ground query, inline for its callers (the heightmap and the clusters). The answers
+// are those of the plain rules bit for bit: the cell by flooring the clamped grid
+// coordinates, the triangle of the split, the plane's height, its normal normalised by the
+// terrain's rule. The two coordinates go through the same steps side by side in vector
+// lanes (x in lane 0, z in lane 1); every lane rounds as the scalar operation would.
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "Game/GameLogic/IMaterialManager.h"
+#include "Physics/CollisionStats.h"
+#include "Physics/Heightmap/Heightmap.h"
+#include "Physics/Heightmap/HeightmapCluster.h"
+#include "Physics/Heightmap/TerrainLanes.h"
+
+namespace kelo::ruv::world {
+
+namespace terrain {
+inline constexpr int StatHeightAndNormalQueries = 12; // collision statistics counter
+
+// The square root of a sum of squares and 1 (never negative, so no error case to check).
+inline float squareRoot(float v) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v)));
+#else
+    return __builtin_sqrtf(v);
+#endif
+}
+} // namespace terrain
+
+__attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(terrain::Lanes4f local, Vec3& normal,
+                                                                            unsigned char& material) const {
+    using terrain::Lanes4f;
+    using terrain::Lanes4i;
+    const Lanes4f grid = local * m_laneInvScale;
+    // Without heights, or for a point that is not finite on the grid: the neutral answer.
+    // (A lane is not finite when its magnitude bits reach those of infinity; adding the
+    // lowest exponent step carries such a lane into the sign bit.)
+    const terrain::Lanes4u notFinite = (reinterpret_cast<terrain::Lanes4u>(grid) & 0x7FFFFFFFu) + 0x00800000u;
+    if (m_heights.empty() || m_sizeX < 2 || terrain::laneBits(reinterpret_cast<Lanes4i>(notFinite)) != 0) {
+        normal = Vec3(0.0f, 1.0f, 0.0f);
+        material = 0;
+        return 0.0f;
+    }
+    // Clamped into the grid (as std::clamp), then floored: truncation stepped down for
+    // negative fractions. A point on the high edge is answered by the last cell (at 1
+    // inside it). Adding 0 turns the -0 that -0 minus 0 gives into the +0 of floor.
+    const Lanes4f low = grid < m_laneLowGrid ? m_laneLowGrid : grid;
+    const Lanes4f f = m_laneHighGrid < low ? m_laneHighGrid : low;
+    const Lanes4f one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const Lanes4i truncatedInt = __builtin_convertvector(f, Lanes4i);
+    const Lanes4f truncated = __builtin_convertvector(truncatedInt, Lanes4f);
+    const Lanes4i below = truncated > f; // all ones where the truncation stepped up
+    const Lanes4f floored = truncated - reinterpret_cast<Lanes4f>(below & reinterpret_cast<Lanes4i>(one));
+    const Lanes4f cell = m_laneLastCell < floored ? m_laneLastCell : floored;
+    const Lanes4f d = (f - cell) + 0.0f; // dx, dz
+    // The same cell counted in samples from the grid's low corner, worked out in integers
+    // beside the float steps above.
+    const Lanes4i flooredInt = truncatedInt + below;
+    const Lanes4i corner = (m_laneLastCellInt < flooredInt ? m_laneLastCellInt : flooredInt) + m_laneHalfSize;
+    const std::size_t col = static_cast<std::size_t>(corner[0]);
+    const std::size_t row = static_cast<std::size_t>(corner[1]);
+
+    // The cell's corners, lanes (h00, h10, h01, h11).
+    const std::size_t i00 = row * static_cast<std::size_t>(m_sizeX) + col;
+    const std::size_t i01 = i00 + static_cast<std::size_t>(m_sizeX);
+    const std::uint8_t* const samples = m_heights.data();
+    Lanes4i s;
+    if (m_bitResolution == 8) {
+        s = Lanes4i{samples[i00], samples[i00 + 1], samples[i01], samples[i01 + 1]};
+    } else {
+        std::int32_t pair0, pair1; // two neighbouring 16-bit samples each, the first in the low half
+        std::memcpy(&pair0, samples + 2 * i00, 4);
+        std::memcpy(&pair1, samples + 2 * i01, 4);
+        const terrain::Lanes4u pairs = reinterpret_cast<terrain::Lanes4u>(Lanes4i{pair0, pair1, 0, 0});
+        s = reinterpret_cast<Lanes4i>(__builtin_shuffle(pairs & 0xFFFFu, pairs >> 16, terrain::Lanes4u{0, 4, 1, 5}));
+    }
+    const Lanes4f h = __builtin_convertvector(s, Lanes4f);
+
+    // Lower triangle (h00, h10, h01):  h = h00 + (h10 - h00) dx + (h01 - h00) dz,
+    //                                  normal (-(h10 - h00) k, 1, -(h01 - h00) k);
+    // upper triangle (h11, h10, h01):  h = h11 + (h10 - h11) (1 - dz) + (h01 - h11) (1 - dx),
+    //                                  normal ((h01 - h11) k, 1, (h10 - h11) k).
+    // Only the triangle the point lies in is worked out, with the same operations in the
+    // same order (negating before or after the product with k gives the same float).
+    // Which one it is changes from one query to the next, so its corner, weights and
+    // normal terms are picked by lane masks, not branches.
+    // Upper: dx > 0, dz > 0 and dx + dz >= 1 (the sum is the same in either order); the
+    // mask has all ones in every lane then.
+    const Lanes4f swapped = __builtin_shuffle(d, Lanes4i{1, 0, 1, 0});
+    const Lanes4i each = (d > 0.0f) & (d + swapped >= 1.0f);
+    const Lanes4i both = each & __builtin_shuffle(each, Lanes4i{1, 0, 1, 0});
+    const Lanes4i pick = __builtin_shuffle(both, Lanes4i{0, 0, 0, 0});
+    const Lanes4f base = pick ? __builtin_shuffle(h, Lanes4i{3, 3, 3, 3}) : __builtin_shuffle(h, Lanes4i{0, 0, 0, 0});
+    const Lanes4f diff = h - base; // lanes 1, 2: h10 - base, h01 - base
+    const Lanes4f weights = pick ? one - __builtin_shuffle(swapped, Lanes4i{0, 0, 1, 1}) : __builtin_shuffle(d, Lanes4i{0, 0, 1, 1});
+    const Lanes4f terms = diff * weights;
+    const float height = (base[0] + terms[1] + terms[2]) * m_scale.y;
+    if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, col, row);
+
+    const float k = m_scale.y * m_invScale.x;
+    const Lanes4f signedK = pick ? Lanes4f{k, k, k, k} : -Lanes4f{k, k, k, k};
+    const Lanes4f n = (pick ? __builtin_shuffle(diff, Lanes4i{0, 2, 1, 3}) : diff) * signedK; // lanes 1, 2
+    const Lanes4f squares = n * n;
+    // The terrain's normalisation of (nx, 1, nz): a vector of squared length within 2^-23
+    // of 1 stays, one within 2^-23 of 0 becomes zero, any other is divided by its length.
+    // Here the squared length is (nx^2 + 1) + nz^2, so it is at least 1 (or NaN): the
+    // second case cannot occur, and the first means exactly 1, where dividing by the
+    // length (1) leaves the vector as it is. So it is always divided, without a branch.
+    const float l2 = squares[1] + 1.0f + squares[2];
+    const Lanes4f out = __builtin_shuffle(n, one, Lanes4i{1, 4, 2, 4}) / terrain::squareRoot(l2);
+    normal = Vec3(out[0], out[1], out[2]);
+    if (m_materials.empty()) {
+        material = 0;
+        return height;
+    }
+    return answerWithMaterial(height, material, col, row);
+}
+
+__attribute__((always_inline)) inline float Heightmap::heightAndNormalInLocal(float x, float z, Vec3& normal,
+                                                                            unsigned char& material) const {
+    return heightAndNormalInLanes(terrain::Lanes4f{x, z, 0.0f, 0.0f}, normal, material);
+}
+
+__attribute__((always_inline)) inline float Heightmap::heightAndNormalInWorld(float x, float z, Vec3& normal,
+                                                                            unsigned char& material) const {
+    return heightAndNormalInLanes(terrain::Lanes4f{x, z, 0.0f, 0.0f} - m_lanePos, normal, material);
+}
+
+// ---------------------------------------------------------------------------------------
+// The cluster's part: the sector, then the heightmap's answer in line.
+
+inline float HeightmapCluster::heightAndNormalInWorld(float x, float z, Vec3& normal, unsigned char& material) const {
+    using terrain::Lanes4f;
+    using terrain::laneBits;
+    ++collisionStatsData[terrain::StatHeightAndNormalQueries];
+    // Near the middle (the common case) the sector index along an axis is -1, 0 or 1: a
+    // coordinate of exactly +S/2 belongs to sector 1, of exactly -S/2 to sector 0. Points
+    // further out, and coordinates that are not finite, take the general rule.
+    const Lanes4f p = {x, z, 0.0f, 0.0f};
+    const Lanes4f magnitude = reinterpret_cast<Lanes4f>(reinterpret_cast<terrain::Lanes4u>(p) & 0x7FFFFFFFu);
+    if (laneBits(magnitude < m_laneNearLimit) != 3u) return heightAndNormalFarOut(x, z, normal, material);
+    const unsigned int code = laneBits(p >= m_laneHalfSector) | laneBits(p < m_laneMinusHalfSector) << 2;
+    if (const Heightmap* plain = m_nearPlain[code]) return plain->heightAndNormalInWorld(x, z, normal, material);
+    const int sx = static_cast<int>(code & 1u) - static_cast<int>(code >> 2 & 1u);
+    const int sz = static_cast<int>(code >> 1 & 1u) - static_cast<int>(code >> 3);
+    IHeightmap* const sector = m_sectors[static_cast<std::size_t>(m_middleIndex + sx + m_clusterSize * sz)];
+    if (!sector) {
+        normal = Vec3(0.0f, 1.0f, 0.0f);
+        return 0.0f;
+    }
+    return sector->getHeightAndNormalInWorldCoords(x, z, normal, material);
+}
+
+} // namespace kelo::ruv::world
