@@ -316,12 +316,19 @@ void getRotationZXY(const Mat4& M, float& z, float& x, float& y) {
     }
 }
 
-Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis) {
-    // B has the rows (third axis w, re-orthogonalised helper h, unit axis a); M = B^T * Zr * B
-    // with Zr the turn about z. The products are written out term by term in the order the
-    // general routines (transpose as rigid inverse, rotMult, mult) take them, zero and unit
-    // entries of Zr included, so the result is theirs to the last bit (signs of zero too)
-    // without building and copying the intermediate matrices.
+namespace {
+
+// Four float lanes; each lane is computed as its own scalar expression would be (IEEE
+// per lane, no contraction), so a row of products and sums gives the scalar floats.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes lanesOf(const Vec3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
+// Rows 0 to 2 of the rotation about the line: B has the rows (third axis w, re-orthogonalised
+// helper h, unit axis a), the rotation is B^T * Zr * B with Zr the turn about z. Written out
+// term by term in the order of the general routines (transpose as rigid inverse, rotMult,
+// mult), zero and unit entries of Zr included, so the floats (signs of zero too) are theirs.
+void rotationAboutLineRows(float angle, const Vec3& axis, Lanes rows[3]) {
     Vec3 a = axis;
     Vec3 h(0.0f, 0.0f, 1.0f);
     if (std::fabs(axis.x) < 0.1f && std::fabs(axis.y) < 0.1f) h = Vec3(0.0f, 1.0f, 0.0f);
@@ -330,13 +337,22 @@ Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis) {
     const float r = angle * DegToRad;
     const float c = std::cos(r), s = std::sin(r);
     const float ns = -s;
-    const float wv[3] = {w.x, w.y, w.z}, hv[3] = {h.x, h.y, h.z}, av[3] = {a.x, a.y, a.z};
+    const Lanes W = lanesOf(w), H = lanesOf(h), A = lanesOf(a);
+    // Columns of B^T * Zr: lane i is row i, (w_i, h_i, a_i) times the columns of
+    // Zr = rows (c, -s, 0), (s, c, 0), (0, 0, 1).
+    const Lanes t0 = W * c + H * s + A * 0.0f;
+    const Lanes t1 = W * ns + H * c + A * 0.0f;
+    const Lanes t2 = W * 0.0f + H * 0.0f + A;
+    for (int i = 0; i < 3; ++i) rows[i] = t0[i] * W + t1[i] * H + t2[i] * A;
+}
+
+} // namespace
+
+Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis) {
+    Lanes rows[3];
+    rotationAboutLineRows(angle, axis, rows);
     for (int i = 0; i < 3; ++i) {
-        // Row i of B^T * Zr: (w_i, h_i, a_i) times the rows (c, -s, 0), (s, c, 0), (0, 0, 1).
-        const float t0 = wv[i] * c + hv[i] * s + av[i] * 0.0f;
-        const float t1 = wv[i] * ns + hv[i] * c + av[i] * 0.0f;
-        const float t2 = wv[i] * 0.0f + hv[i] * 0.0f + av[i];
-        for (int j = 0; j < 3; ++j) M.m[i][j] = t0 * wv[j] + t1 * hv[j] + t2 * av[j];
+        for (int j = 0; j < 3; ++j) M.m[i][j] = rows[i][j];
         M.m[i][3] = 0.0f;
     }
     M.m[3][0] = 0.0f;
@@ -344,6 +360,16 @@ Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis) {
     M.m[3][2] = 0.0f;
     M.m[3][3] = 1.0f;
     return M;
+}
+
+void turnAboutLine(Mat4& M, float angle, const Vec3& axis) {
+    Lanes R[3];
+    rotationAboutLineRows(angle, axis, R);
+    // rotMult(M, R): row i of the product is the sum over k of M[i][k] times row k of R.
+    for (int i = 0; i < 3; ++i) {
+        const Lanes row = M.m[i][0] * R[0] + M.m[i][1] * R[1] + M.m[i][2] * R[2];
+        for (int j = 0; j < 3; ++j) M.m[i][j] = row[j];
+    }
 }
 
 void calcLookAtMatrix(Mat4& M, const Vec3& eye, const Vec3& target, const Vec3& up) {

@@ -96,6 +96,9 @@ void getRotationZXY(const Mat4& M, float& z, float& x, float& y);
 // M = rotation by the angle (degrees) about the axis direction through the origin,
 // counter-clockwise seen from the tip of the axis. A zero axis gives no rotation.
 Mat4& setRotateAboutLine(Mat4& M, float angle, const Vec3& axis);
+// M's upper 3x3 becomes itself times that rotation (setRotateAboutLine, then rotMult with M
+// first), the same floats; row 3 and column 3 are not touched.
+void turnAboutLine(Mat4& M, float angle, const Vec3& axis);
 
 // M = placement (object to world) of an object at eye facing target.
 void calcLookAtMatrix(Mat4& M, const Vec3& eye, const Vec3& target, const Vec3& up);

@@ -214,9 +214,9 @@ TEST(Mat4, RotateAboutLine) {
 }
 
 // The rotation about a line is the composition B^T * Zr * B of the basis, the turn about z,
-// the rigid inverse and the two products: the written-out form must give that composition's
-// floats exactly (signs of zero included, so memcmp), for unit and other axes, axes near z
-// (the other helper vector), a zero axis, tiny and large angles.
+// the rigid inverse and the two products: the written-out form, and the in-place turn of a
+// placement, must give those floats exactly (signs of zero included, so memcmp), for unit
+// and other axes, axes near z (the other helper vector), a zero axis, tiny and large angles.
 TEST(Mat4, RotateAboutLineIsTheBasisCompositionBitForBit) {
     std::uint32_t seed = 2024;
     auto next = [&seed] {
@@ -249,6 +249,14 @@ TEST(Mat4, RotateAboutLineIsTheBasisCompositionBitForBit) {
         Mat4 M(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); // everything is written
         setRotateAboutLine(M, angle, axis);
         ASSERT_EQ(std::memcmp(&M, &expected, sizeof M), 0) << "case " << i;
+
+        // Turning a placement in place is its rotMult with that rotation; row 3 and column 3 stay.
+        Mat4 placed(next(), next(), next(), 0.5f, next(), next(), next(), 0.25f, next(), next(), next(), 2, 7, 8, 9, 1);
+        Mat4 turned;
+        turned = placed;
+        turned.rotMult(placed, expected);
+        turnAboutLine(placed, angle, axis);
+        ASSERT_EQ(std::memcmp(&placed, &turned, sizeof placed), 0) << "turn, case " << i;
     }
 }
 

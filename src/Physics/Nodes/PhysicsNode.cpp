@@ -336,7 +336,11 @@ void PhysicsNode::motionTest(const Vec3& position, float dt) {
 }
 
 void PhysicsNode::updatePhysics(float dt) {
-    if (!m_enabled) return;
+    if (beginStep(dt)) integrate(dt);
+}
+
+bool PhysicsNode::beginStep(float dt) {
+    if (!m_enabled) return false;
     IPhysicsNode* root = getRootNode();
 
     // Motion test of a root body: calm frames bring it closer to sleep.
@@ -361,9 +365,12 @@ void PhysicsNode::updatePhysics(float dt) {
         if (root && root != this) setSleepiness(root->getSleepiness());
         if (getIsSleeping()) reset(false);
         wakeIfSupportGone();
-        return;
+        return false;
     }
+    return true;
+}
 
+void PhysicsNode::integrate(float dt) {
     if (m_drag > 0.0f) dragStep();
     updateRotationalPhysics(dt);
     updatePositionalPhysics(dt);
@@ -412,7 +419,133 @@ void PhysicsNode::stepExact(float dt, const TickSystem& system) {
             }
         }
     }
-    PhysicsNode::updatePhysics(dt);
+    if (beginStep(dt) && !integrateOnCopies(dt, system)) integrate(dt);
+}
+
+bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
+    // integrate() of an enabled root body of exactly this class, written out on copies of the
+    // state: the same floats in the same order, with the dispatched calls bound and the
+    // finiteness checks summed. Nothing is stored until the
+    // end, so any check that would fail, and the rare branches (simple drag, a drag that is
+    // not finite), leave the tick to the general step.
+    IObject* object = m_object;
+    if (!m_enabled || !object || object->getParent()) return false;
+    const Mat4 T = object->getAbsoluteTransformation();
+    Vec3 speed = m_positionalSpeed;
+    Vec3 acceleration = m_positionalAcceleration;
+    Vec3 spin = m_rotationalSpeed;
+    Vec3 spinAcceleration = m_rotationalAcceleration;
+    // The sum of every checked value: it stays finite while they all are (a finite sum too
+    // large for a float only sends the tick to the general step, which is always right).
+    float checks = 0.0f;
+    auto check = [&checks](const Vec3& v) { checks += v.x + v.y + v.z; };
+
+    if (m_drag > 0.0f && !dragOnCopies(T, system.wind, speed, spin, acceleration, spinAcceleration, checks))
+        return false;
+
+    // The rotation step.
+    limitLength(spinAcceleration, MaxAcceleration);
+    const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
+    Vec3 spinFriction = m_rotationalFriction;
+    if (spinFriction.lengthSq() > MaxRotationalFrictionSq) spinFriction = Vec3();
+    const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
+    const Vec3 axisZ = T.getRow(2), axisY = T.getRow(1), axisX = T.getRow(0);
+    const float rz = rigidInertiaRatio(inverse.z, modifier.z);
+    const float ry = rigidInertiaRatio(inverse.y, modifier.y);
+    const float rx = rigidInertiaRatio(inverse.x, modifier.x);
+    const Vec3 localSpin = m_localAngularSpeed;
+    if (localSpin == Vec3::getZero() && finite(axisZ) && finite(axisY) && finite(axisX)) {
+        check(spin);
+    } else {
+        const Vec3 impulse = rigidProjection(localSpin, axisZ) * rz + rigidProjection(localSpin, axisY) * ry +
+                             rigidProjection(localSpin, axisX) * rx;
+        check(impulse);
+        spin += impulse;
+        check(spin);
+    }
+    zeroSmall(spin);
+    const Vec3 torque = spinAcceleration + spinFriction;
+    const Vec3 change = rigidProjection(torque, axisZ) * dt * rz + rigidProjection(torque, axisY) * dt * ry +
+                        rigidProjection(torque, axisX) * dt * rx;
+    const Vec3 oldSpin = spin;
+    check(change);
+    spin += change;
+    check(spin);
+    zeroSmall(spin);
+    const float damping =
+        m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
+    spin *= damping;
+    Vec3 spinIntegration = (spin + oldSpin) * 0.5f;
+    zeroSmall(spinIntegration);
+    check(spinIntegration);
+    Mat4 placed = T;
+    bool turned = false;
+    if (spinIntegration.lengthSq() > 1.0000001e-6f) {
+        Vec3 axis = spinIntegration;
+        axis.normalize();
+        const float angle = spinIntegration.length() * dt * 57.295776f;
+        if (std::fabs(angle) > AxisEpsilon) turnAboutLine(placed, angle, axis);
+        for (int i = 0; i < 4; ++i) check(placed.getRow(i));
+        checks += placed.m[0][3] + placed.m[1][3] + placed.m[2][3] + placed.m[3][3];
+        turned = true;
+    }
+
+    // The positional step; the rotation left the position row as it was.
+    limitLength(acceleration, MaxAcceleration);
+    Vec3 friction = m_positionalFriction;
+    if (friction.lengthSq() > MaxPositionalFrictionSq) friction = Vec3();
+    Vec3 localLinear = m_localLinearSpeed;
+    localLinear.y *= g_linearModifier;
+    check(localLinear);
+    speed += localLinear;
+    check(speed);
+    capSpeed(speed);
+    zeroSmall(speed);
+    const Vec3 oldSpeed = speed;
+    const Vec3 added = (friction + acceleration) * dt;
+    check(added);
+    speed += added;
+    check(speed);
+    capSpeed(speed);
+    zeroSmall(speed);
+    speed *= g_globalPositionalDamping;
+    zeroSmall(speed);
+    Vec3 linearIntegration = (speed + oldSpeed) * 0.5f;
+    zeroSmall(linearIntegration);
+    const Vec3 position = T.getTranslation() + linearIntegration * dt;
+    check(position);
+    check(linearIntegration);
+
+    // Gravity for the next step.
+    float k = 1.0f;
+    if (PhysicsNode::getShouldGravityCompensateOnContact() && m_hasContact && speed.y < 0.0f) k = g_gravityContactMod;
+    Vec3 nextAcceleration;
+    nextAcceleration.y += system.gravity * k * m_gravityModifier;
+    check(nextAcceleration);
+    check(spin);
+    if (!(checks - checks == 0.0f)) return false;
+
+    m_positionalSpeed = speed;
+    m_positionalAcceleration = nextAcceleration;
+    m_localLinearSpeed = Vec3();
+    m_linearIntegrationVelocity = linearIntegration;
+    m_rotationalSpeed = spin;
+    m_angularIntegrationVelocity = spinIntegration;
+    m_rotationalAcceleration = Vec3();
+    m_rotationalFriction = Vec3();
+    m_positionalFriction = Vec3();
+    m_localAngularSpeed = Vec3();
+    m_frictionCount = 0;
+    m_hasContact = false;
+    m_isInAir = true;
+    if (turned) {
+        // One placement instead of the turn and then the move: the same matrix at the end.
+        placed.setTranslation(position);
+        object->setAbsoluteTransformation(placed);
+    } else {
+        object->setAbsolutePosition(position);
+    }
+    return true;
 }
 
 void PhysicsNode::updatePositionalPhysics(float dt) {
@@ -491,11 +624,7 @@ void PhysicsNode::updateRotationalPhysics(float dt) {
         axis.normalize();
         const float angle = m_angularIntegrationVelocity.length() * dt * 57.295776f;
         Mat4 turned = T;
-        if (std::fabs(angle) > AxisEpsilon) {
-            Mat4 rotation;
-            setRotateAboutLine(rotation, angle, axis);
-            turned.rotMult(T, rotation);
-        }
+        if (std::fabs(angle) > AxisEpsilon) turnAboutLine(turned, angle, axis);
         bool ok = true;
         for (int i = 0; i < 3; ++i) ok = ok && finite(turned.getRow(i));
         if (ok) {

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float TwinTick = 1.0f / 30;
 constexpr unsigned int CID_TwinSoldierTemplate = 38035;
+constexpr unsigned int CID_TwinSimpleTemplate = 38014;
 
 bool twinSameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
@@ -264,6 +265,72 @@ TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
                                if (t == 15) static_cast<TwinSupportResponse*>(o.responsePhysics)->holds = true;
                            }},
                           true);
+}
+
+float twinFloaterMod(IObjectTemplate*) { return 0.5f; }
+
+// Awake bodies that move and turn: everything the integration reads, and values that are
+// not finite on the way, which leave the tick to the general step.
+TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
+    const auto spinning = [](IPhysicsNode& n, TestObject&) {
+        n.setDrag(0.5f);
+        n.setPositionalSpeed(Vec3(1, 0, 2));
+        n.setRotationalSpeed(Vec3(0.5f, 1, -2));
+    };
+    const TwinCase cases[] = {
+        {"pushed, struck and rubbed at points", spinning,
+         [](int t, IPhysicsNode& n, TestObject& o) {
+             if (t % 3 == 0) n.addRelativeImpulse(Vec3(0.5f, -1, 2), Vec3(1, 3, -0.5f));
+             if (t % 4 == 1) n.addAccelerationAtRelativePosition(Vec3(1, 0, -1), Vec3(0, 40, 9));
+             if (t % 5 == 2) {
+                 n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(1, 0, 0), Vec3(0, 0, -30));
+                 n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, -1, 0), Vec3(5, 0, 0));
+             }
+             if (t % 7 == 3) n.addSpeedAtRelativePosition(Vec3(0, 0, 2), Vec3(0.3f, 0, 0));
+             if (t == 9) n.setHasContact(true);
+         }},
+        {"turned, with modifiers",
+         [spinning](IPhysicsNode& n, TestObject& o) {
+             spinning(n, o);
+             Mat4 m;
+             setRotateAboutLine(m, 37.0f, Vec3(1, 2, 3));
+             m.setTranslation(o.getAbsolutePosition());
+             o.setAbsoluteTransformation(m);
+             n.setInertiaModifier(Vec3(1.2f, 0.8f, 2));
+             n.setCenterOfMassOffset(Vec3(0, -0.3f, 0.2f));
+             n.setDragModifier(Vec3(1, 0.5f, 2));
+             n.setMass(3.0f);
+             n.setGravityModifier(0.5f);
+         },
+         nullptr},
+        {"floating under water", spinning,
+         [](int t, IPhysicsNode& n, TestObject&) { n.setUnderWater(t < 20 ? 0.3f : 0.0f); }, CID_TwinSimpleTemplate},
+        {"spin that dies out", [](IPhysicsNode& n, TestObject&) { n.setRotationalSpeed(Vec3(0, 0.02f, 0)); }, nullptr},
+        {"bad mass", [spinning](IPhysicsNode& n, TestObject& o) {
+             spinning(n, o);
+             n.setMass(-1.0f);
+         },
+         nullptr},
+        {"simple drag", spinning, [](int, IPhysicsNode&, TestObject& o) { o.flags |= 0x2000000; }},
+        {"drag beyond float",
+         [spinning](IPhysicsNode& n, TestObject& o) {
+             spinning(n, o);
+             n.setDrag(1e30f);
+             n.setMass(1e-30f);
+         },
+         nullptr},
+        {"turn beyond float", [](IPhysicsNode& n, TestObject&) { n.setRotationalSpeed(Vec3(3e38f, -3e38f, 0)); },
+         nullptr},
+        {"impulse beyond float", spinning,
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t == 5) n.addRelativeImpulse(Vec3(3e38f, 0, 0), Vec3(0, 3e38f, 0));
+         }},
+    };
+    templateFloaterModOf = twinFloaterMod;
+    for (const TwinCase& c : cases) runTwins<PhysicsNode>(c, true);
+    // Without a level-1 box: no drag and no turn, reported once each way.
+    runTwins<PhysicsNode>(cases[0], false);
+    templateFloaterModOf = nullptr;
 }
 
 TEST_F(ManagerTickTest, DerivedNodesAndNodesWithoutObjectsAreSteppedToo) {
