@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "Core/Debug.h"
@@ -60,8 +61,7 @@ void Heightmap::setSize(int x, int z) {
     m_highGridZf = static_cast<float>(m_highGridZ);
     m_laneLowGrid = terrain::Lanes4f{m_lowGridXf, m_lowGridZf, 0.0f, 0.0f};
     m_laneHighGrid = terrain::Lanes4f{m_highGridXf, m_highGridZf, 0.0f, 0.0f};
-    m_laneLastCell = terrain::Lanes4f{static_cast<float>(m_highGridX - 1), static_cast<float>(m_highGridZ - 1), 0.0f, 0.0f};
-    m_laneLastCellInt = terrain::Lanes4i{m_highGridX - 1, m_highGridZ - 1, 0, 0};
+    m_laneBelowHighGrid = terrain::Lanes4f{std::nextafter(m_highGridXf, -FLT_MAX), std::nextafter(m_highGridZf, -FLT_MAX), 0.0f, 0.0f};
     m_laneHalfSize = terrain::Lanes4i{m_halfSizeX, m_halfSizeZ, 0, 0};
     // Every buffer was sized by the old value.
     dropHeights();
@@ -88,6 +88,8 @@ void Heightmap::setScale(const Vec3& scale) {
     m_invScale = Vec3(scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f,
                       scale.z != 0.0f ? 1.0f / scale.z : 0.0f);
     m_laneInvScale = terrain::Lanes4f{m_invScale.x, m_invScale.z, 0.0f, 0.0f};
+    const float k = m_scale.y * m_invScale.x;
+    m_laneNormalFactor = terrain::Lanes4f{k, k, k, k};
 }
 
 void Heightmap::setMaterialScale(int scale) {

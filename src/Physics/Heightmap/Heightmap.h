@@ -198,11 +198,13 @@ protected:
     int m_highGridX = -1, m_highGridZ = -1;
     float m_lowGridXf = 0.0f, m_lowGridZf = 0.0f, m_highGridXf = -1.0f, m_highGridZf = -1.0f;
     // The point query's constants in lanes (x, z, 0, 0), kept with the position, size and
-    // scale: position, inverse cell size, grid limits, the low corner of the last cell,
-    // half the size.
+    // scale: position, inverse cell size, grid limits, the float just below the high
+    // limit, half the size.
     terrain::Lanes4f m_lanePos = {}, m_laneInvScale = {}, m_laneLowGrid = {}, m_laneHighGrid = {-1.0f, -1.0f, 0.0f, 0.0f},
-                     m_laneLastCell = {-2.0f, -2.0f, 0.0f, 0.0f};
-    terrain::Lanes4i m_laneLastCellInt = {-2, -2, 0, 0}, m_laneHalfSize = {};
+                     m_laneBelowHighGrid = {-1.0f, -1.0f, 0.0f, 0.0f};
+    // The factor k of the normal's slope terms (height scale over cell size), in every lane.
+    terrain::Lanes4f m_laneNormalFactor = {};
+    terrain::Lanes4i m_laneHalfSize = {};
     Vec3 m_scale;
     Vec3 m_invScale;
     bool m_usePhong = false;

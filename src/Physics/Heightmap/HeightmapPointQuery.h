@@ -22,12 +22,13 @@ namespace kelo::ruv::world {
 namespace terrain {
 inline constexpr int StatHeightAndNormalQueries = 12; // collision statistics counter
 
-// The square root of a sum of squares and 1 (never negative, so no error case to check).
-inline float squareRoot(float v) {
+// The square roots of sums of squares and 1, lane by lane (never negative, so no error
+// case to check).
+inline Lanes4f squareRoots(Lanes4f v) {
 #if defined(__SSE__)
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v)));
+    return reinterpret_cast<Lanes4f>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
 #else
-    return __builtin_sqrtf(v);
+    return Lanes4f{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
 #endif
 }
 } // namespace terrain
@@ -46,38 +47,42 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
         material = 0;
         return 0.0f;
     }
-    // Clamped into the grid (as std::clamp), then floored: truncation stepped down for
-    // negative fractions. A point on the high edge is answered by the last cell (at 1
-    // inside it). Adding 0 turns the -0 that -0 minus 0 gives into the +0 of floor.
+    // Clamped into the grid (as std::clamp). The cell is the floor of the point held just
+    // below the high edge (at the float before it), so that a point on the high edge is
+    // answered by the last cell (at 1 inside it); the clamped values are small, so floor is
+    // truncation stepped down for negative fractions. Adding 0 turns the -0 that -0 minus 0
+    // gives into the +0 of floor.
     const Lanes4f low = grid < m_laneLowGrid ? m_laneLowGrid : grid;
     const Lanes4f f = m_laneHighGrid < low ? m_laneHighGrid : low;
+    const Lanes4f held = m_laneBelowHighGrid < low ? m_laneBelowHighGrid : low;
     const Lanes4f one = {1.0f, 1.0f, 1.0f, 1.0f};
-    const Lanes4i truncatedInt = __builtin_convertvector(f, Lanes4i);
+    const Lanes4i truncatedInt = __builtin_convertvector(held, Lanes4i);
     const Lanes4f truncated = __builtin_convertvector(truncatedInt, Lanes4f);
-    const Lanes4i below = truncated > f; // all ones where the truncation stepped up
-    const Lanes4f floored = truncated - reinterpret_cast<Lanes4f>(below & reinterpret_cast<Lanes4i>(one));
-    const Lanes4f cell = m_laneLastCell < floored ? m_laneLastCell : floored;
+    const Lanes4i below = truncated > held; // all ones where the truncation stepped up
+    const Lanes4f cell = truncated - reinterpret_cast<Lanes4f>(below & reinterpret_cast<Lanes4i>(one));
     const Lanes4f d = (f - cell) + 0.0f; // dx, dz
     // The same cell counted in samples from the grid's low corner, worked out in integers
     // beside the float steps above.
-    const Lanes4i flooredInt = truncatedInt + below;
-    const Lanes4i corner = (m_laneLastCellInt < flooredInt ? m_laneLastCellInt : flooredInt) + m_laneHalfSize;
+    const Lanes4i corner = (truncatedInt + below) + m_laneHalfSize;
     const std::size_t col = static_cast<std::size_t>(corner[0]);
     const std::size_t row = static_cast<std::size_t>(corner[1]);
 
-    // The cell's corners, lanes (h00, h10, h01, h11).
+    // The cell's corners, lanes (h00, h10, h01, h11): the two neighbouring samples of each
+    // row are read at once and spread into the lanes with zeros above them.
     const std::size_t i00 = row * static_cast<std::size_t>(m_sizeX) + col;
     const std::size_t i01 = i00 + static_cast<std::size_t>(m_sizeX);
     const std::uint8_t* const samples = m_heights.data();
     Lanes4i s;
     if (m_bitResolution == 8) {
-        s = Lanes4i{samples[i00], samples[i00 + 1], samples[i01], samples[i01 + 1]};
+        std::uint16_t pair0, pair1;
+        std::memcpy(&pair0, samples + i00, 2);
+        std::memcpy(&pair1, samples + i01, 2);
+        s = terrain::widenBytes(pair0, pair1);
     } else {
-        std::int32_t pair0, pair1; // two neighbouring 16-bit samples each, the first in the low half
+        std::uint32_t pair0, pair1; // the first sample in the low half
         std::memcpy(&pair0, samples + 2 * i00, 4);
         std::memcpy(&pair1, samples + 2 * i01, 4);
-        const terrain::Lanes4u pairs = reinterpret_cast<terrain::Lanes4u>(Lanes4i{pair0, pair1, 0, 0});
-        s = reinterpret_cast<Lanes4i>(__builtin_shuffle(pairs & 0xFFFFu, pairs >> 16, terrain::Lanes4u{0, 4, 1, 5}));
+        s = terrain::widenWords(pair0, pair1);
     }
     const Lanes4f h = __builtin_convertvector(s, Lanes4f);
 
@@ -95,24 +100,28 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     const Lanes4i each = (d > 0.0f) & (d + swapped >= 1.0f);
     const Lanes4i both = each & __builtin_shuffle(each, Lanes4i{1, 0, 1, 0});
     const Lanes4i pick = __builtin_shuffle(both, Lanes4i{0, 0, 0, 0});
-    const Lanes4f base = pick ? __builtin_shuffle(h, Lanes4i{3, 3, 3, 3}) : __builtin_shuffle(h, Lanes4i{0, 0, 0, 0});
-    const Lanes4f diff = h - base; // lanes 1, 2: h10 - base, h01 - base
-    const Lanes4f weights = pick ? one - __builtin_shuffle(swapped, Lanes4i{0, 0, 1, 1}) : __builtin_shuffle(d, Lanes4i{0, 0, 1, 1});
-    const Lanes4f terms = diff * weights;
-    const float height = (base[0] + terms[1] + terms[2]) * m_scale.y;
+    // The corners in the triangle's order, lower (h00, h10, h01, h11), upper (h11, h01, h10,
+    // h00): lane 0 is the base corner, and lanes 1 and 2 less the base are the normal's x
+    // and z terms up to the factor k (-k below, k above). The height adds the term of h10
+    // first, then that of h01: lanes 1, 2 below, lanes 2, 1 above.
+    const Lanes4f corners = pick ? __builtin_shuffle(h, Lanes4i{3, 2, 1, 0}) : h;
+    const Lanes4f diff = corners - __builtin_shuffle(corners, Lanes4i{0, 0, 0, 0});
+    const Lanes4f along = __builtin_shuffle(d, Lanes4i{0, 0, 1, 1}); // (dx, dx, dz, dz)
+    const Lanes4f terms = diff * (pick ? one - along : along);
+    const Lanes4f ordered = pick ? __builtin_shuffle(terms, Lanes4i{0, 2, 1, 3}) : terms;
+    const float height = (corners[0] + ordered[1] + ordered[2]) * m_scale.y;
     if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, col, row);
 
-    const float k = m_scale.y * m_invScale.x;
-    const Lanes4f signedK = pick ? Lanes4f{k, k, k, k} : -Lanes4f{k, k, k, k};
-    const Lanes4f n = (pick ? __builtin_shuffle(diff, Lanes4i{0, 2, 1, 3}) : diff) * signedK; // lanes 1, 2
+    const Lanes4f n = diff * (pick ? m_laneNormalFactor : -m_laneNormalFactor); // lanes 1, 2
     const Lanes4f squares = n * n;
     // The terrain's normalisation of (nx, 1, nz): a vector of squared length within 2^-23
     // of 1 stays, one within 2^-23 of 0 becomes zero, any other is divided by its length.
     // Here the squared length is (nx^2 + 1) + nz^2, so it is at least 1 (or NaN): the
     // second case cannot occur, and the first means exactly 1, where dividing by the
     // length (1) leaves the vector as it is. So it is always divided, without a branch.
-    const float l2 = squares[1] + 1.0f + squares[2];
-    const Lanes4f out = __builtin_shuffle(n, one, Lanes4i{1, 4, 2, 4}) / terrain::squareRoot(l2);
+    // (Worked out in every lane, so that the length needs no move into lane 0 and back.)
+    const Lanes4f l2 = (__builtin_shuffle(squares, Lanes4i{1, 1, 1, 1}) + one) + __builtin_shuffle(squares, Lanes4i{2, 2, 2, 2});
+    const Lanes4f out = __builtin_shuffle(n, one, Lanes4i{1, 4, 2, 4}) / terrain::squareRoots(l2);
     normal = Vec3(out[0], out[1], out[2]);
     if (m_materials.empty()) {
         material = 0;
@@ -145,7 +154,20 @@ inline float HeightmapCluster::heightAndNormalInWorld(float x, float z, Vec3& no
     const Lanes4f magnitude = reinterpret_cast<Lanes4f>(reinterpret_cast<terrain::Lanes4u>(p) & 0x7FFFFFFFu);
     if (laneBits(magnitude < m_laneNearLimit) != 3u) return heightAndNormalFarOut(x, z, normal, material);
     const unsigned int code = laneBits(p >= m_laneHalfSector) | laneBits(p < m_laneMinusHalfSector) << 2;
-    if (const Heightmap* plain = m_nearPlain[code]) return plain->heightAndNormalInWorld(x, z, normal, material);
+    const Heightmap* plain;
+    switch (code) {
+    case 0: plain = m_nearPlain[0]; break;
+    case 1: plain = m_nearPlain[1]; break;
+    case 2: plain = m_nearPlain[2]; break;
+    case 3: plain = m_nearPlain[3]; break;
+    case 4: plain = m_nearPlain[4]; break;
+    case 6: plain = m_nearPlain[6]; break;
+    case 8: plain = m_nearPlain[8]; break;
+    case 9: plain = m_nearPlain[9]; break;
+    case 12: plain = m_nearPlain[12]; break;
+    default: __builtin_unreachable();
+    }
+    if (plain) return plain->heightAndNormalInWorld(x, z, normal, material);
     const int sx = static_cast<int>(code & 1u) - static_cast<int>(code >> 2 & 1u);
     const int sz = static_cast<int>(code >> 1 & 1u) - static_cast<int>(code >> 3);
     IHeightmap* const sector = m_sectors[static_cast<std::size_t>(m_middleIndex + sx + m_clusterSize * sz)];

@@ -2,8 +2,8 @@
 // sector by the general stepping rule, the cell by floor and clamp, both triangles worked out
 // and one picked, the terrain's normalisation. Over a grid of points crossing every sector
 // edge (exactly, and one float either side), sectors of both heightmap classes, 8- and 16-bit
-// samples, material maps, a Phong sector, an empty sector, a sector without data and a
-// heightmap class with its own answer.
+// samples, material maps, a Phong sector, an empty sector, a sector without data, heightmaps
+// smaller than their sectors and a heightmap class with its own answer.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,7 +125,10 @@ void clusterQueryFill(HeightmapCluster& c) {
             ASSERT_TRUE(c.addHeightmap(own ? "ClusterQueryOwnMap" : "HeightmapEditable", sx, sz));
             IHeightmap* m = c.getActiveHeightmap();
             const bool coarse = sx == 1 && sz == 1;
-            const int n = coarse ? 17 : 33;
+            // Smaller than their sectors: the far part of the sector is answered at the
+            // grid's edges (a single cell for the tiny one).
+            const bool small = sx == 0 && sz == 1, tiny = sx == -1 && sz == -1;
+            const int n = coarse ? 17 : small ? 25 : tiny ? 2 : 33;
             const int bits = (sx + sz) % 2 == 0 ? 16 : 8;
             m->setSize(n, n);
             m->setBitResolution(bits);
