@@ -63,6 +63,8 @@ void Heightmap::setSize(int x, int z) {
     m_laneHighGrid = terrain::Lanes4f{m_highGridXf, m_highGridZf, 0.0f, 0.0f};
     m_laneBelowHighGrid = terrain::Lanes4f{std::nextafter(m_highGridXf, -FLT_MAX), std::nextafter(m_highGridZf, -FLT_MAX), 0.0f, 0.0f};
     m_laneHalfSize = terrain::Lanes4i{m_halfSizeX, m_halfSizeZ, 0, 0};
+    static_assert(MaxSide < 1 << 15, "a sample index is worked out in 16-bit lanes");
+    m_laneSampleStep = terrain::Lanes4i{1 | x << 16, 0, 0, 0};
     // Every buffer was sized by the old value.
     dropHeights();
     m_materials.clear();
@@ -367,10 +369,11 @@ void Heightmap::getNormalInWorldCoords(float x, float z, Vec3& normal) const {
     getNormalInLocalCoords(x - static_cast<float>(m_posX), z - static_cast<float>(m_posZ), normal);
 }
 
-float Heightmap::answerWithMaterial(float height, unsigned char& material, std::size_t column, std::size_t row) const {
+float Heightmap::answerWithMaterial(float height, unsigned char& material, terrain::Lanes4i cell) const {
     // The cell lies inside the grid, so its material entry is addressed without the range
     // tests of getMaterialFromGrid (only the map's own size is checked).
     material = 0;
+    const std::size_t column = static_cast<std::size_t>(cell[0]), row = static_cast<std::size_t>(cell[1]);
     const std::size_t ms = static_cast<std::size_t>(m_materialScale);
     const std::size_t index = ms * column + static_cast<std::size_t>(m_sizeX) * ms * ms * row;
     if (index < m_materials.size()) {
@@ -381,9 +384,9 @@ float Heightmap::answerWithMaterial(float height, unsigned char& material, std::
 }
 
 float Heightmap::answerWithPhongNormal(float x, float z, float height, Vec3& normal, unsigned char& material,
-                                       std::size_t column, std::size_t row) const {
+                                       terrain::Lanes4i cell) const {
     getPhongInterpolation(x, z, normal);
-    return answerWithMaterial(height, material, column, row);
+    return answerWithMaterial(height, material, cell);
 }
 
 float Heightmap::getHeightAndNormalInLocalCoords(float x, float z, Vec3& normal, unsigned char& material) const {

@@ -162,13 +162,12 @@ protected:
                                             static_cast<std::size_t>(gx + m_halfSizeX)));
     }
     // The less common ends of that query, out of line so that its common path needs no
-    // call: the material of a cell (column and row from the grid's low corner) that lies
-    // inside the grid, through the material check; the Phong normal, then the material.
-    // Both return the height they are given.
-    [[gnu::noinline]] float answerWithMaterial(float height, unsigned char& material, std::size_t column,
-                                               std::size_t row) const;
+    // call: the material of a cell (column and row from the grid's low corner, in lanes 0
+    // and 1) that lies inside the grid, through the material check; the Phong normal, then
+    // the material. Both return the height they are given.
+    [[gnu::noinline]] float answerWithMaterial(float height, unsigned char& material, terrain::Lanes4i cell) const;
     [[gnu::noinline]] float answerWithPhongNormal(float x, float z, float height, Vec3& normal,
-                                                  unsigned char& material, std::size_t column, std::size_t row) const;
+                                                  unsigned char& material, terrain::Lanes4i cell) const;
     // Raw sample by sample index (no checks; callers stay inside the grid).
     unsigned int rawSample(std::size_t index) const {
         if (m_bitResolution == 8) return m_heights[index];
@@ -205,6 +204,8 @@ protected:
     // The factor k of the normal's slope terms (height scale over cell size), in every lane.
     terrain::Lanes4f m_laneNormalFactor = {};
     terrain::Lanes4i m_laneHalfSize = {};
+    // The 16-bit factors (1, width) of a sample's index in lane 0 (widths stay below 2^15).
+    terrain::Lanes4i m_laneSampleStep = {1, 0, 0, 0};
     Vec3 m_scale;
     Vec3 m_invScale;
     bool m_usePhong = false;

@@ -64,12 +64,10 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // The same cell counted in samples from the grid's low corner, worked out in integers
     // beside the float steps above.
     const Lanes4i corner = (truncatedInt + below) + m_laneHalfSize;
-    const std::size_t col = static_cast<std::size_t>(corner[0]);
-    const std::size_t row = static_cast<std::size_t>(corner[1]);
 
     // The cell's corners, lanes (h00, h10, h01, h11): the two neighbouring samples of each
     // row are read at once and spread into the lanes with zeros above them.
-    const std::size_t i00 = row * static_cast<std::size_t>(m_sizeX) + col;
+    const std::size_t i00 = terrain::sampleIndex(corner, m_laneSampleStep, m_sizeX);
     const std::size_t i01 = i00 + static_cast<std::size_t>(m_sizeX);
     const std::uint8_t* const samples = m_heights.data();
     Lanes4i s;
@@ -96,23 +94,26 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // normal terms are picked by lane masks, not branches.
     // Upper: dx > 0, dz > 0 and dx + dz >= 1 (the sum is the same in either order); the
     // mask has all ones in every lane then.
+    const Lanes4f dd = __builtin_shuffle(d, Lanes4i{0, 1, 0, 1});
     const Lanes4f swapped = __builtin_shuffle(d, Lanes4i{1, 0, 1, 0});
-    const Lanes4i each = (d > 0.0f) & (d + swapped >= 1.0f);
-    const Lanes4i both = each & __builtin_shuffle(each, Lanes4i{1, 0, 1, 0});
-    const Lanes4i pick = __builtin_shuffle(both, Lanes4i{0, 0, 0, 0});
+    const Lanes4f lesser = swapped < dd ? swapped : dd;
+    const Lanes4i pick = (lesser > 0.0f) & (dd + swapped >= one);
     // The corners in the triangle's order, lower (h00, h10, h01, h11), upper (h11, h01, h10,
     // h00): lane 0 is the base corner, and lanes 1 and 2 less the base are the normal's x
     // and z terms up to the factor k (-k below, k above). The height adds the term of h10
     // first, then that of h01: lanes 1, 2 below, lanes 2, 1 above.
-    const Lanes4f corners = pick ? __builtin_shuffle(h, Lanes4i{3, 2, 1, 0}) : h;
+    using terrain::select;
+    const Lanes4f corners = select(pick, __builtin_shuffle(h, Lanes4i{3, 2, 1, 0}), h);
     const Lanes4f diff = corners - __builtin_shuffle(corners, Lanes4i{0, 0, 0, 0});
     const Lanes4f along = __builtin_shuffle(d, Lanes4i{0, 0, 1, 1}); // (dx, dx, dz, dz)
-    const Lanes4f terms = diff * (pick ? one - along : along);
-    const Lanes4f ordered = pick ? __builtin_shuffle(terms, Lanes4i{0, 2, 1, 3}) : terms;
+    const Lanes4f terms = diff * select(pick, one - along, along);
+    const Lanes4f ordered = select(pick, __builtin_shuffle(terms, Lanes4i{0, 2, 1, 3}), terms);
     const float height = (corners[0] + ordered[1] + ordered[2]) * m_scale.y;
-    if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, col, row);
+    if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, corner);
 
-    const Lanes4f n = diff * (pick ? m_laneNormalFactor : -m_laneNormalFactor); // lanes 1, 2
+    // k with the sign bit set below (as -k).
+    const Lanes4i signBits = ~pick & Lanes4i{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const Lanes4f n = diff * reinterpret_cast<Lanes4f>(reinterpret_cast<Lanes4i>(m_laneNormalFactor) ^ signBits); // lanes 1, 2
     const Lanes4f squares = n * n;
     // The terrain's normalisation of (nx, 1, nz): a vector of squared length within 2^-23
     // of 1 stays, one within 2^-23 of 0 becomes zero, any other is divided by its length.
@@ -127,7 +128,7 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
         material = 0;
         return height;
     }
-    return answerWithMaterial(height, material, col, row);
+    return answerWithMaterial(height, material, corner);
 }
 
 __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLocal(float x, float z, Vec3& normal,

@@ -2,6 +2,7 @@
 // Vector lanes of four 32-bit values for the terrain's point queries (compiler vector types:
 // one instruction works on all lanes; each lane rounds as the scalar operation would). The
 // queries keep x in lane 0 and z in lane 1.
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +22,25 @@ inline unsigned int laneBits(Lanes4i v) {
     return static_cast<unsigned int>(_mm_movemask_ps(reinterpret_cast<__m128>(v))) & 3u;
 #else
     return (v[0] < 0 ? 1u : 0u) | (v[1] < 0 ? 2u : 0u);
+#endif
+}
+
+// a where the mask has all ones, b where it has none.
+inline Lanes4f select(Lanes4i mask, Lanes4f a, Lanes4f b) {
+    return reinterpret_cast<Lanes4f>((mask & reinterpret_cast<Lanes4i>(a)) | (~mask & reinterpret_cast<Lanes4i>(b)));
+}
+
+// The index column + row * width of a sample, from the lanes (column, row, ...) of values
+// below 2^15 and the pair of 16-bit factors (1, width) in lane 0 of the step (width below
+// 2^15): one multiply-add of 16-bit lanes.
+inline std::size_t sampleIndex(Lanes4i corner, Lanes4i step, int width) {
+#if defined(__SSE2__)
+    const __m128i packed = _mm_packs_epi32(reinterpret_cast<__m128i>(corner), reinterpret_cast<__m128i>(corner));
+    (void)width;
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_madd_epi16(packed, reinterpret_cast<__m128i>(step))));
+#else
+    (void)step;
+    return static_cast<std::size_t>(corner[0]) + static_cast<std::size_t>(corner[1]) * static_cast<std::size_t>(width);
 #endif
 }
 
