@@ -155,18 +155,28 @@ inline float HeightmapCluster::heightAndNormalInWorld(float x, float z, Vec3& no
     const Lanes4f magnitude = reinterpret_cast<Lanes4f>(reinterpret_cast<terrain::Lanes4u>(p) & 0x7FFFFFFFu);
     if (laneBits(magnitude < m_laneNearLimit) != 3u) return heightAndNormalFarOut(x, z, normal, material);
     const unsigned int code = laneBits(p >= m_laneHalfSector) | laneBits(p < m_laneMinusHalfSector) << 2;
-    const Heightmap* plain;
+    // The sector's heightmap by a jump on the code rather than by a load indexed with it:
+    // the sector seldom changes from one query to the next, so the jump is predicted and
+    // the heightmap's fields are read without waiting for the comparisons. (Codes of no
+    // sector have null entries.)
+    const Heightmap* plain = nullptr;
     switch (code) {
     case 0: plain = m_nearPlain[0]; break;
     case 1: plain = m_nearPlain[1]; break;
     case 2: plain = m_nearPlain[2]; break;
     case 3: plain = m_nearPlain[3]; break;
     case 4: plain = m_nearPlain[4]; break;
+    case 5: plain = m_nearPlain[5]; break;
     case 6: plain = m_nearPlain[6]; break;
+    case 7: plain = m_nearPlain[7]; break;
     case 8: plain = m_nearPlain[8]; break;
     case 9: plain = m_nearPlain[9]; break;
+    case 10: plain = m_nearPlain[10]; break;
+    case 11: plain = m_nearPlain[11]; break;
     case 12: plain = m_nearPlain[12]; break;
-    default: __builtin_unreachable();
+    case 13: plain = m_nearPlain[13]; break;
+    case 14: plain = m_nearPlain[14]; break;
+    case 15: plain = m_nearPlain[15]; break;
     }
     if (plain) return plain->heightAndNormalInWorld(x, z, normal, material);
     const int sx = static_cast<int>(code & 1u) - static_cast<int>(code >> 2 & 1u);
