@@ -61,7 +61,8 @@ void Heightmap::setSize(int x, int z) {
     m_highGridZf = static_cast<float>(m_highGridZ);
     m_laneLowGrid = terrain::Lanes4f{m_lowGridXf, m_lowGridZf, 0.0f, 0.0f};
     m_laneHighGrid = terrain::Lanes4f{m_highGridXf, m_highGridZf, 0.0f, 0.0f};
-    m_laneBelowHighGrid = terrain::Lanes4f{std::nextafter(m_highGridXf, -FLT_MAX), std::nextafter(m_highGridZf, -FLT_MAX), 0.0f, 0.0f};
+    m_laneBelowHighGrid =
+        terrain::Lanes4f{std::nextafter(m_highGridXf, -FLT_MAX), std::nextafter(m_highGridZf, -FLT_MAX), 0.0f, 0.0f};
     m_laneHalfSize = terrain::Lanes4i{m_halfSizeX, m_halfSizeZ, 0, 0};
     static_assert(MaxSide < 1 << 15, "a sample index is worked out in 16-bit lanes");
     m_laneSampleStep = terrain::Lanes4i{1 | x << 16, 0, 0, 0};

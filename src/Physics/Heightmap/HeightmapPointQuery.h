@@ -92,8 +92,9 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // same order (negating before or after the product with k gives the same float).
     // Which one it is changes from one query to the next, so its corner, weights and
     // normal terms are picked by lane masks, not branches.
-    // Upper: dx > 0, dz > 0 and dx + dz >= 1 (the sum is the same in either order); the
-    // mask has all ones in every lane then.
+    // Upper: the lesser of dx and dz above 0 and dx + dz >= 1 (the sum is the same in
+    // either order), worked out in every lane from (dx, dz, dx, dz) and (dz, dx, dz, dx);
+    // the mask has all ones in every lane then.
     const Lanes4f dd = __builtin_shuffle(d, Lanes4i{0, 1, 0, 1});
     const Lanes4f swapped = __builtin_shuffle(d, Lanes4i{1, 0, 1, 0});
     const Lanes4f lesser = swapped < dd ? swapped : dd;
@@ -111,9 +112,10 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     const float height = (corners[0] + ordered[1] + ordered[2]) * m_scale.y;
     if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, corner);
 
-    // k with the sign bit set below (as -k).
+    // The factor k, negated (its sign bit set) for the lower triangle.
     const Lanes4i signBits = ~pick & Lanes4i{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    const Lanes4f n = diff * reinterpret_cast<Lanes4f>(reinterpret_cast<Lanes4i>(m_laneNormalFactor) ^ signBits); // lanes 1, 2
+    const Lanes4f signedK = reinterpret_cast<Lanes4f>(reinterpret_cast<Lanes4i>(m_laneNormalFactor) ^ signBits);
+    const Lanes4f n = diff * signedK; // lanes 1, 2
     const Lanes4f squares = n * n;
     // The terrain's normalisation of (nx, 1, nz): a vector of squared length within 2^-23
     // of 1 stays, one within 2^-23 of 0 becomes zero, any other is divided by its length.
@@ -121,7 +123,8 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // second case cannot occur, and the first means exactly 1, where dividing by the
     // length (1) leaves the vector as it is. So it is always divided, without a branch.
     // (Worked out in every lane, so that the length needs no move into lane 0 and back.)
-    const Lanes4f l2 = (__builtin_shuffle(squares, Lanes4i{1, 1, 1, 1}) + one) + __builtin_shuffle(squares, Lanes4i{2, 2, 2, 2});
+    const Lanes4f l2 =
+        (__builtin_shuffle(squares, Lanes4i{1, 1, 1, 1}) + one) + __builtin_shuffle(squares, Lanes4i{2, 2, 2, 2});
     const Lanes4f out = __builtin_shuffle(n, one, Lanes4i{1, 4, 2, 4}) / terrain::squareRoots(l2);
     normal = Vec3(out[0], out[1], out[2]);
     if (m_materials.empty()) {

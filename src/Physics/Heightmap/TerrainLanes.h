@@ -48,7 +48,8 @@ inline std::size_t sampleIndex(Lanes4i corner, Lanes4i step, int width) {
 // (a0, a1, b0, b1), zero-extended.
 inline Lanes4i widenWords(std::uint32_t a, std::uint32_t b) {
 #if defined(__SSE2__)
-    const __m128i pairs = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    const __m128i pairs =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
     return reinterpret_cast<Lanes4i>(_mm_unpacklo_epi16(pairs, _mm_setzero_si128()));
 #else
     return Lanes4i{static_cast<std::int32_t>(a & 0xFFFFu), static_cast<std::int32_t>(a >> 16),
@@ -59,7 +60,8 @@ inline Lanes4i widenWords(std::uint32_t a, std::uint32_t b) {
 // The same for two pairs of bytes (each pair's first byte in its low half).
 inline Lanes4i widenBytes(std::uint16_t a, std::uint16_t b) {
 #if defined(__SSE2__)
-    const __m128i pairs = _mm_cvtsi32_si128(static_cast<int>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b) << 16));
+    const std::uint32_t both = static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b) << 16;
+    const __m128i pairs = _mm_cvtsi32_si128(static_cast<int>(both));
     const __m128i zero = _mm_setzero_si128();
     return reinterpret_cast<Lanes4i>(_mm_unpacklo_epi16(_mm_unpacklo_epi8(pairs, zero), zero));
 #else
