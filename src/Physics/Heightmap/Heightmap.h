@@ -134,8 +134,11 @@ public:
     inline float heightAndNormalInWorld(float x, float z, Vec3& normal, unsigned char& material) const;
     // The same at a local point (getHeightAndNormalInLocalCoords).
     inline float heightAndNormalInLocal(float x, float z, Vec3& normal, unsigned char& material) const;
-    // The same at a local point given in lanes (x, z, 0, 0).
+    // The same at a local point given in lanes (x, z, ., .); lanes 2 and 3 hold any finite
+    // values and do not change the answer.
     inline float heightAndNormalInLanes(terrain::Lanes4f local, Vec3& normal, unsigned char& material) const;
+    // The same at a world point given in lanes (x, z, ., .).
+    inline float heightAndNormalInWorldLanes(terrain::Lanes4f world, Vec3& normal, unsigned char& material) const;
 
     // Inspection (tests, tools).
     int getQuadTreeDepth() const { return m_quadTreeDepth; }

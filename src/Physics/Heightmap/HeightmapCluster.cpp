@@ -54,8 +54,7 @@ void HeightmapCluster::updateExtents() {
     // a single sector the half extent is half a sector, so only sector 0 is reached.
     const float nearLimit = m_sectors.empty() ? 0.0f : std::min(m_halfExtent, m_halfSector + m_heightmapSize);
     m_laneNearLimit = terrain::Lanes4f{nearLimit, nearLimit, nearLimit, nearLimit};
-    m_laneHalfSector = terrain::Lanes4f{m_halfSector, m_halfSector, m_halfSector, m_halfSector};
-    m_laneMinusHalfSector = -m_laneHalfSector;
+    m_laneSectorSteps = terrain::Lanes4f{m_halfSector, m_halfSector, -m_halfSector, -m_halfSector};
     m_middleIndex = m_clusterSize > 0 ? getGridIndex(0, 0) : 0;
     updateNearSectors();
 }

@@ -114,9 +114,9 @@ private:
     float m_halfExtent = 0.0f;
     // (In every lane.) A point with both |x| and |z| below this lies strictly inside the
     // cluster and in the middle sector or one of its neighbours along each axis, where the
-    // sector index is -1, 0 or 1 by two comparisons with half a sector h (0 without
-    // sectors).
-    terrain::Lanes4f m_laneNearLimit = {}, m_laneHalfSector = {}, m_laneMinusHalfSector = {};
+    // sector index is -1, 0 or 1 by comparisons with half a sector h (0 without sectors);
+    // the lanes (h, h, -h, -h).
+    terrain::Lanes4f m_laneNearLimit = {}, m_laneSectorSteps = {};
     int m_middleIndex = 0; // grid index of sector (0, 0)
     // The middle sector and its neighbours by the comparisons' bits: x >= h, z >= h,
     // x < -h, z < -h from bit 0 up. An entry is the sector's heightmap when it is of a

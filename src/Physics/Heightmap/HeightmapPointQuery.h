@@ -141,7 +141,12 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLocal(fl
 
 __attribute__((always_inline)) inline float Heightmap::heightAndNormalInWorld(float x, float z, Vec3& normal,
                                                                             unsigned char& material) const {
-    return heightAndNormalInLanes(terrain::Lanes4f{x, z, 0.0f, 0.0f} - m_lanePos, normal, material);
+    return heightAndNormalInWorldLanes(terrain::Lanes4f{x, z, 0.0f, 0.0f}, normal, material);
+}
+
+__attribute__((always_inline)) inline float Heightmap::heightAndNormalInWorldLanes(terrain::Lanes4f world, Vec3& normal,
+                                                                                 unsigned char& material) const {
+    return heightAndNormalInLanes(world - m_lanePos, normal, material);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -149,15 +154,17 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInWorld(fl
 
 inline float HeightmapCluster::heightAndNormalInWorld(float x, float z, Vec3& normal, unsigned char& material) const {
     using terrain::Lanes4f;
-    using terrain::laneBits;
+    using terrain::laneBits4;
     ++collisionStatsData[terrain::StatHeightAndNormalQueries];
     // Near the middle (the common case) the sector index along an axis is -1, 0 or 1: a
     // coordinate of exactly +S/2 belongs to sector 1, of exactly -S/2 to sector 0. Points
     // further out, and coordinates that are not finite, take the general rule.
-    const Lanes4f p = {x, z, 0.0f, 0.0f};
+    // Both coordinates twice, (x, z, x, z), so that one comparison with (h, h, -h, -h)
+    // tells x >= h, z >= h and, negated, x < -h, z < -h (h half a sector).
+    const Lanes4f p = {x, z, x, z};
     const Lanes4f magnitude = reinterpret_cast<Lanes4f>(reinterpret_cast<terrain::Lanes4u>(p) & 0x7FFFFFFFu);
-    if (laneBits(magnitude < m_laneNearLimit) != 3u) return heightAndNormalFarOut(x, z, normal, material);
-    const unsigned int code = laneBits(p >= m_laneHalfSector) | laneBits(p < m_laneMinusHalfSector) << 2;
+    if (laneBits4(magnitude < m_laneNearLimit) != 15u) return heightAndNormalFarOut(x, z, normal, material);
+    const unsigned int code = (laneBits4(p >= m_laneSectorSteps) ^ 12u) & 15u;
     // The sector's heightmap by a jump on the code rather than by a load indexed with it:
     // the sector seldom changes from one query to the next, so the jump is predicted and
     // the heightmap's fields are read without waiting for the comparisons. (Codes of no
@@ -181,7 +188,7 @@ inline float HeightmapCluster::heightAndNormalInWorld(float x, float z, Vec3& no
     case 14: plain = m_nearPlain[14]; break;
     case 15: plain = m_nearPlain[15]; break;
     }
-    if (plain) return plain->heightAndNormalInWorld(x, z, normal, material);
+    if (plain) return plain->heightAndNormalInWorldLanes(p, normal, material);
     const int sx = static_cast<int>(code & 1u) - static_cast<int>(code >> 2 & 1u);
     const int sz = static_cast<int>(code >> 1 & 1u) - static_cast<int>(code >> 3);
     IHeightmap* const sector = m_sectors[static_cast<std::size_t>(m_middleIndex + sx + m_clusterSize * sz)];

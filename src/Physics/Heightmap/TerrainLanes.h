@@ -25,6 +25,15 @@ inline unsigned int laneBits(Lanes4i v) {
 #endif
 }
 
+// The sign bits of all four lanes, as bits 0 to 3.
+inline unsigned int laneBits4(Lanes4i v) {
+#if defined(__SSE__)
+    return static_cast<unsigned int>(_mm_movemask_ps(reinterpret_cast<__m128>(v)));
+#else
+    return (v[0] < 0 ? 1u : 0u) | (v[1] < 0 ? 2u : 0u) | (v[2] < 0 ? 4u : 0u) | (v[3] < 0 ? 8u : 0u);
+#endif
+}
+
 // a where the mask has all ones, b where it has none.
 inline Lanes4f select(Lanes4i mask, Lanes4f a, Lanes4f b) {
     return reinterpret_cast<Lanes4f>((mask & reinterpret_cast<Lanes4i>(a)) | (~mask & reinterpret_cast<Lanes4i>(b)));
