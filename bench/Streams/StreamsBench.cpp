@@ -1,12 +1,15 @@
 // Game stream benchmarks: small events through the event manager and back, an idle
 // connection's payload turn, reading a player action section, and the bit stream's typed
-// fields beside a minimal reference packer.
+// fields beside a minimal reference packer (as two benchmarks, and side by side in one).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Core/Debug.h"
 #include "Game/Common/ClientConnection.h"
@@ -303,96 +306,163 @@ struct RefReader {
 };
 
 constexpr int kPackets = 256;
+constexpr unsigned int kStreamBytes = kPackets * 16 + 64;
+constexpr std::size_t kReferenceWords = kPackets * 2 + 8;
+
+// One side's round trip: every packet written, then every packet read back. Out of line and
+// on a 64-byte boundary, so that both benchmarks below run the same code, and a change
+// elsewhere in the program does not move either side's loops against their fetch blocks.
+[[gnu::noinline, gnu::aligned(64)]] void streamRoundTrip(unsigned char* buffer, const std::vector<Fields>& in,
+                                                       std::vector<Fields>& out) {
+    io::BitStream s(buffer, kStreamBytes);
+    for (const Fields& f : in) {
+        s.writeBool(f.b0);
+        s.writeBool(f.b1);
+        s.writeBool(f.b2);
+        s.writeRangedInt(f.r0, 0, 100);
+        s.writeRangedInt(f.r1, -30, 30);
+        s.writeUInt(f.f7, 7);
+        s.writeUInt(f.f10, 10);
+        s.writeUInt(f.f16, 16);
+        s.writeUInt(f.f32, 32);
+        s.writeUInt(f.f3, 3);
+        s.writeUInt(f.f5, 5);
+        s.writeUInt(f.f12, 12);
+        s.writeUInt(f.f24, 24);
+    }
+    s.startReading();
+    for (Fields& f : out) {
+        s.readBool(f.b0);
+        s.readBool(f.b1);
+        s.readBool(f.b2);
+        f.r0 = s.readRangedInt(0, 100);
+        f.r1 = s.readRangedInt(-30, 30);
+        s.readUInt(f.f7, 7);
+        s.readUInt(f.f10, 10);
+        s.readUInt(f.f16, 16);
+        s.readUInt(f.f32, 32);
+        s.readUInt(f.f3, 3);
+        s.readUInt(f.f5, 5);
+        s.readUInt(f.f12, 12);
+        s.readUInt(f.f24, 24);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+[[gnu::noinline, gnu::aligned(64)]] void referenceRoundTrip(std::uint64_t* buffer, const std::vector<Fields>& in,
+                                                          std::vector<Fields>& out) {
+    RefPacker p{buffer};
+    for (const Fields& f : in) {
+        p.put(f.b0, 1);
+        p.put(f.b1, 1);
+        p.put(f.b2, 1);
+        p.put(static_cast<std::uint64_t>(f.r0 - 0), 7);
+        p.put(static_cast<std::uint64_t>(f.r1 + 30), 6);
+        p.put(f.f7, 7);
+        p.put(f.f10, 10);
+        p.put(f.f16, 16);
+        p.put(f.f32, 32);
+        p.put(f.f3, 3);
+        p.put(f.f5, 5);
+        p.put(f.f12, 12);
+        p.put(f.f24, 24);
+    }
+    p.flush();
+    RefReader r(buffer);
+    for (Fields& f : out) {
+        f.b0 = r.get(1) != 0;
+        f.b1 = r.get(1) != 0;
+        f.b2 = r.get(1) != 0;
+        f.r0 = static_cast<int>(r.get(7));
+        f.r1 = static_cast<int>(r.get(6)) - 30;
+        f.f7 = static_cast<std::uint32_t>(r.get(7));
+        f.f10 = static_cast<std::uint32_t>(r.get(10));
+        f.f16 = static_cast<std::uint32_t>(r.get(16));
+        f.f32 = static_cast<std::uint32_t>(r.get(32));
+        f.f3 = static_cast<std::uint32_t>(r.get(3));
+        f.f5 = static_cast<std::uint32_t>(r.get(5));
+        f.f12 = static_cast<std::uint32_t>(r.get(12));
+        f.f24 = static_cast<std::uint32_t>(r.get(24));
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+std::vector<Fields> packets() {
+    std::vector<Fields> in;
+    for (int i = 0; i < kPackets; ++i) in.push_back(makeFields(static_cast<std::uint32_t>(i) * 977u));
+    return in;
+}
 
 void BM_TypedFieldsBitStream(benchmark::State& state) {
-    std::vector<Fields> in, out(kPackets);
-    for (int i = 0; i < kPackets; ++i) in.push_back(makeFields(static_cast<std::uint32_t>(i) * 977u));
-    std::vector<unsigned char> buffer(kPackets * 16 + 64);
-    for (auto _ : state) {
-        io::BitStream s(buffer.data(), static_cast<unsigned int>(buffer.size()));
-        for (const Fields& f : in) {
-            s.writeBool(f.b0);
-            s.writeBool(f.b1);
-            s.writeBool(f.b2);
-            s.writeRangedInt(f.r0, 0, 100);
-            s.writeRangedInt(f.r1, -30, 30);
-            s.writeUInt(f.f7, 7);
-            s.writeUInt(f.f10, 10);
-            s.writeUInt(f.f16, 16);
-            s.writeUInt(f.f32, 32);
-            s.writeUInt(f.f3, 3);
-            s.writeUInt(f.f5, 5);
-            s.writeUInt(f.f12, 12);
-            s.writeUInt(f.f24, 24);
-        }
-        s.startReading();
-        for (Fields& f : out) {
-            s.readBool(f.b0);
-            s.readBool(f.b1);
-            s.readBool(f.b2);
-            f.r0 = s.readRangedInt(0, 100);
-            f.r1 = s.readRangedInt(-30, 30);
-            s.readUInt(f.f7, 7);
-            s.readUInt(f.f10, 10);
-            s.readUInt(f.f16, 16);
-            s.readUInt(f.f32, 32);
-            s.readUInt(f.f3, 3);
-            s.readUInt(f.f5, 5);
-            s.readUInt(f.f12, 12);
-            s.readUInt(f.f24, 24);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    const std::vector<Fields> in = packets();
+    std::vector<Fields> out(kPackets);
+    std::vector<unsigned char> buffer(kStreamBytes);
+    for (auto _ : state) streamRoundTrip(buffer.data(), in, out);
     if (!sameFields(in, out)) state.SkipWithError("round trip differs");
     state.SetItemsProcessed(state.iterations() * kPackets);
 }
 BENCHMARK(BM_TypedFieldsBitStream);
 
 void BM_TypedFieldsReferencePacker(benchmark::State& state) {
-    std::vector<Fields> in, out(kPackets);
-    for (int i = 0; i < kPackets; ++i) in.push_back(makeFields(static_cast<std::uint32_t>(i) * 977u));
-    std::vector<std::uint64_t> buffer(kPackets * 2 + 8);
-    for (auto _ : state) {
-        RefPacker p{buffer.data()};
-        for (const Fields& f : in) {
-            p.put(f.b0, 1);
-            p.put(f.b1, 1);
-            p.put(f.b2, 1);
-            p.put(static_cast<std::uint64_t>(f.r0 - 0), 7);
-            p.put(static_cast<std::uint64_t>(f.r1 + 30), 6);
-            p.put(f.f7, 7);
-            p.put(f.f10, 10);
-            p.put(f.f16, 16);
-            p.put(f.f32, 32);
-            p.put(f.f3, 3);
-            p.put(f.f5, 5);
-            p.put(f.f12, 12);
-            p.put(f.f24, 24);
-        }
-        p.flush();
-        RefReader r(buffer.data());
-        for (Fields& f : out) {
-            f.b0 = r.get(1) != 0;
-            f.b1 = r.get(1) != 0;
-            f.b2 = r.get(1) != 0;
-            f.r0 = static_cast<int>(r.get(7));
-            f.r1 = static_cast<int>(r.get(6)) - 30;
-            f.f7 = static_cast<std::uint32_t>(r.get(7));
-            f.f10 = static_cast<std::uint32_t>(r.get(10));
-            f.f16 = static_cast<std::uint32_t>(r.get(16));
-            f.f32 = static_cast<std::uint32_t>(r.get(32));
-            f.f3 = static_cast<std::uint32_t>(r.get(3));
-            f.f5 = static_cast<std::uint32_t>(r.get(5));
-            f.f12 = static_cast<std::uint32_t>(r.get(12));
-            f.f24 = static_cast<std::uint32_t>(r.get(24));
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    const std::vector<Fields> in = packets();
+    std::vector<Fields> out(kPackets);
+    std::vector<std::uint64_t> buffer(kReferenceWords);
+    for (auto _ : state) referenceRoundTrip(buffer.data(), in, out);
     if (!sameFields(in, out)) state.SkipWithError("round trip differs");
     state.SetItemsProcessed(state.iterations() * kPackets);
 }
 BENCHMARK(BM_TypedFieldsReferencePacker);
+
+// Both sides in turn within every iteration, each timed on its own: the machine's load comes
+// and goes over seconds, and two benchmarks that run one after the other can each meet a
+// different share of it, while the two halves of one iteration lie microseconds apart. The
+// counters give each side's median time and the median of the per-iteration ratios
+// (reference time / bit stream time: 1 means as fast as the reference packer).
+void BM_TypedFieldsSideBySide(benchmark::State& state) {
+    const std::vector<Fields> in = packets();
+    std::vector<Fields> outStream(kPackets), outReference(kPackets);
+    std::vector<unsigned char> streamBuffer(kStreamBytes);
+    std::vector<std::uint64_t> referenceBuffer(kReferenceWords);
+    std::vector<double> streamNs, referenceNs;
+    streamNs.reserve(1 << 16);
+    referenceNs.reserve(1 << 16);
+    using Clock = std::chrono::steady_clock;
+    bool streamFirst = true;
+    for (auto _ : state) {
+        // Each side goes first every other iteration, so that neither always follows the other.
+        const Clock::time_point t0 = Clock::now();
+        if (streamFirst) streamRoundTrip(streamBuffer.data(), in, outStream);
+        else referenceRoundTrip(referenceBuffer.data(), in, outReference);
+        const Clock::time_point t1 = Clock::now();
+        if (streamFirst) referenceRoundTrip(referenceBuffer.data(), in, outReference);
+        else streamRoundTrip(streamBuffer.data(), in, outStream);
+        const Clock::time_point t2 = Clock::now();
+        const double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        const double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        if (streamNs.size() < streamNs.capacity()) {
+            streamNs.push_back(streamFirst ? first : second);
+            referenceNs.push_back(streamFirst ? second : first);
+        }
+        streamFirst = !streamFirst;
+    }
+    if (!sameFields(in, outStream) || !sameFields(in, outReference)) {
+        state.SkipWithError("round trip differs");
+        return;
+    }
+    std::vector<double> ratios(streamNs.size());
+    for (std::size_t i = 0; i < ratios.size(); ++i) ratios[i] = referenceNs[i] / streamNs[i];
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!ratios.empty()) {
+        state.counters["stream_ns"] = median(streamNs);
+        state.counters["reference_ns"] = median(referenceNs);
+        state.counters["ratio"] = median(ratios);
+    }
+}
+BENCHMARK(BM_TypedFieldsSideBySide);
 
 } // namespace

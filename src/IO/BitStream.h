@@ -36,6 +36,14 @@ struct BitStreamFieldMasks {
     }
 };
 inline constexpr BitStreamFieldMasks kBitStreamFieldMasks{};
+// Masks of the low 0..63 bits of a 64-bit word.
+struct BitStreamLowMasks {
+    std::uint64_t m[64];
+    constexpr BitStreamLowMasks() : m() {
+        for (unsigned int i = 0; i < 64; ++i) m[i] = (1ull << i) - 1;
+    }
+};
+inline constexpr BitStreamLowMasks kBitStreamLowMasks{};
 } // namespace detail
 
 // A saved cursor: the bit position and the mode it belongs to (1 read, else write).
@@ -259,18 +267,20 @@ private:
     // Write side. A run of writes changes the same few bytes over and over. Reading them
     // back from the buffer after each store would chain every field to the previous one
     // through a store-to-load forwarding of several cycles. So writeUInt keeps the 8 bytes
-    // of the buffer at the 4-byte boundary below the write cursor (the window, from
-    // m_cachePtr; the cursor lies m_cacheOff bits into its first 32 bits) in m_cacheWord,
-    // merges each field there, and stores the merged 8 bytes to the buffer at once. When a
-    // field reaches past the first 32 bits, the window moves on by 4 bytes, taking its new
-    // upper half from the buffer, from bytes that no recent store wrote.
+    // of the buffer at an 8-byte boundary (counted from the buffer's start) at or below the
+    // write cursor (the window, from m_cachePtr; the cursor lies m_cacheOff bits into it)
+    // in m_cacheWord, merges each field there, and stores the merged 8 bytes to the buffer
+    // at once. A field that reaches the window's end also takes its rest into the next 8
+    // bytes, from the buffer (bytes that no recent store wrote), stores those too, and the
+    // window moves on to them: once per 64 bits written.
     //
-    // A window may start only below m_windowStop: every field that starts in its first 32
-    // bits then ends within the write limit and the buffer, so a field inside the window
-    // needs no other test, and the bound is checked once per window, when it moves on.
-    // m_windowStop folds in the sticky error too (no window at all while in error).
+    // A window may start only below m_windowStop: every field that starts in it then ends
+    // within the write limit and the buffer, and so do the 8 bytes after it, so a field
+    // inside the window needs no other test, and the bound is checked once per window, when
+    // it moves on. m_windowStop folds in the sticky error too (no window at all while in
+    // error).
     //
-    // Invariant: when m_cacheOff < 32 (a window; kNoWindow otherwise), m_cachePtr <
+    // Invariant: when m_cacheOff < 64 (a window; kNoWindow otherwise), m_cachePtr <
     // m_windowStop, the write cursor is (m_cachePtr - m_buffer) * 8 + m_cacheOff (see
     // "Cursors") and the 8 bytes at m_cachePtr equal m_cacheWord (little-endian). It holds
     // because writeUInt is the only code that reads the window, it stores every change to
@@ -310,7 +320,7 @@ private:
     // and the caches in registers across a run of fields. The helpers that the fast paths
     // may call are defined in this header, touch only the buffer, through those types, and
     // never the stream; so the compiler sees that they leave the members alone too.
-    static constexpr std::uint32_t kNoWindow = 32;
+    static constexpr std::uint32_t kNoWindow = 64;
     static constexpr std::uint32_t kFastLimit = 0x40000000u;
 
     typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
@@ -352,14 +362,14 @@ private:
     // m_readLeft bits before the bytes it has loaded up to (m_readPtr) and m_readPos is
     // stale. Neither fast path has to keep a second copy up to date.
     [[gnu::always_inline]] std::uint32_t writePos() const {
-        return m_cacheOff < 32u ? static_cast<std::uint32_t>(m_cachePtr - m_buffer) * 8u + m_cacheOff : m_writePos;
+        return m_cacheOff < kNoWindow ? static_cast<std::uint32_t>(m_cachePtr - m_buffer) * 8u + m_cacheOff : m_writePos;
     }
     [[gnu::always_inline]] std::uint32_t readPos() const {
         return m_readPtr ? static_cast<std::uint32_t>(m_readPtr - m_buffer) * 8u - m_readLeft : m_readPos;
     }
     // Drops the window, keeping the cursor.
     [[gnu::always_inline]] void dropWindow() const {
-        if (m_cacheOff < 32u) {
+        if (m_cacheOff < kNoWindow) {
             m_writePos = writePos();
             m_cacheOff = kNoWindow;
         }
@@ -399,13 +409,14 @@ private:
         updateFastRoom();
     }
     // Drops the window and recomputes where windows may start. A window at byte q needs
-    // q * 8 + 64 <= the write end (so every field that starts in its first half fits) and
-    // q + 12 <= the buffer's size (moving on reads the 8 bytes from q + 4).
+    // q * 8 + 95 <= the write end (so every field that starts in it fits: at most 63 + 32
+    // bits on) and q + 16 <= the buffer's size (a field that reaches its end also stores the
+    // 8 bytes from q + 8).
     [[gnu::always_inline]] void updateFastRoom() {
         std::uint64_t stop = 0;
         const std::uint64_t room = m_writeEnd < kFastLimit ? m_writeEnd : kFastLimit;
-        if (!m_error && room >= 64 && m_bufferSize >= 12) {
-            const std::uint64_t byLimit = (room - 64) / 8, bySize = m_bufferSize - 12;
+        if (!m_error && room >= 95 && m_bufferSize >= 16) {
+            const std::uint64_t byLimit = (room - 95) / 8, bySize = m_bufferSize - 16;
             stop = (byLimit < bySize ? byLimit : bySize) + 1;
         }
         dropWindow();
@@ -503,7 +514,7 @@ private:
     unsigned char* m_windowStop = nullptr;    // see "Word caches"
     CacheWord m_cacheWord = 0;
     unsigned char* m_cachePtr = nullptr;      // the window's first byte
-    mutable std::uint32_t m_cacheOff = kNoWindow; // the cursor's offset in the window, 0 to 31
+    mutable std::uint32_t m_cacheOff = kNoWindow; // the cursor's offset in the window, 0 to 63
     mutable std::uint32_t m_readLeft = 0;          // valid bits in m_readWord
     CacheWord m_readWord = 0;
     mutable const unsigned char* m_readPtr = nullptr; // the byte after the read cache's; null: none
@@ -517,10 +528,10 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
     unsigned char* p = m_cachePtr;
     unsigned int off = m_cacheOff;
     std::uint64_t w = m_cacheWord;
-    if (__builtin_expect(bits - 1u >= 32u || off + bits >= 32u, 0)) {
-        // A bad width, a field that reaches the window's second half, or no window.
+    if (__builtin_expect(bits - 1u >= 32u || off + bits >= 64u, 0)) {
+        // A bad width, a field that reaches the window's end, or no window.
         if (bits - 1u >= 32u) return false;
-        if (off >= 32u) {
+        if (off >= kNoWindow) {
             if (m_error) return false;
             const std::uint32_t pos = m_writePos;
             const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
@@ -529,37 +540,40 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
                 return false;
             }
             dropReadCache(); // no read cache while there is a window (see "Word caches")
-            // The field lies in the buffer, and so does the 4-byte boundary below it.
-            p = m_buffer + ((pos >> 3) & ~3u);
+            // The field lies in the buffer, and so does the 8-byte boundary below it.
+            p = m_buffer + ((pos >> 3) & ~7u);
             if (p >= m_windowStop) {
                 // Near the end of the buffer or the limit: no window.
                 putNearEnd(m_buffer, m_bufferSize, pos, value & fieldMask(bits), bits);
                 m_writePos = static_cast<std::uint32_t>(end);
                 return true;
             }
-            off = pos & 31u;
+            off = pos & 63u;
             w = load64(p);
         }
-        if (off + bits >= 32u) {
+        if (off + bits >= 64u) {
             // A branch: a packet's fields repeat, and so does where they cross, which a
-            // predictor learns. The window moves on by 4 bytes while it may.
-            w = mergeField(w, off, value, bits);
-            store64(p, w);
-            off += bits - 32u;
-            if (__builtin_expect(p + 4 >= m_windowStop, 0)) {
-                m_writePos = static_cast<std::uint32_t>(p - m_buffer) * 8u + 32u + off;
+            // predictor learns. The field's first 64 - off bits end this window (off is 32
+            // or more here), the rest begins the next 8 bytes, where the window moves on
+            // while it may.
+            const std::uint64_t v = value & fieldMask(bits);
+            store64(p, (w & detail::kBitStreamLowMasks.m[off]) | (v << off));
+            const unsigned int rest = off + bits - 64u; // 0 to 31
+            w = (load64(p + 8) & ~detail::kBitStreamLowMasks.m[rest]) | (v >> ((0u - off) & 63u));
+            store64(p + 8, w);
+            p += 8;
+            if (__builtin_expect(p >= m_windowStop, 0)) {
+                m_writePos = static_cast<std::uint32_t>(p - m_buffer) * 8u + rest;
                 m_cacheOff = kNoWindow;
                 return true;
             }
-            w = (w >> 32) | (load64(p + 8) << 32);
-            p += 4;
             m_cacheWord = w;
             m_cachePtr = p;
-            m_cacheOff = off;
+            m_cacheOff = rest;
             return true;
         }
     }
-    // The field starts and ends in the window's first 32 bits.
+    // The field starts and ends inside the window.
     w = mergeField(w, off, value, bits);
     store64(p, w);
     m_cacheWord = w;

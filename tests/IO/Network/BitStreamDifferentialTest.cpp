@@ -388,25 +388,36 @@ TEST(BitStreamDifferential, LongRunsOfFieldsAcrossTheWholeBuffer) {
 TEST(BitStreamDifferential, WriteLimitHoldsAtEveryBit) {
     // A field that ends just before, at or just past the write limit, after a lead written
     // in fields, for limits and starts all around the windows the fast path keeps: exactly
-    // the fields that fit are written, and no bit past them changes.
-    for (unsigned int limit = 40; limit <= 136; ++limit)
-        for (unsigned int lead = 0; lead <= limit && lead < 100; ++lead)
-            for (unsigned int n : {1u, 7u, 24u, 25u, 31u, 32u}) {
-                unsigned char buf[24] = {};
-                BitStream bs(buf, sizeof buf);
-                bs.setWriteLimit(limit);
-                for (unsigned int done = 0; done < lead;) {
-                    const unsigned int k = std::min(32u, lead - done);
-                    ASSERT_TRUE(bs.writeUInt(0xFFFFFFFFu, k)) << limit << " " << lead;
-                    done += k;
+    // the fields that fit are written, and no bit past them changes. The larger buffer puts
+    // the limit past several windows, so that the last window a field may open lies in
+    // the buffer's middle.
+    struct Case {
+        unsigned int size, firstLimit, lastLimit;
+    };
+    for (const Case c : {Case{24, 40, 136}, Case{48, 136, 300}})
+        for (unsigned int limit = c.firstLimit; limit <= c.lastLimit; ++limit)
+            for (unsigned int lead = 0; lead <= limit; ++lead) {
+                if (lead >= 100 && lead + 100 < limit) continue; // near the start or near the limit
+                for (unsigned int n : {1u, 7u, 24u, 25u, 31u, 32u}) {
+                    unsigned char buf[48] = {};
+                    BitStream bs(buf, c.size);
+                    bs.setWriteLimit(limit);
+                    for (unsigned int done = 0; done < lead;) {
+                        const unsigned int k = std::min(32u, lead - done);
+                        ASSERT_TRUE(bs.writeUInt(0xFFFFFFFFu, k)) << limit << " " << lead;
+                        done += k;
+                    }
+                    const bool fits = lead + n <= limit;
+                    ASSERT_EQ(bs.writeUInt(0xFFFFFFFFu, n), fits)
+                        << "size " << c.size << " limit " << limit << " lead " << lead << " n " << n;
+                    const unsigned int written = fits ? lead + n : lead;
+                    unsigned char want[sizeof buf] = {};
+                    for (unsigned int b = 0; b < written; ++b)
+                        want[b / 8] = static_cast<unsigned char>(want[b / 8] | (1u << (b % 8)));
+                    ASSERT_EQ(0, std::memcmp(buf, want, sizeof buf))
+                        << "size " << c.size << " limit " << limit << " lead " << lead << " n " << n;
+                    ASSERT_EQ(bs.getWritePosition(), written);
+                    ASSERT_EQ(bs.getErrorCode(), fits ? 0 : 1);
                 }
-                const bool fits = lead + n <= limit;
-                ASSERT_EQ(bs.writeUInt(0xFFFFFFFFu, n), fits) << "limit " << limit << " lead " << lead << " n " << n;
-                const unsigned int written = fits ? lead + n : lead;
-                unsigned char want[sizeof buf] = {};
-                for (unsigned int b = 0; b < written; ++b) want[b / 8] = static_cast<unsigned char>(want[b / 8] | (1u << (b % 8)));
-                ASSERT_EQ(0, std::memcmp(buf, want, sizeof buf)) << "limit " << limit << " lead " << lead << " n " << n;
-                ASSERT_EQ(bs.getWritePosition(), written);
-                ASSERT_EQ(bs.getErrorCode(), fits ? 0 : 1);
             }
 }
