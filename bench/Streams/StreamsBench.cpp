@@ -417,37 +417,57 @@ BENCHMARK(BM_TypedFieldsReferencePacker);
 
 // Both sides in turn within every iteration, each timed on its own: the machine's load comes
 // and goes over seconds, and two benchmarks that run one after the other can each meet a
-// different share of it, while the two halves of one iteration lie microseconds apart. The
-// counters give each side's median time and the median of the per-iteration ratios
-// (reference time / bit stream time: 1 means as fast as the reference packer).
+// different share of it, while the two halves of one iteration lie microseconds apart. Each
+// half is one untimed round trip (the caches and branch predictors warm again after the
+// other side) and then kTimedTrips timed ones, from the same input into the same output as
+// in the benchmarks above; which side goes first alternates. The counters give each side's
+// median time per round trip and the median of the per-iteration ratios (reference time /
+// bit stream time: 1 means as fast as the reference packer).
 void BM_TypedFieldsSideBySide(benchmark::State& state) {
+    constexpr int kTimedTrips = 4;
     const std::vector<Fields> in = packets();
-    std::vector<Fields> outStream(kPackets), outReference(kPackets);
+    std::vector<Fields> out(kPackets);
     std::vector<unsigned char> streamBuffer(kStreamBytes);
     std::vector<std::uint64_t> referenceBuffer(kReferenceWords);
     std::vector<double> streamNs, referenceNs;
     streamNs.reserve(1 << 16);
     referenceNs.reserve(1 << 16);
     using Clock = std::chrono::steady_clock;
+    const auto timeStream = [&] {
+        streamRoundTrip(streamBuffer.data(), in, out);
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < kTimedTrips; ++k) streamRoundTrip(streamBuffer.data(), in, out);
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kTimedTrips;
+    };
+    const auto timeReference = [&] {
+        referenceRoundTrip(referenceBuffer.data(), in, out);
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < kTimedTrips; ++k) referenceRoundTrip(referenceBuffer.data(), in, out);
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kTimedTrips;
+    };
     bool streamFirst = true;
     for (auto _ : state) {
-        // Each side goes first every other iteration, so that neither always follows the other.
-        const Clock::time_point t0 = Clock::now();
-        if (streamFirst) streamRoundTrip(streamBuffer.data(), in, outStream);
-        else referenceRoundTrip(referenceBuffer.data(), in, outReference);
-        const Clock::time_point t1 = Clock::now();
-        if (streamFirst) referenceRoundTrip(referenceBuffer.data(), in, outReference);
-        else streamRoundTrip(streamBuffer.data(), in, outStream);
-        const Clock::time_point t2 = Clock::now();
-        const double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        const double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        double streamTime, referenceTime;
+        if (streamFirst) {
+            streamTime = timeStream();
+            referenceTime = timeReference();
+        } else {
+            referenceTime = timeReference();
+            streamTime = timeStream();
+        }
         if (streamNs.size() < streamNs.capacity()) {
-            streamNs.push_back(streamFirst ? first : second);
-            referenceNs.push_back(streamFirst ? second : first);
+            streamNs.push_back(streamTime);
+            referenceNs.push_back(referenceTime);
         }
         streamFirst = !streamFirst;
     }
-    if (!sameFields(in, outStream) || !sameFields(in, outReference)) {
+    // Both sides still read back what they wrote.
+    out.assign(kPackets, Fields{});
+    streamRoundTrip(streamBuffer.data(), in, out);
+    const bool streamSame = sameFields(in, out);
+    out.assign(kPackets, Fields{});
+    referenceRoundTrip(referenceBuffer.data(), in, out);
+    if (!streamSame || !sameFields(in, out)) {
         state.SkipWithError("round trip differs");
         return;
     }
