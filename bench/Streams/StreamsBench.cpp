@@ -419,8 +419,8 @@ BENCHMARK(BM_TypedFieldsReferencePacker);
 // and goes over seconds, and two benchmarks that run one after the other can each meet a
 // different share of it, while the two halves of one iteration lie microseconds apart. Each
 // half is one untimed round trip (the caches and branch predictors warm again after the
-// other side) and then kTimedTrips timed ones, from the same input into the same output as
-// in the benchmarks above; which side goes first alternates. The counters give each side's
+// other side) and then kTimedTrips timed ones; both sides read the same input and write the
+// same output, and which side goes first alternates. The counters give each side's
 // median time per round trip and the median of the per-iteration ratios (reference time /
 // bit stream time: 1 means as fast as the reference packer).
 void BM_TypedFieldsSideBySide(benchmark::State& state) {
