@@ -3,6 +3,9 @@
 // fields beside a minimal reference packer (as two benchmarks, and side by side in one).
 #include <benchmark/benchmark.h>
 
+// The replaced operator new below takes its memory from malloc, so free is its match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,15 @@
 
 #include "Core/Debug.h"
 
+#include <utility>
+
 namespace kelo::ruv {
+
+ClassRegInfo::ClassRegInfo(unsigned int id, const char* name, FactoryFunction create)
+    : classId(id), className(name), factory(create) {}
+
+ClassRegInfo::ClassRegInfo(unsigned int id, std::string name, FactoryFunction create)
+    : classId(id), className(std::move(name)), factory(create) {}
 
 IClassManager* classManager = nullptr;
 

@@ -27,9 +27,14 @@ constexpr unsigned int CID_System = 42454;
 using FactoryFunction = IBase* (*)(unsigned int iid, IBase* outer);
 
 struct ClassRegInfo {
-    unsigned int classId;
+    ClassRegInfo() = default;
+    // Out of line: class lists are built from long literal names, and an inlined copy of each
+    // into a temporary only costs code (and trips a false out-of-bounds warning in g++ 12).
+    ClassRegInfo(unsigned int id, const char* name, FactoryFunction create);
+    ClassRegInfo(unsigned int id, std::string name, FactoryFunction create);
+    unsigned int classId = 0;
     std::string className;
-    FactoryFunction factory;
+    FactoryFunction factory = nullptr;
 };
 
 // Singleton flags.
