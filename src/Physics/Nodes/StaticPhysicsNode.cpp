@@ -1,12 +1,17 @@
 #include "Physics/Nodes/StaticPhysicsNode.h"
 
-#include "Scene/Object/IObject.h"
+#include "Scene/Object/Object.h"
 #include "Scene/Object/ObjectUtilities.h"
 
 namespace kelo::ruv::world {
 
 IBase* StaticPhysicsNode::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IPhysicsNode ? this : nullptr;
+}
+
+void StaticPhysicsNode::setObject(IObject* object) {
+    m_object = object;
+    m_objectIsSceneObject = dynamic_cast<Object*>(object) != nullptr;
 }
 
 IPhysicsNode* StaticPhysicsNode::getParent() {

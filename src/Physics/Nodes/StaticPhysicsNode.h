@@ -14,7 +14,7 @@ public:
     bool getEnabled() override { return m_enabled; }
     void setIsDamaged(bool) override {}
     bool getIsDamaged() override { return false; }
-    void setObject(IObject* object) override { m_object = object; }
+    void setObject(IObject* object) override;
     IObject* getObject() override { return m_object; }
     void setParent(IPhysicsNode*) override {}
     IPhysicsNode* getParent() override;
@@ -123,6 +123,9 @@ public:
 
 protected:
     bool m_enabled = true;
+    // Whether m_object is a scene Object (kept by StaticPhysicsNode::setObject): a step may
+    // then read and move it through the class's own inline placement functions.
+    bool m_objectIsSceneObject = false;
     IObject* m_object = nullptr;
     float m_handleCollisionSpeed = 1.0f;
     float m_treeCollisionRadius = 0.0f;

@@ -213,24 +213,14 @@ void Object::setDisableChildren(bool on) {
     }
 }
 
-void Object::setTransformationIsDirty() {
-    const bool wasDirty = flags & OFTransformDirty;
-    flags |= OFGeometryDirty | OFTransformChanged;
-    if (wasDirty) return;
-    flags |= OFInverseDirty | OFTransformDirty;
-    if (firstChild) setChildTransformationsDirty();
-}
-
 void Object::setChildTransformationsDirty() {
     for (IObject* c = firstChild; c; c = c->getNextSibling())
         if (auto* o = dynamic_cast<Object*>(c)) o->setTransformationIsDirty();
         else c->flags |= OFGeometryDirty | OFTransformChanged | OFInverseDirty | OFTransformDirty;
 }
 
-void Object::transformationWasUpdated() {
-    setTransformationIsDirty();
-    // A root already on the manager's refresh list needs no second call.
-    if (!parent && objectManager && !gridRefreshMark) objectManager->refreshGridObject(this);
+void Object::refreshGridEntry() {
+    if (objectManager) objectManager->refreshGridObject(this);
 }
 
 IBase** Object::cachedSlot(unsigned int iid) {
@@ -359,14 +349,10 @@ void Object::setAbsoluteTransformation(const Mat4& m) {
     transformationWasUpdated();
 }
 
-void Object::setAbsolutePosition(const Vec3& position) {
-    if (!parent || !m_relative) {
-        m_absolute.setTranslation(position);
-    } else {
-        m_relative->setTranslation(transformPoint(position, parent->getInvAbsoluteTransformation()));
-        m_absolute.setTranslation(position);
-        setBoundRadiusIsDirty(this);
-    }
+void Object::setPartAbsolutePosition(const Vec3& position) {
+    m_relative->setTranslation(transformPoint(position, parent->getInvAbsoluteTransformation()));
+    m_absolute.setTranslation(position);
+    setBoundRadiusIsDirty(this);
     transformationWasUpdated();
 }
 

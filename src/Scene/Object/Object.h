@@ -40,8 +40,14 @@ public:
     const std::string& getName() const override { return m_name; }
     void setName(const std::string& name) override;
 
-    Vec3 getAbsolutePosition() override { return getAbsoluteTransformation().getTranslation(); }
-    void setAbsolutePosition(const Vec3& position) override;
+    // Final and inline so that a caller that knows the object's class (the point-mass step)
+    // reads and moves it without dispatch or calls.
+    Vec3 getAbsolutePosition() final { return getAbsoluteTransformation().getTranslation(); }
+    void setAbsolutePosition(const Vec3& position) final {
+        if (parent && m_relative) return setPartAbsolutePosition(position);
+        m_absolute.setTranslation(position);
+        transformationWasUpdated();
+    }
     // Final so the position paths read it without another dispatch; a child's matrix is
     // derived from its parent's only when it is dirty.
     const Mat4& getAbsoluteTransformation() final {
@@ -102,9 +108,19 @@ public:
     void updateFlagsRecursive(std::uint32_t set, std::uint32_t clear) override;
 
     // Marks the transformations of this object and its subtree dirty.
-    void setTransformationIsDirty();
-    // setTransformationIsDirty, then a root's grid entry is refreshed.
-    void transformationWasUpdated();
+    void setTransformationIsDirty() {
+        const bool wasDirty = flags & OFTransformDirty;
+        flags |= OFGeometryDirty | OFTransformChanged;
+        if (wasDirty) return;
+        flags |= OFInverseDirty | OFTransformDirty;
+        if (firstChild) setChildTransformationsDirty();
+    }
+    // setTransformationIsDirty, then a root's grid entry is refreshed (a root already on the
+    // manager's refresh list needs no second call).
+    void transformationWasUpdated() {
+        setTransformationIsDirty();
+        if (!parent && !gridRefreshMark) refreshGridEntry();
+    }
     bool buildFullBoundingBox();
     bool buildMineBoundingBox();
 
@@ -112,6 +128,10 @@ private:
 
     void disableChange(bool disabled);
     void deriveAbsolute();
+    // setAbsolutePosition of an object with a parent: the relative translation follows.
+    void setPartAbsolutePosition(const Vec3& position);
+    // Asks the object manager, when there is one, to refresh the object's grid entry.
+    void refreshGridEntry();
     // The children's part of setTransformationIsDirty (kept apart so the object's own part
     // stays small enough to inline into the setters).
     void setChildTransformationsDirty();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -203,6 +204,24 @@ TEST_F(ManagerTickTest, PointMassesStepAsTheirOwnUpdate) {
              n.setPositionalSpeed(Vec3(0, -1e30f, 0));
          },
          nullptr},
+        // The object's placement through a parent, and an object that carries a part.
+        {"moved as a part",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(0.2f);
+             n.setPositionalSpeed(Vec3(3, 2, 1));
+         },
+         [this](int t, IPhysicsNode&, TestObject& o) {
+             if (t == 5) place(o.getName() + "-holder", Vec3(-7, 40, 3))->addChild(&o);
+         }},
+        // Placed beyond float from outside: the step that would store it resets the node.
+        {"placed beyond float", [](IPhysicsNode& n, TestObject&) { n.setPositionalSpeed(Vec3(1, 0, 0)); },
+         [](int t, IPhysicsNode&, TestObject& o) {
+             if (t == 6) o.setAbsolutePosition(Vec3(1, std::numeric_limits<float>::infinity(), 2));
+         }},
+        {"carrying a part", [](IPhysicsNode& n, TestObject&) { n.setPositionalSpeed(Vec3(0, 5, -2)); },
+         [this](int t, IPhysicsNode&, TestObject& o) {
+             if (t == 5) o.addChild(place(o.getName() + "-rider", Vec3(1, 52, 2)));
+         }},
     };
     for (const TwinCase& c : cases) runTwins<PointPhysicsNode>(c, false);
 
@@ -210,6 +229,43 @@ TEST_F(ManagerTickTest, PointMassesStepAsTheirOwnUpdate) {
     basicPhysicsSystem = nullptr;
     runTwins<PointPhysicsNode>(cases[0], false, 5);
     basicPhysicsSystem = &system;
+}
+
+// Point masses without an object: the step and its checks work on the node's state alone.
+TEST_F(ManagerTickTest, PointMassesWithoutObjectsStepAsTheirOwnUpdate) {
+    const struct {
+        const char* name;
+        float drag, mass, gravityModifier;
+        Vec3 speed;
+    } cases[] = {
+        {"falling with drag", 0.2f, 1.0f, 1.0f, Vec3(3, 0, 1)},
+        {"at the speed cap", 0.0f, 1.0f, 2.0f, Vec3(1499.9f, 0, 0.001f)},
+        {"drag beyond float", 1e30f, 1e-30f, 1.0f, Vec3(1000, 0, 0)},
+        {"gravity beyond float", 0.0f, 1.0f, 3e38f, Vec3(0, -1e30f, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointPhysicsNode n[2];
+        nodes->addPhysicsNode(&n[0]);
+        n[1].reset(true);
+        for (PointPhysicsNode& node : n) {
+            node.setDrag(c.drag);
+            node.setMass(c.mass);
+            node.setGravityModifier(c.gravityModifier);
+            node.setPositionalSpeed(c.speed);
+        }
+        for (int t = 0; t < 20; ++t) {
+            nodes->update(TwinTick, 0, nullptr);
+            n[1].updatePhysics(TwinTick);
+            const Vec3& (IPhysicsNode::*const vectors[])() = {
+                &IPhysicsNode::getPositionalSpeed, &IPhysicsNode::getPositionalAcceleration,
+                &IPhysicsNode::getLocalLinearSpeed, &IPhysicsNode::getLinearIntegrationVelocity};
+            for (const auto get : vectors)
+                ASSERT_TRUE(twinSameBits((n[0].*get)(), (n[1].*get)()))
+                    << "tick " << t << ": " << twinText((n[0].*get)()) << " vs " << twinText((n[1].*get)());
+        }
+        nodes->removePhysicsNode(&n[0]);
+    }
 }
 
 TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
