@@ -7,7 +7,7 @@
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/Nodes/LatencyCompensation.h"
 #include "Physics/Nodes/PhysicsNode.h"
-#include "Physics/Nodes/PointPhysicsNode.h"
+#include "Physics/Nodes/PointPhysicsNodeStep.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "Scene/Object/WorldServices.h"

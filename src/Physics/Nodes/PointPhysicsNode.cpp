@@ -1,16 +1,12 @@
 #include "Physics/Nodes/PointPhysicsNode.h"
 
 #include <cmath>
-#include <cstdint>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "Core/Debug.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/Nodes/PhysicsUtils.h"
+#include "Physics/Nodes/PointPhysicsNodeStep.h"
 #include "Scene/Object/IObject.h"
-#include "Scene/Object/Object.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/ObjectUtilities.h"
 
@@ -129,127 +125,16 @@ void PointPhysicsNode::clearStep(float gravity) {
     m_positionalAcceleration = Vec3(0.0f, std::isfinite(preload) ? preload : 0.0f, 0.0f);
 }
 
-namespace {
-// The drag modifier of a point mass at an underwater depth: 25 times stronger from 0.1 down.
-// Out of water (the common case) the division would give 0 as well.
-float pointDragModifier(float underWater) {
-    const float u = underWater == 0.0f ? 0.0f : std::min(underWater / 0.1f, 1.0f);
-    return 1.0f - u + 25.0f * u;
-}
-} // namespace
-
 void PointPhysicsNode::updatePhysics(float dt) {
     if (!m_enabled) return;
-    if (m_drag > 0.0f) updatePositionalDragSimple(0.1f, pointDragModifier(m_underWater));
+    if (m_drag > 0.0f) updatePositionalDragSimple(0.1f, pointstep::dragModifier(m_underWater));
     updatePositionalPhysics(dt);
     m_positionalAcceleration.y += gravity() * m_gravityModifier;
     if (!finite(m_positionalAcceleration)) recoverFromNonFinite();
 }
 
-namespace {
-// Four float lanes (compiler vector type): x, y and z of a vector in lanes 0 to 2, lane 3
-// +0. One instruction works on all lanes, and every lane rounds as the scalar operation on
-// that component does, so a step in lanes gives the components of the step on Vec3.
-typedef float PointStepLanes __attribute__((vector_size(16)));
-typedef std::int32_t PointStepMask __attribute__((vector_size(16)));
-
-inline PointStepLanes pointStepLoad(const Vec3& v) {
-#if defined(__SSE__)
-    // x and y as one 8-byte load, z as one 4-byte load.
-    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
-    return reinterpret_cast<PointStepLanes>(_mm_movelh_ps(xy, _mm_load_ss(&v.z)));
-#else
-    return PointStepLanes{v.x, v.y, v.z, 0.0f};
-#endif
-}
-
-inline void pointStepStore(PointStepLanes lanes, Vec3& v) {
-#if defined(__SSE__)
-    const __m128 m = reinterpret_cast<__m128>(lanes);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&v.x), m);
-    _mm_store_ss(&v.z, _mm_movehl_ps(m, m));
-#else
-    v = Vec3(lanes[0], lanes[1], lanes[2]);
-#endif
-}
-
-inline Vec3 pointStepVec(PointStepLanes lanes) {
-    Vec3 v;
-    pointStepStore(lanes, v);
-    return v;
-}
-
-// zeroSmall in lanes: a component below the smallest kept magnitude becomes +0.
-inline PointStepLanes pointStepZeroSmall(PointStepLanes v) {
-    const PointStepMask bits = reinterpret_cast<PointStepMask>(v);
-    const PointStepMask small = reinterpret_cast<PointStepLanes>(bits & 0x7FFFFFFF) < PointPhysicsNode::SmallComponent;
-    return reinterpret_cast<PointStepLanes>(bits & ~small);
-}
-
-// Whether lanes 0 to 2 are all finite (v - v is +0 in a finite lane and NaN elsewhere).
-inline bool pointStepFinite(PointStepLanes v) {
-    const PointStepMask finite = (v - v) == 0.0f;
-#if defined(__SSE__)
-    return (_mm_movemask_ps(reinterpret_cast<__m128>(finite)) & 7) == 7;
-#else
-    return (finite[0] & finite[1] & finite[2]) != 0;
-#endif
-}
-
-// capSpeed in lanes: the squared length sums the squares in the order x, y, z as lengthSq
-// does; only a speed over the cap (rare) goes through the Vec3 rule.
-inline PointStepLanes pointStepCapSpeed(PointStepLanes speed) {
-    const PointStepLanes squares = speed * speed;
-    if (squares[0] + squares[1] + squares[2] <= PointPhysicsNode::g_maxSpeed * PointPhysicsNode::g_maxSpeed)
-        return speed;
-    Vec3 v = pointStepVec(speed);
-    if (v.lengthSq() > PointPhysicsNode::g_maxSpeed * PointPhysicsNode::g_maxSpeed) {
-        v.normalize();
-        v *= PointPhysicsNode::g_maxSpeed;
-    }
-    return pointStepLoad(v);
-}
-} // namespace
-
-bool PointPhysicsNode::stepInRegisters(float dt, const TickSystem& system) {
-    // The object is a scene object or none (stepExact knows): read and moved inline.
-    Object* const object = static_cast<Object*>(m_object);
-    const PointStepLanes placed = pointStepLoad(object ? object->getAbsolutePosition() : Vec3());
-    // The drag, as updatePositionalDragSimple with the sphere of radius 0.1.
-    PointStepLanes acceleration = pointStepLoad(m_positionalAcceleration);
-    if (m_drag > 0.0f && m_mass > 0.0f && std::isfinite(m_mass)) {
-        const float modifier = pointDragModifier(m_underWater);
-        const PointStepLanes relative = pointStepLoad(m_positionalSpeed) * modifier - pointStepLoad(system.wind);
-        const float pi = 3.1415927f;
-        const float radius = 0.1f;
-        acceleration = pointStepZeroSmall(acceleration + relative * (-pi * radius * radius * m_drag) / m_mass);
-    }
-    // The trapezoid step, as updatePositionalPhysics.
-    PointStepLanes speed = pointStepLoad(m_positionalSpeed) + pointStepLoad(m_localLinearSpeed);
-    speed = pointStepZeroSmall(pointStepCapSpeed(speed));
-    const PointStepLanes oldSpeed = speed;
-    speed = pointStepZeroSmall(pointStepCapSpeed(speed + acceleration * dt));
-    const PointStepLanes integration = pointStepZeroSmall((oldSpeed + speed) * 0.5f);
-    const PointStepLanes position = placed + integration * dt;
-    // One check for all the general step checks on the way: a value that is not finite stays
-    // so through every later sum, product, cap (a cap turns an infinite component into NaN)
-    // and zeroing. A speed that is not finite makes the integration speed so, and that the
-    // position (whatever dt is), so the position answers for all three, or without an object
-    // the integration speed for both.
-    if (!pointStepFinite(object ? position : integration)) return false;
-    pointStepStore(speed, m_positionalSpeed);
-    pointStepStore(integration, m_linearIntegrationVelocity);
-    if (object) object->setAbsolutePosition(pointStepVec(position));
-    m_localLinearSpeed = Vec3();
-    // The cleared accumulator gets the next step's gravity.
-    const float gravityY = 0.0f + system.gravity * m_gravityModifier;
-    m_positionalAcceleration = Vec3(0.0f, gravityY, 0.0f);
-    if (!std::isfinite(gravityY)) recoverFromNonFinite();
-    return true;
-}
-
 void PointPhysicsNode::stepGeneral(float dt) {
-    if (m_drag > 0.0f) PointPhysicsNode::updatePositionalDragSimple(0.1f, pointDragModifier(m_underWater));
+    if (m_drag > 0.0f) PointPhysicsNode::updatePositionalDragSimple(0.1f, pointstep::dragModifier(m_underWater));
     PointPhysicsNode::updatePositionalPhysics(dt);
     m_positionalAcceleration.y += gravity() * m_gravityModifier;
     if (!finite(m_positionalAcceleration)) recoverFromNonFinite();

@@ -67,12 +67,9 @@ public:
     static TickSystem readTickSystem();
     // updatePhysics of a node whose class is exactly this one (the node manager knows):
     // the same step with its drag and integration bound directly instead of dispatched,
-    // and the tick's gravity and wind. Inline for the manager's loop.
-    void stepExact(float dt, const TickSystem& system) {
-        if (!m_enabled) return;
-        if ((m_objectIsSceneObject || !m_object) && stepInRegisters(dt, system)) return;
-        stepGeneral(dt);
-    }
+    // and the tick's gravity and wind. Inline for the manager's loop: defined in
+    // PointPhysicsNodeStep.h, which a caller includes.
+    inline void stepExact(float dt, const TickSystem& system);
 
     // Sleep is a counter: the node sleeps while disabled or at sleepiness 0 or below.
     bool getIsSleeping() override { return !m_enabled || m_sleepiness <= 0; }
@@ -114,8 +111,8 @@ protected:
     float gravity() const;
     // stepExact's usual path for a node of a scene object or of none: the whole step on copies
     // of the state, stored at the end, the object read and moved inline. False, with nothing
-    // stored, when a value on the way is not finite.
-    bool stepInRegisters(float dt, const TickSystem& system);
+    // stored, when a value on the way is not finite. Defined in PointPhysicsNodeStep.h.
+    inline bool stepInRegisters(float dt, const TickSystem& system);
     // stepExact's other way (an object of another class, or a value on the way that was not
     // finite): the general step, which refuses or resets as it does for any node.
     void stepGeneral(float dt);
