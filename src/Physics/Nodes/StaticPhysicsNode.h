@@ -123,8 +123,9 @@ public:
 
 protected:
     bool m_enabled = true;
-    // Whether m_object is a scene Object (kept by StaticPhysicsNode::setObject): a step may
-    // then read and move it through the class's own inline placement functions.
+    // Whether m_object is a scene Object: a step may then read and move it through that
+    // class's inline placement functions. Kept by StaticPhysicsNode::setObject; a class that
+    // sets m_object itself (the rigid body) leaves it false.
     bool m_objectIsSceneObject = false;
     IObject* m_object = nullptr;
     float m_handleCollisionSpeed = 1.0f;

@@ -2,6 +2,7 @@
 // node it steps must end every tick bit for bit where its own updatePhysics takes a twin
 // (speeds, accelerations, sleep, the object's placement and the messages), including the
 // refusals and resets of non-finite values, sleeping bodies that are disturbed and parts.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -190,7 +191,14 @@ TEST_F(ManagerTickTest, PointMassesStepAsTheirOwnUpdate) {
              n.setPositionalSpeed(Vec3(5, 0, 0));
          },
          nullptr},
-        // Non-finite values on the way: the drag is refused, gravity overflows the step.
+        // Non-finite values on the way: a depth that is not a number, the drag is refused,
+        // gravity overflows the step.
+        {"depth not a number",
+         [](IPhysicsNode& n, TestObject&) {
+             n.setDrag(0.5f);
+             n.setPositionalSpeed(Vec3(2, 0, 1));
+         },
+         [](int t, IPhysicsNode& n, TestObject&) { n.setUnderWater(t == 3 ? std::nanf("") : 0.0f); }},
         {"drag beyond float",
          [](IPhysicsNode& n, TestObject&) {
              n.setDrag(1e30f);
