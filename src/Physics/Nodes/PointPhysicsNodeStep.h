@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -28,15 +29,17 @@ inline float dragModifier(float underWater) {
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t Mask __attribute__((vector_size(16)));
 
-inline Lanes load(const Vec3& v) {
+// Three consecutive floats: x and y as one 8-byte load, z as one 4-byte load.
+inline Lanes load(const float* xyz) {
 #if defined(__SSE__)
-    // x and y as one 8-byte load, z as one 4-byte load.
-    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
-    return reinterpret_cast<Lanes>(_mm_movelh_ps(xy, _mm_load_ss(&v.z)));
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(xyz));
+    return reinterpret_cast<Lanes>(_mm_movelh_ps(xy, _mm_load_ss(xyz + 2)));
 #else
-    return Lanes{v.x, v.y, v.z, 0.0f};
+    return Lanes{xyz[0], xyz[1], xyz[2], 0.0f};
 #endif
 }
+
+inline Lanes load(const Vec3& v) { return load(&v.x); }
 
 inline void store(Lanes lanes, Vec3& v) {
 #if defined(__SSE__)
@@ -97,10 +100,11 @@ __attribute__((always_inline)) inline bool PointPhysicsNode::stepInRegisters(flo
     using pointstep::Lanes;
     // The object is a scene object or none (stepExact knows): read and moved inline.
     Object* const object = static_cast<Object*>(m_object);
-    const Lanes placed = pointstep::load(object ? object->getAbsolutePosition() : Vec3());
+    // The object's position (getAbsolutePosition) straight from its placement's last row.
+    const Lanes placed = object ? pointstep::load(object->getAbsoluteTransformation().m[3]) : Lanes{};
     // The drag, as updatePositionalDragSimple with the sphere of radius 0.1.
     Lanes acceleration = pointstep::load(m_positionalAcceleration);
-    if (m_drag > 0.0f && m_mass > 0.0f && std::isfinite(m_mass)) {
+    if (m_drag > 0.0f && m_mass > 0.0f && m_mass <= std::numeric_limits<float>::max()) { // finite
         const float modifier = pointstep::dragModifier(m_underWater);
         const Lanes relative = pointstep::load(m_positionalSpeed) * modifier - pointstep::load(system.wind);
         const float pi = 3.1415927f;

@@ -190,7 +190,10 @@ TEST_F(ManagerTickTest, PointMassesStepAsTheirOwnUpdate) {
              n.setMass(0.0f);
              n.setPositionalSpeed(Vec3(5, 0, 0));
          },
-         nullptr},
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t == 10) n.setMass(std::numeric_limits<float>::infinity());
+             if (t == 20) n.setMass(std::nanf(""));
+         }},
         // Non-finite values on the way: a depth that is not a number, the drag is refused,
         // gravity overflows the step.
         {"depth not a number",
