@@ -1,5 +1,6 @@
 #include "Physics/Nodes/PhysicsNodeManager.h"
 
+#include <cstdint>
 #include <typeinfo>
 
 #include "Physics/Collision/CollisionManager.h"
@@ -79,6 +80,17 @@ void PhysicsNodeManager::update(float dt, int, IPhysicsNode* only) {
     }
     const PointPhysicsNode::TickSystem system = PointPhysicsNode::readTickSystem();
     for (IPhysicsNode* node = m_nodes.front(); node; node = node->m_listNext) {
+        // Loads ahead while this node steps: the node after next (its links and the two lines
+        // after them, where a point mass keeps its state), and the next node's object when
+        // the next node is a point mass.
+        if (IPhysicsNode* next = node->m_listNext) {
+            if (IPhysicsNode* after = next->m_listNext) {
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&after->m_listNext);
+                for (std::uintptr_t line = 0; line < 3; ++line)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at + 64 * line));
+            }
+            if (next->m_tickKind == TickPoint) static_cast<PointPhysicsNode*>(next)->prefetchStep();
+        }
         switch (node->m_tickKind) {
         case TickPoint: stepExactNode(static_cast<PointPhysicsNode*>(node), dt, system); continue;
         case TickRigid: stepExactNode(static_cast<PhysicsNode*>(node), dt, system); continue;

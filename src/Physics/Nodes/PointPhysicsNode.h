@@ -70,6 +70,10 @@ public:
     // and the tick's gravity and wind. Inline for the manager's loop: defined in
     // PointPhysicsNodeStep.h, which a caller includes.
     inline void stepExact(float dt, const TickSystem& system);
+    // Starts loading what stepExact reads and writes of a scene object (a hint only: the
+    // manager's loop asks for the next node's while it steps this one). Defined in
+    // PointPhysicsNodeStep.h.
+    inline void prefetchStep() const;
 
     // Sleep is a counter: the node sleeps while disabled or at sleepiness 0 or below.
     bool getIsSleeping() override { return !m_enabled || m_sleepiness <= 0; }

@@ -90,6 +90,10 @@ inline Lanes capSpeed(Lanes speed) {
 
 } // namespace pointstep
 
+inline void PointPhysicsNode::prefetchStep() const {
+    if (m_objectIsSceneObject) static_cast<const Object*>(m_object)->prefetchPlacement();
+}
+
 __attribute__((always_inline)) inline void PointPhysicsNode::stepExact(float dt, const TickSystem& system) {
     if (!m_enabled) return;
     if ((m_objectIsSceneObject || !m_object) && stepInRegisters(dt, system)) return;

@@ -55,6 +55,14 @@ public:
         flags &= ~OFTransformDirty;
         return m_absolute;
     }
+    // Starts loading what reading and moving the position touch (a hint only: a loop over many
+    // objects asks for the next one while it moves this one).
+    void prefetchPlacement() const {
+        __builtin_prefetch(&flags, 1);
+        __builtin_prefetch(&firstChild);
+        __builtin_prefetch(&gridRefreshMark);
+        __builtin_prefetch(&m_absolute.m[3][0], 1);
+    }
     const Mat4& getInvAbsoluteTransformation() override;
     void setAbsoluteTransformation(const Mat4& m) override;
     const Mat4& getVisualAbsoluteTransformation() override { return getAbsoluteTransformation(); }
