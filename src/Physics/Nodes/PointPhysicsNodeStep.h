@@ -1,6 +1,7 @@
 #pragma once
 // The point mass's tick as the node manager runs it (PointPhysicsNode::stepExact and the step
-// on copies of the state), inline for the manager's loop, which is its only caller.
+// on copies of the state), inline for the manager's loop, which is its only caller; the node's
+// own file includes it for the drag modifier that the general step shares.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,9 +24,10 @@ inline float dragModifier(float underWater) {
     return 1.0f - u + 25.0f * u;
 }
 
-// Four float lanes (compiler vector type): x, y and z of a vector in lanes 0 to 2, lane 3
-// +0. One instruction works on all lanes, and every lane rounds as the scalar operation on
-// that component does, so a step in lanes gives the components of the step on Vec3.
+// Four float lanes (compiler vector type): x, y and z of a vector in lanes 0 to 2; lane 3 is
+// loaded as +0 and never checked or stored. One instruction works on all lanes, and every
+// lane rounds as the scalar operation on that component does, so a step in lanes gives the
+// components of the step on Vec3.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t Mask __attribute__((vector_size(16)));
 
