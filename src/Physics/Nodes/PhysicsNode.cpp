@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Core/Debug.h"
 #include "Physics/ICollisionMesh.h"
@@ -44,6 +49,117 @@ void limitLength(Vec3& v, float limit) {
         v *= limit;
     }
 }
+
+// What the awake tick on copies shares with the drag and the point node: the simple-drag
+// object flag, the drag's tick length and the smallest component kept.
+constexpr std::uint32_t RigidSimpleDragFlag = 0x2000000;
+constexpr float RigidDragTickSeconds = 0.033333335f;
+constexpr float RigidSmallComponent = 0.000001f;
+
+float rigidDragExtent(float min, float max) {
+    const float e = max - min;
+    return std::isfinite(e) && e > 0.0f ? e : 0.0f;
+}
+
+// Four float lanes for the awake tick on copies: x, y and z of a vector in lanes 0 to 2, and
+// lane 3 never read (neither stored, summed, compared nor checked). Every lane is computed as
+// the scalar expression of the general step would be, in the same order (IEEE per lane, no
+// contraction), so the stored floats are the general step's bit for bit.
+typedef float RigidLanes __attribute__((vector_size(16)));
+typedef int RigidLaneMask __attribute__((vector_size(16)));
+
+RigidLanes rigidLanesOf(const Vec3& v) { return RigidLanes{v.x, v.y, v.z, 0.0f}; }
+Vec3 rigidVec3Of(RigidLanes v) { return Vec3(v[0], v[1], v[2]); }
+RigidLanes rigidRow(const Mat4& T, int i) {
+    RigidLanes r;
+    std::memcpy(&r, T.m[i], sizeof r);
+    return r;
+}
+RigidLanes rigidSplat(float s) { return RigidLanes{s, s, s, s}; }
+template <int I>
+RigidLanes rigidLane(RigidLanes v) {
+    return __builtin_shuffle(v, RigidLaneMask{I, I, I, I});
+}
+RigidLanes rigidSelect(RigidLaneMask keep, RigidLanes v) {
+    return reinterpret_cast<RigidLanes>(keep & reinterpret_cast<RigidLaneMask>(v));
+}
+// x*x + y*y + z*z, and the dot product, summed in that order.
+float rigidSum3(RigidLanes p) { return (p[0] + p[1]) + p[2]; }
+float rigidLengthSq(RigidLanes v) { return rigidSum3(v * v); }
+// Vec3's finite(): (x - x) + (y - y) + (z - z) == 0.
+bool rigidFinite(RigidLanes v) { return rigidSum3(v - v) == 0.0f; }
+bool rigidIsZero(RigidLanes v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; }
+// zeroSmall: a component of magnitude below SmallComponent becomes +0.
+RigidLanes rigidZeroSmall(RigidLanes v) {
+    const RigidLaneMask bits = reinterpret_cast<RigidLaneMask>(v);
+    const RigidLanes magnitude = reinterpret_cast<RigidLanes>(bits & 0x7fffffff);
+    return reinterpret_cast<RigidLanes>(bits & ~(magnitude < RigidSmallComponent));
+}
+// Vec3::normalize (the unit-vector rule).
+RigidLanes rigidNormalized(RigidLanes v) {
+    const float s = rigidLengthSq(v);
+    if (__builtin_fabsf(s - 1.0f) < MathEpsilon) return v;
+    if (__builtin_fabsf(s) < MathEpsilon) return RigidLanes{};
+    return v * rigidSplat(1.0f / __builtin_sqrtf(s));
+}
+// limitLength and capSpeed: longer than limit becomes the unit vector times limit.
+RigidLanes rigidLimited(RigidLanes v, float limit) {
+    if (rigidLengthSq(v) > limit * limit) return rigidNormalized(v) * rigidSplat(limit);
+    return v;
+}
+RigidLanes rigidCross(RigidLanes a, RigidLanes b) {
+    const RigidLaneMask yzx{1, 2, 0, 3}, zxy{2, 0, 1, 3};
+    return __builtin_shuffle(a, yzx) * __builtin_shuffle(b, zxy) - __builtin_shuffle(a, zxy) * __builtin_shuffle(b, yzx);
+}
+// The drag's limitByMotion per lane: against negative motion the larger, else the smaller
+// of change and motion (std::max(change, motion) and std::min(change, motion)).
+RigidLanes rigidLimitByMotion(RigidLanes change, RigidLanes motion) {
+#if defined(__SSE__)
+    const RigidLanes larger = reinterpret_cast<RigidLanes>(_mm_max_ps(reinterpret_cast<__m128>(motion),
+                                                                      reinterpret_cast<__m128>(change)));
+    const RigidLanes smaller = reinterpret_cast<RigidLanes>(_mm_min_ps(reinterpret_cast<__m128>(motion),
+                                                                       reinterpret_cast<__m128>(change)));
+#else
+    const RigidLanes larger = change < motion ? motion : change;
+    const RigidLanes smaller = motion < change ? motion : change;
+#endif
+    return motion < 0.0f ? larger : smaller;
+}
+
+// The three axes of a placement (rows 0 to 2) with their columns, so that one product
+// sums a vector's dot products with all three axes, axis j in lane j, in the dot's order.
+struct RigidAxes {
+    RigidLanes row[3];
+    RigidLanes column[3];
+    // Each axis dotted with itself; a lane at or below the epsilon marks a degenerate axis.
+    RigidLanes lengthsSq;
+    RigidLaneMask usable;
+
+    explicit RigidAxes(const Mat4& T) {
+        row[0] = rigidRow(T, 0);
+        row[1] = rigidRow(T, 1);
+        row[2] = rigidRow(T, 2);
+        const RigidLanes low = __builtin_shuffle(row[0], row[1], RigidLaneMask{0, 4, 1, 5});
+        const RigidLanes high = __builtin_shuffle(row[0], row[1], RigidLaneMask{2, 6, 3, 7});
+        column[0] = __builtin_shuffle(low, row[2], RigidLaneMask{0, 1, 4, 4});
+        column[1] = __builtin_shuffle(low, row[2], RigidLaneMask{2, 3, 5, 5});
+        column[2] = __builtin_shuffle(high, row[2], RigidLaneMask{0, 1, 6, 6});
+        lengthsSq = (column[0] * column[0] + column[1] * column[1]) + column[2] * column[2];
+        usable = lengthsSq > AxisEpsilon;
+    }
+    // Lane j: v dotted with axis j, x, y and z products summed in that order.
+    RigidLanes dots(RigidLanes v) const {
+        return (rigidLane<0>(v) * column[0] + rigidLane<1>(v) * column[1]) + rigidLane<2>(v) * column[2];
+    }
+    // rigidProjection of v onto each axis: the axis times (v . axis) / (axis . axis), and
+    // the zero vector for a degenerate axis.
+    void project(RigidLanes v, RigidLanes out[3]) const {
+        const RigidLanes q = dots(v) / lengthsSq;
+        out[0] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{0, 0, 0, 0}), row[0] * rigidLane<0>(q));
+        out[1] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{1, 1, 1, 1}), row[1] * rigidLane<1>(q));
+        out[2] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{2, 2, 2, 2}), row[2] * rigidLane<2>(q));
+    }
+};
 
 } // namespace
 
@@ -424,113 +540,164 @@ void PhysicsNode::stepExact(float dt, const TickSystem& system) {
 
 bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     // integrate() of an enabled root body of exactly this class, written out on copies of the
-    // state: the same floats in the same order, with the dispatched calls bound and the
-    // finiteness checks summed. Nothing is stored until the
-    // end, so any check that would fail, and the rare branches (simple drag, a drag that is
-    // not finite), leave the tick to the general step.
+    // state in float lanes: the same floats in the same order, with the dispatched calls
+    // bound and the finiteness checks summed. Nothing is stored until the end, so any check
+    // that would fail, and the rare branches (simple drag, a drag that is not finite), leave
+    // the tick to the general step.
+    static_assert(RigidSmallComponent == SmallComponent);
     IObject* object = m_object;
     if (!m_enabled || !object || object->getParent()) return false;
     const Mat4 T = object->getAbsoluteTransformation();
-    Vec3 speed = m_positionalSpeed;
-    Vec3 acceleration = m_positionalAcceleration;
-    Vec3 spin = m_rotationalSpeed;
-    Vec3 spinAcceleration = m_rotationalAcceleration;
-    // The sum of every checked value: it stays finite while they all are (a finite sum too
-    // large for a float only sends the tick to the general step, which is always right).
-    float checks = 0.0f;
-    auto check = [&checks](const Vec3& v) { checks += v.x + v.y + v.z; };
+    const RigidAxes axes(T);
+    RigidLanes speed = rigidLanesOf(m_positionalSpeed);
+    RigidLanes acceleration = rigidLanesOf(m_positionalAcceleration);
+    RigidLanes spin = rigidLanesOf(m_rotationalSpeed);
+    RigidLanes spinAcceleration = rigidLanesOf(m_rotationalAcceleration);
+    // Every checked value is added to its lane here: a lane stays finite while the values
+    // in it are (a finite sum too large for a float only sends the tick to the general
+    // step, which is always right).
+    RigidLanes checks{};
+    RigidLanes p[3];
 
-    if (m_drag > 0.0f && !dragOnCopies(T, system.wind, speed, spin, acceleration, spinAcceleration, checks))
-        return false;
+    if (m_drag > 0.0f) {
+        // dragStep with its two drags and the added acceleration, for an enabled root body.
+        if (object->flags & RigidSimpleDragFlag) return false;
+        const LocalBoundingBox* box =
+            levelOneBox("When calculation drag there is no collision mesh for object ", m_reportedDragMesh);
+        if (box) {
+            const float sx = rigidDragExtent(box->min.x, box->max.x);
+            const float sy = rigidDragExtent(box->min.y, box->max.y);
+            const float sz = rigidDragExtent(box->min.z, box->max.z);
+            const float areaX = 0.785f * sy * sz * m_dragModifier.x;
+            const float areaY = 0.785f * sx * sz * m_dragModifier.y;
+            const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
+            float u = 0.0f;
+            if (sy > 0.0f)
+                u = std::min(m_underWater / sy, 1.0f);
+            else if (m_underWater > 0.0f)
+                u = 1.0f;
+            if (!std::isfinite(u)) u = 0.0f;
+            const float m = getDragMod(u);
+            if (m_mass > 0.0f && std::isfinite(m_mass)) {
+                const RigidLanes rel = speed * m - rigidLanesOf(system.wind);
+                const float k = __builtin_sqrtf(rigidLengthSq(rel)) * m_drag / m_mass;
+                axes.project(rel, p);
+                const RigidLanes force = ((p[0] * k) * areaX + (p[1] * k) * areaY) + (p[2] * k) * areaZ;
+                const RigidLanes perTick = rigidLimitByMotion(force * RigidDragTickSeconds, speed);
+                if (!rigidFinite(perTick)) return false;
+                // Applied at the box centre, level with the body's origin.
+                RigidLanes at{};
+                const float cx = (box->min.x + box->max.x) / 2.0f;
+                const float cz = (box->min.z + box->max.z) / 2.0f;
+                if (std::isfinite(cx) && std::isfinite(cz)) at = axes.row[0] * cx + axes.row[2] * cz;
+                // addAccelerationAtRelativePosition of a root body: nothing to pass on.
+                const RigidLanes a = -(perTick * 30.0f);
+                checks += at;
+                checks += a;
+                acceleration += a;
+                spinAcceleration += rigidCross(at - rigidLanesOf(m_centerOfMassOffset), a);
+                checks += acceleration;
+                checks += spinAcceleration;
+                acceleration = rigidZeroSmall(acceleration);
+                spinAcceleration = rigidZeroSmall(spinAcceleration);
+
+                const float kr = __builtin_sqrtf(rigidLengthSq(spin)) * m * m_drag / m_mass;
+                axes.project(spin, p);
+                // The z axis brakes with the same area sum as the y axis.
+                const RigidLanes torque =
+                    ((p[0] * (areaZ + areaY)) * kr + (p[1] * (areaZ + areaX)) * kr) + (p[2] * (areaZ + areaX)) * kr;
+                const RigidLanes perTickSpin = rigidLimitByMotion(torque * RigidDragTickSeconds, spin);
+                if (!rigidFinite(perTickSpin)) return false;
+                spinAcceleration -= perTickSpin * 30.0f;
+                spinAcceleration = rigidZeroSmall(spinAcceleration);
+            }
+        }
+    }
 
     // The rotation step.
-    limitLength(spinAcceleration, MaxAcceleration);
+    spinAcceleration = rigidLimited(spinAcceleration, MaxAcceleration);
     const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
-    Vec3 spinFriction = m_rotationalFriction;
-    if (spinFriction.lengthSq() > MaxRotationalFrictionSq) spinFriction = Vec3();
+    RigidLanes spinFriction = rigidLanesOf(m_rotationalFriction);
+    if (rigidLengthSq(spinFriction) > MaxRotationalFrictionSq) spinFriction = RigidLanes{};
     const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
-    const Vec3 axisZ = T.getRow(2), axisY = T.getRow(1), axisX = T.getRow(0);
     const float rz = rigidInertiaRatio(inverse.z, modifier.z);
     const float ry = rigidInertiaRatio(inverse.y, modifier.y);
     const float rx = rigidInertiaRatio(inverse.x, modifier.x);
-    const Vec3 localSpin = m_localAngularSpeed;
-    if (localSpin == Vec3::getZero() && finite(axisZ) && finite(axisY) && finite(axisX)) {
-        check(spin);
+    const RigidLanes localSpin = rigidLanesOf(m_localAngularSpeed);
+    if (rigidIsZero(localSpin) && rigidFinite(axes.row[2]) && rigidFinite(axes.row[1]) && rigidFinite(axes.row[0])) {
+        checks += spin;
     } else {
-        const Vec3 impulse = rigidProjection(localSpin, axisZ) * rz + rigidProjection(localSpin, axisY) * ry +
-                             rigidProjection(localSpin, axisX) * rx;
-        check(impulse);
+        axes.project(localSpin, p);
+        const RigidLanes impulse = (p[2] * rz + p[1] * ry) + p[0] * rx;
+        checks += impulse;
         spin += impulse;
-        check(spin);
+        checks += spin;
     }
-    zeroSmall(spin);
-    const Vec3 torque = spinAcceleration + spinFriction;
-    const Vec3 change = rigidProjection(torque, axisZ) * dt * rz + rigidProjection(torque, axisY) * dt * ry +
-                        rigidProjection(torque, axisX) * dt * rx;
-    const Vec3 oldSpin = spin;
-    check(change);
+    spin = rigidZeroSmall(spin);
+    axes.project(spinAcceleration + spinFriction, p);
+    const RigidLanes change = ((p[2] * dt) * rz + (p[1] * dt) * ry) + (p[0] * dt) * rx;
+    const RigidLanes oldSpin = spin;
+    checks += change;
     spin += change;
-    check(spin);
-    zeroSmall(spin);
+    checks += spin;
+    spin = rigidZeroSmall(spin);
     const float damping =
         m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
     spin *= damping;
-    Vec3 spinIntegration = (spin + oldSpin) * 0.5f;
-    zeroSmall(spinIntegration);
-    check(spinIntegration);
+    const RigidLanes spinIntegration = rigidZeroSmall((spin + oldSpin) * 0.5f);
+    checks += spinIntegration;
+    // The placement's fourth column is checked too: this sum's lane 3 counts.
+    RigidLanes placementChecks{};
     Mat4 placed = T;
     bool turned = false;
-    if (spinIntegration.lengthSq() > 1.0000001e-6f) {
-        Vec3 axis = spinIntegration;
-        axis.normalize();
-        const float angle = spinIntegration.length() * dt * 57.295776f;
+    if (rigidLengthSq(spinIntegration) > 1.0000001e-6f) {
+        const Vec3 axis = rigidVec3Of(rigidNormalized(spinIntegration));
+        const float angle = __builtin_sqrtf(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
         if (std::fabs(angle) > AxisEpsilon) turnAboutLine(placed, angle, axis);
-        for (int i = 0; i < 4; ++i) check(placed.getRow(i));
-        checks += placed.m[0][3] + placed.m[1][3] + placed.m[2][3] + placed.m[3][3];
+        placementChecks = (rigidRow(placed, 0) + rigidRow(placed, 1)) + (rigidRow(placed, 2) + rigidRow(placed, 3));
         turned = true;
     }
 
     // The positional step; the rotation left the position row as it was.
-    limitLength(acceleration, MaxAcceleration);
-    Vec3 friction = m_positionalFriction;
-    if (friction.lengthSq() > MaxPositionalFrictionSq) friction = Vec3();
-    Vec3 localLinear = m_localLinearSpeed;
-    localLinear.y *= g_linearModifier;
-    check(localLinear);
+    acceleration = rigidLimited(acceleration, MaxAcceleration);
+    RigidLanes friction = rigidLanesOf(m_positionalFriction);
+    if (rigidLengthSq(friction) > MaxPositionalFrictionSq) friction = RigidLanes{};
+    const RigidLanes localLinear = rigidLanesOf(m_localLinearSpeed) * RigidLanes{1.0f, g_linearModifier, 1.0f, 1.0f};
+    checks += localLinear;
     speed += localLinear;
-    check(speed);
-    capSpeed(speed);
-    zeroSmall(speed);
-    const Vec3 oldSpeed = speed;
-    const Vec3 added = (friction + acceleration) * dt;
-    check(added);
+    checks += speed;
+    speed = rigidZeroSmall(rigidLimited(speed, g_maxSpeed));
+    const RigidLanes oldSpeed = speed;
+    const RigidLanes added = (friction + acceleration) * dt;
+    checks += added;
     speed += added;
-    check(speed);
-    capSpeed(speed);
-    zeroSmall(speed);
-    speed *= g_globalPositionalDamping;
-    zeroSmall(speed);
-    Vec3 linearIntegration = (speed + oldSpeed) * 0.5f;
-    zeroSmall(linearIntegration);
-    const Vec3 position = T.getTranslation() + linearIntegration * dt;
-    check(position);
-    check(linearIntegration);
+    checks += speed;
+    speed = rigidZeroSmall(rigidLimited(speed, g_maxSpeed));
+    speed = rigidZeroSmall(speed * g_globalPositionalDamping);
+    const RigidLanes linearIntegration = rigidZeroSmall((speed + oldSpeed) * 0.5f);
+    const RigidLanes position = rigidRow(T, 3) + linearIntegration * dt;
+    checks += position;
+    checks += linearIntegration;
 
     // Gravity for the next step.
     float k = 1.0f;
-    if (PhysicsNode::getShouldGravityCompensateOnContact() && m_hasContact && speed.y < 0.0f) k = g_gravityContactMod;
+    if (PhysicsNode::getShouldGravityCompensateOnContact() && m_hasContact && speed[1] < 0.0f) k = g_gravityContactMod;
     Vec3 nextAcceleration;
     nextAcceleration.y += system.gravity * k * m_gravityModifier;
-    check(nextAcceleration);
-    check(spin);
-    if (!(checks - checks == 0.0f)) return false;
+    checks += rigidLanesOf(nextAcceleration);
+    checks += spin;
+    const RigidLanes all = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(checks) &
+                                                        RigidLaneMask{-1, -1, -1, 0}) +
+                           placementChecks;
+    const RigidLaneMask finiteLanes = all - all == 0.0f;
+    if (!(finiteLanes[0] & finiteLanes[1] & finiteLanes[2] & finiteLanes[3])) return false;
 
-    m_positionalSpeed = speed;
+    m_positionalSpeed = rigidVec3Of(speed);
     m_positionalAcceleration = nextAcceleration;
     m_localLinearSpeed = Vec3();
-    m_linearIntegrationVelocity = linearIntegration;
-    m_rotationalSpeed = spin;
-    m_angularIntegrationVelocity = spinIntegration;
+    m_linearIntegrationVelocity = rigidVec3Of(linearIntegration);
+    m_rotationalSpeed = rigidVec3Of(spin);
+    m_angularIntegrationVelocity = rigidVec3Of(spinIntegration);
     m_rotationalAcceleration = Vec3();
     m_rotationalFriction = Vec3();
     m_positionalFriction = Vec3();
@@ -540,10 +707,10 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     m_isInAir = true;
     if (turned) {
         // One placement instead of the turn and then the move: the same matrix at the end.
-        placed.setTranslation(position);
+        placed.setTranslation(rigidVec3Of(position));
         object->setAbsoluteTransformation(placed);
     } else {
-        object->setAbsolutePosition(position);
+        object->setAbsolutePosition(rigidVec3Of(position));
     }
     return true;
 }

@@ -165,10 +165,6 @@ protected:
     // the tick's gravity and wind; false, with nothing stored, when the general integrate()
     // must take the tick (a check it makes would fail, or a rare branch).
     bool integrateOnCopies(float dt, const TickSystem& system);
-    // The drag part of integrateOnCopies (the level-1 box drag of dragStep) on copies;
-    // the checked values are added to checks. False when a drag is not finite.
-    bool dragOnCopies(const Mat4& T, const Vec3& wind, const Vec3& speed, const Vec3& spin, Vec3& acceleration,
-                      Vec3& spinAcceleration, float& checks);
     // Adds to the turn speed (non-finite input refused), then cleans it: the body of
     // addRotationalSpeed, inlined into the steps.
     void addSpin(const Vec3& v) {

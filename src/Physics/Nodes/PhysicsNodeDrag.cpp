@@ -71,62 +71,6 @@ void PhysicsNode::dragStep() {
     rotationalDragAdvanced(areaZ, areaY, areaX, m, T);
 }
 
-bool PhysicsNode::dragOnCopies(const Mat4& T, const Vec3& wind, const Vec3& speed, const Vec3& spin,
-                               Vec3& acceleration, Vec3& spinAcceleration, float& checks) {
-    // dragStep with its two drags and the added acceleration written out, for an enabled
-    // root body: the same floats in the same order. The simple drag is left to dragStep.
-    if (m_object->flags & OFSimpleDrag) return false;
-    const LocalBoundingBox* box =
-        levelOneBox("When calculation drag there is no collision mesh for object ", m_reportedDragMesh);
-    if (!box) return true;
-    const float sx = dragExtent(box->min.x, box->max.x);
-    const float sy = dragExtent(box->min.y, box->max.y);
-    const float sz = dragExtent(box->min.z, box->max.z);
-    const float areaX = 0.785f * sy * sz * m_dragModifier.x;
-    const float areaY = 0.785f * sx * sz * m_dragModifier.y;
-    const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
-    float u = 0.0f;
-    if (sy > 0.0f)
-        u = std::min(m_underWater / sy, 1.0f);
-    else if (m_underWater > 0.0f)
-        u = 1.0f;
-    if (!std::isfinite(u)) u = 0.0f;
-    const float m = getDragMod(u);
-    if (!usableMass(m_mass)) return true;
-
-    const Vec3 axisX = T.getRow(0), axisY = T.getRow(1), axisZ = T.getRow(2);
-    const Vec3 rel = speed * m - wind;
-    const float k = rel.length() * m_drag / m_mass;
-    const Vec3 force =
-        dragProjection(rel, axisX) * k * areaX + dragProjection(rel, axisY) * k * areaY + dragProjection(rel, axisZ) * k * areaZ;
-    const Vec3 perTick = limitByMotion(force * TickSeconds, speed);
-    if (!finite(perTick)) return false;
-    Vec3 at;
-    const float cx = (box->min.x + box->max.x) / 2.0f;
-    const float cz = (box->min.z + box->max.z) / 2.0f;
-    if (std::isfinite(cx) && std::isfinite(cz)) at = axisX * cx + axisZ * cz;
-    // addAccelerationAtRelativePosition of a root body: nothing to pass on.
-    const Vec3 a = -(perTick * 30.0f);
-    checks += at.x + at.y + at.z + a.x + a.y + a.z;
-    const Vec3 r = at - m_centerOfMassOffset;
-    acceleration += a;
-    spinAcceleration += cross(r, a);
-    checks += acceleration.x + acceleration.y + acceleration.z + spinAcceleration.x + spinAcceleration.y +
-              spinAcceleration.z;
-    zeroSmall(acceleration);
-    zeroSmall(spinAcceleration);
-
-    const float kr = spin.length() * m * m_drag / m_mass;
-    const Vec3 torque = dragProjection(spin, axisX) * (areaZ + areaY) * kr +
-                        dragProjection(spin, axisY) * (areaZ + areaX) * kr +
-                        dragProjection(spin, axisZ) * (areaZ + areaX) * kr;
-    const Vec3 perTickSpin = limitByMotion(torque * TickSeconds, spin);
-    if (!finite(perTickSpin)) return false;
-    spinAcceleration -= perTickSpin * 30.0f;
-    zeroSmall(spinAcceleration);
-    return true;
-}
-
 void PhysicsNode::updatePositionalDragSimple(float radius, float m) {
     if (!m_enabled || !usableMass(m_mass)) return;
     const Vec3 relative = m_positionalSpeed * m - currentWind();

@@ -392,6 +392,54 @@ TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
          [](int t, IPhysicsNode& n, TestObject&) {
              if (t == 5) n.addRelativeImpulse(Vec3(3e38f, 0, 0), Vec3(0, 3e38f, 0));
          }},
+        // Beyond the limits of acceleration (1000), friction (250 and 200) and speed (1500).
+        {"at the limits",
+         [spinning](IPhysicsNode& n, TestObject& o) {
+             spinning(n, o);
+             n.setDragModifier(Vec3(1, 1, 1));
+         },
+         [](int t, IPhysicsNode& n, TestObject& o) {
+             n.setDrag(t % 8 < 4 ? 0.0f : 0.5f); // the drag would brake below the speed limit
+             if (t % 2 == 0) n.setPositionalSpeed(Vec3(1400, -700, 300));
+             if (t % 4 == 1) n.addRelativeImpulse(Vec3(), Vec3(60, -30, 10));
+             n.addAccelerationAtRelativePosition(Vec3(0, 1, 0), t % 3 ? Vec3(2800, -1400, 600) : Vec3(3000, 0, -2000));
+             if (t % 5 == 2) n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 1), Vec3(400, 0, 0));
+             if (t % 5 == 3) n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 1), Vec3(150, 120, 0));
+         }},
+        // Axes that are not unit length, one of them too short to project onto.
+        {"scaled, with a vanishing axis",
+         [spinning](IPhysicsNode& n, TestObject& o) {
+             spinning(n, o);
+             Mat4 m(2, 0, 0, 0, 0, 1e-4f, 0, 0, 0, 0, 0.5f, 0, 1, 50, 2, 1);
+             o.setAbsoluteTransformation(m);
+             n.setDragModifier(Vec3(0.5f, 2, 1));
+         },
+         [](int t, IPhysicsNode& n, TestObject&) {
+             if (t % 3 == 0) n.addRelativeImpulse(Vec3(0.5f, -1, 2), Vec3(1, 3, -0.5f));
+         }},
+        // Pushes of every size, down to components at the smallest kept, from a fixed seed; the
+        // drag acts off the body's origin.
+        {"pushed at random, box off centre",
+         [this](IPhysicsNode& n, TestObject& o) {
+             attachBox(&o, Vec3(-0.5f, -0.5f, -1), Vec3(1.5f, 0.7f, 3));
+             n.setDrag(0.3f);
+             n.setDragModifier(Vec3(1, 0.7f, 1.3f));
+         },
+         [](int t, IPhysicsNode& n, TestObject&) {
+             std::uint32_t seed = 0x9e3779b9u * static_cast<std::uint32_t>(t + 1);
+             const auto next = [&seed] {
+                 seed = seed * 1664525u + 1013904223u;
+                 const float unit = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+                 static const float scales[] = {2e-6f, 0.01f, 1.0f, 30.0f, 400.0f};
+                 return unit * scales[(seed >> 4) % 5];
+             };
+             const Vec3 at(next(), next(), next());
+             n.addSpeedAtRelativePosition(at, Vec3(next(), next(), next()));
+             n.addAccelerationAtRelativePosition(Vec3(next(), next(), next()), Vec3(next(), next(), next()));
+             if (t % 2) n.addRelativeImpulse(at, Vec3(next(), next(), next()));
+             n.setUnderWater(t % 7 == 3 ? 0.2f : 0.0f);
+         },
+         CID_TwinSimpleTemplate},
     };
     templateFloaterModOf = twinFloaterMod;
     for (const TwinCase& c : cases) runTwins<PhysicsNode>(c, true);
