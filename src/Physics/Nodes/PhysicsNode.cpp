@@ -134,6 +134,7 @@ struct RigidAxes {
     // Each axis dotted with itself; a lane at or below the epsilon marks a degenerate axis.
     RigidLanes lengthsSq;
     RigidLaneMask usable;
+    bool allUsable;
 
     explicit RigidAxes(const Mat4& T) {
         row[0] = rigidRow(T, 0);
@@ -146,6 +147,7 @@ struct RigidAxes {
         column[2] = __builtin_shuffle(high, row[2], RigidLaneMask{0, 1, 6, 6});
         lengthsSq = (column[0] * column[0] + column[1] * column[1]) + column[2] * column[2];
         usable = lengthsSq > AxisEpsilon;
+        allUsable = (usable[0] & usable[1] & usable[2]) != 0;
     }
     // Lane j: v dotted with axis j, x, y and z products summed in that order.
     RigidLanes dots(RigidLanes v) const {
@@ -155,6 +157,12 @@ struct RigidAxes {
     // the zero vector for a degenerate axis.
     void project(RigidLanes v, RigidLanes out[3]) const {
         const RigidLanes q = dots(v) / lengthsSq;
+        if (allUsable) {
+            out[0] = row[0] * rigidLane<0>(q);
+            out[1] = row[1] * rigidLane<1>(q);
+            out[2] = row[2] * rigidLane<2>(q);
+            return;
+        }
         out[0] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{0, 0, 0, 0}), row[0] * rigidLane<0>(q));
         out[1] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{1, 1, 1, 1}), row[1] * rigidLane<1>(q));
         out[2] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{2, 2, 2, 2}), row[2] * rigidLane<2>(q));
@@ -547,7 +555,20 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     static_assert(RigidSmallComponent == SmallComponent);
     IObject* object = m_object;
     if (!m_enabled || !object || object->getParent()) return false;
-    const Mat4 T = object->getAbsoluteTransformation();
+    // What the step reads of the object, its mesh and its template, asked before any float
+    // is loaded (none of these answers depends on the step; the reports come in the general
+    // step's order: drag, then inertia).
+    const LocalBoundingBox* box = nullptr;
+    if (m_drag > 0.0f) {
+        if (object->flags & RigidSimpleDragFlag) return false;
+        box = levelOneBox("When calculation drag there is no collision mesh for object ", m_reportedDragMesh);
+    }
+    const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
+    const bool compensatesGravity = PhysicsNode::getShouldGravityCompensateOnContact();
+    const float damping =
+        m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
+
+    const Mat4& T = object->getAbsoluteTransformation();
     const RigidAxes axes(T);
     RigidLanes speed = rigidLanesOf(m_positionalSpeed);
     RigidLanes acceleration = rigidLanesOf(m_positionalAcceleration);
@@ -559,64 +580,58 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     RigidLanes checks{};
     RigidLanes p[3];
 
-    if (m_drag > 0.0f) {
+    if (box) {
         // dragStep with its two drags and the added acceleration, for an enabled root body.
-        if (object->flags & RigidSimpleDragFlag) return false;
-        const LocalBoundingBox* box =
-            levelOneBox("When calculation drag there is no collision mesh for object ", m_reportedDragMesh);
-        if (box) {
-            const float sx = rigidDragExtent(box->min.x, box->max.x);
-            const float sy = rigidDragExtent(box->min.y, box->max.y);
-            const float sz = rigidDragExtent(box->min.z, box->max.z);
-            const float areaX = 0.785f * sy * sz * m_dragModifier.x;
-            const float areaY = 0.785f * sx * sz * m_dragModifier.y;
-            const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
-            float u = 0.0f;
-            if (sy > 0.0f)
-                u = std::min(m_underWater / sy, 1.0f);
-            else if (m_underWater > 0.0f)
-                u = 1.0f;
-            if (!std::isfinite(u)) u = 0.0f;
-            const float m = getDragMod(u);
-            if (m_mass > 0.0f && std::isfinite(m_mass)) {
-                const RigidLanes rel = speed * m - rigidLanesOf(system.wind);
-                const float k = __builtin_sqrtf(rigidLengthSq(rel)) * m_drag / m_mass;
-                axes.project(rel, p);
-                const RigidLanes force = ((p[0] * k) * areaX + (p[1] * k) * areaY) + (p[2] * k) * areaZ;
-                const RigidLanes perTick = rigidLimitByMotion(force * RigidDragTickSeconds, speed);
-                if (!rigidFinite(perTick)) return false;
-                // Applied at the box centre, level with the body's origin.
-                RigidLanes at{};
-                const float cx = (box->min.x + box->max.x) / 2.0f;
-                const float cz = (box->min.z + box->max.z) / 2.0f;
-                if (std::isfinite(cx) && std::isfinite(cz)) at = axes.row[0] * cx + axes.row[2] * cz;
-                // addAccelerationAtRelativePosition of a root body: nothing to pass on.
-                const RigidLanes a = -(perTick * 30.0f);
-                checks += at;
-                checks += a;
-                acceleration += a;
-                spinAcceleration += rigidCross(at - rigidLanesOf(m_centerOfMassOffset), a);
-                checks += acceleration;
-                checks += spinAcceleration;
-                acceleration = rigidZeroSmall(acceleration);
-                spinAcceleration = rigidZeroSmall(spinAcceleration);
+        const float sx = rigidDragExtent(box->min.x, box->max.x);
+        const float sy = rigidDragExtent(box->min.y, box->max.y);
+        const float sz = rigidDragExtent(box->min.z, box->max.z);
+        const float areaX = 0.785f * sy * sz * m_dragModifier.x;
+        const float areaY = 0.785f * sx * sz * m_dragModifier.y;
+        const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
+        float u = 0.0f;
+        if (sy > 0.0f)
+            u = std::min(m_underWater / sy, 1.0f);
+        else if (m_underWater > 0.0f)
+            u = 1.0f;
+        if (!std::isfinite(u)) u = 0.0f;
+        const float m = getDragMod(u);
+        if (m_mass > 0.0f && std::isfinite(m_mass)) {
+            const RigidLanes rel = speed * m - rigidLanesOf(system.wind);
+            const float k = __builtin_sqrtf(rigidLengthSq(rel)) * m_drag / m_mass;
+            axes.project(rel, p);
+            const RigidLanes force = ((p[0] * k) * areaX + (p[1] * k) * areaY) + (p[2] * k) * areaZ;
+            const RigidLanes perTick = rigidLimitByMotion(force * RigidDragTickSeconds, speed);
+            if (!rigidFinite(perTick)) return false;
+            // Applied at the box centre, level with the body's origin.
+            RigidLanes at{};
+            const float cx = (box->min.x + box->max.x) / 2.0f;
+            const float cz = (box->min.z + box->max.z) / 2.0f;
+            if (std::isfinite(cx) && std::isfinite(cz)) at = axes.row[0] * cx + axes.row[2] * cz;
+            // addAccelerationAtRelativePosition of a root body: nothing to pass on.
+            const RigidLanes a = -(perTick * 30.0f);
+            checks += at;
+            checks += a;
+            acceleration += a;
+            spinAcceleration += rigidCross(at - rigidLanesOf(m_centerOfMassOffset), a);
+            checks += acceleration;
+            checks += spinAcceleration;
+            acceleration = rigidZeroSmall(acceleration);
+            spinAcceleration = rigidZeroSmall(spinAcceleration);
 
-                const float kr = __builtin_sqrtf(rigidLengthSq(spin)) * m * m_drag / m_mass;
-                axes.project(spin, p);
-                // The z axis brakes with the same area sum as the y axis.
-                const RigidLanes torque =
-                    ((p[0] * (areaZ + areaY)) * kr + (p[1] * (areaZ + areaX)) * kr) + (p[2] * (areaZ + areaX)) * kr;
-                const RigidLanes perTickSpin = rigidLimitByMotion(torque * RigidDragTickSeconds, spin);
-                if (!rigidFinite(perTickSpin)) return false;
-                spinAcceleration -= perTickSpin * 30.0f;
-                spinAcceleration = rigidZeroSmall(spinAcceleration);
-            }
+            const float kr = __builtin_sqrtf(rigidLengthSq(spin)) * m * m_drag / m_mass;
+            axes.project(spin, p);
+            // The z axis brakes with the same area sum as the y axis.
+            const RigidLanes torque =
+                ((p[0] * (areaZ + areaY)) * kr + (p[1] * (areaZ + areaX)) * kr) + (p[2] * (areaZ + areaX)) * kr;
+            const RigidLanes perTickSpin = rigidLimitByMotion(torque * RigidDragTickSeconds, spin);
+            if (!rigidFinite(perTickSpin)) return false;
+            spinAcceleration -= perTickSpin * 30.0f;
+            spinAcceleration = rigidZeroSmall(spinAcceleration);
         }
     }
 
-    // The rotation step.
+    // The rotation step; the turn itself is applied at the end.
     spinAcceleration = rigidLimited(spinAcceleration, MaxAcceleration);
-    const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
     RigidLanes spinFriction = rigidLanesOf(m_rotationalFriction);
     if (rigidLengthSq(spinFriction) > MaxRotationalFrictionSq) spinFriction = RigidLanes{};
     const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
@@ -641,24 +656,12 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     spin += change;
     checks += spin;
     spin = rigidZeroSmall(spin);
-    const float damping =
-        m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
     spin *= damping;
     const RigidLanes spinIntegration = rigidZeroSmall((spin + oldSpin) * 0.5f);
     checks += spinIntegration;
-    // The placement's fourth column is checked too: this sum's lane 3 counts.
-    RigidLanes placementChecks{};
-    Mat4 placed = T;
-    bool turned = false;
-    if (rigidLengthSq(spinIntegration) > 1.0000001e-6f) {
-        const Vec3 axis = rigidVec3Of(rigidNormalized(spinIntegration));
-        const float angle = __builtin_sqrtf(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
-        if (std::fabs(angle) > AxisEpsilon) turnAboutLine(placed, angle, axis);
-        placementChecks = (rigidRow(placed, 0) + rigidRow(placed, 1)) + (rigidRow(placed, 2) + rigidRow(placed, 3));
-        turned = true;
-    }
+    const bool turns = rigidLengthSq(spinIntegration) > 1.0000001e-6f;
 
-    // The positional step; the rotation left the position row as it was.
+    // The positional step; the rotation leaves the position row as it was.
     acceleration = rigidLimited(acceleration, MaxAcceleration);
     RigidLanes friction = rigidLanesOf(m_positionalFriction);
     if (rigidLengthSq(friction) > MaxPositionalFrictionSq) friction = RigidLanes{};
@@ -681,11 +684,23 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
 
     // Gravity for the next step.
     float k = 1.0f;
-    if (PhysicsNode::getShouldGravityCompensateOnContact() && m_hasContact && speed[1] < 0.0f) k = g_gravityContactMod;
+    if (compensatesGravity && m_hasContact && speed[1] < 0.0f) k = g_gravityContactMod;
     Vec3 nextAcceleration;
     nextAcceleration.y += system.gravity * k * m_gravityModifier;
     checks += rigidLanesOf(nextAcceleration);
     checks += spin;
+
+    // The turn about the integration speed's axis, checked whole (the fourth column too, in
+    // lane 3 of this sum).
+    RigidLanes placementChecks{};
+    Mat4 placed;
+    if (turns) {
+        placed = T;
+        const Vec3 axis = rigidVec3Of(rigidNormalized(spinIntegration));
+        const float angle = __builtin_sqrtf(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
+        if (std::fabs(angle) > AxisEpsilon) turnAboutLine(placed, angle, axis);
+        placementChecks = (rigidRow(placed, 0) + rigidRow(placed, 1)) + (rigidRow(placed, 2) + rigidRow(placed, 3));
+    }
     const RigidLanes all = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(checks) &
                                                         RigidLaneMask{-1, -1, -1, 0}) +
                            placementChecks;
@@ -705,7 +720,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     m_frictionCount = 0;
     m_hasContact = false;
     m_isInAir = true;
-    if (turned) {
+    if (turns) {
         // One placement instead of the turn and then the move: the same matrix at the end.
         placed.setTranslation(rigidVec3Of(position));
         object->setAbsoluteTransformation(placed);
