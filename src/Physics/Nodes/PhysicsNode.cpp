@@ -111,6 +111,58 @@ RigidLanes rigidCross(RigidLanes a, RigidLanes b) {
     const RigidLaneMask yzx{1, 2, 0, 3}, zxy{2, 0, 1, 3};
     return __builtin_shuffle(a, yzx) * __builtin_shuffle(b, zxy) - __builtin_shuffle(a, zxy) * __builtin_shuffle(b, yzx);
 }
+// Vec3::normalize in place; false (and zero) for a degenerate vector.
+bool rigidNormalize(RigidLanes& v) {
+    const float s = rigidLengthSq(v);
+    if (__builtin_fabsf(s - 1.0f) < MathEpsilon) return true;
+    if (__builtin_fabsf(s) < MathEpsilon) {
+        v = RigidLanes{};
+        return false;
+    }
+    v *= 1.0f / __builtin_sqrtf(s);
+    return true;
+}
+// Components of magnitude below MathEpsilon become +0 (the basis cleaning).
+RigidLanes rigidZeroTiny(RigidLanes v) {
+    const RigidLaneMask bits = reinterpret_cast<RigidLaneMask>(v);
+    const RigidLanes magnitude = reinterpret_cast<RigidLanes>(bits & 0x7fffffff);
+    return reinterpret_cast<RigidLanes>(bits & ~(magnitude < MathEpsilon));
+}
+// Rows 0 to 2 of the turn by angle degrees about the line (lanes 0 to 2), as turnAboutLine
+// composes them: the basis of makeOrthonormalBasis (the line, then the helper axis z, or y
+// for a line near z), the turn about z in that basis, all in the same order and floats.
+// False when the basis would be degenerate: then the caller turns with turnAboutLine.
+bool rigidTurnRows(float angle, RigidLanes line, RigidLanes rows[3]) {
+    RigidLanes a = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(line) & RigidLaneMask{-1, -1, -1, 0});
+    const bool nearZ = __builtin_fabsf(a[0]) < 0.1f && __builtin_fabsf(a[1]) < 0.1f;
+    RigidLanes h = nearZ ? RigidLanes{0.0f, 1.0f, 0.0f, 0.0f} : RigidLanes{0.0f, 0.0f, 1.0f, 0.0f};
+    if (!rigidNormalize(a)) return false;
+    RigidLanes w = rigidCross(a, h);
+    if (!rigidNormalize(w)) return false;
+    h = rigidCross(w, a);
+    rigidNormalize(h);
+    a = rigidCross(h, w);
+    if (!rigidNormalize(a)) return false;
+    w = rigidZeroTiny(w);
+    a = rigidZeroTiny(a);
+    h = rigidZeroTiny(h);
+    const float r = angle * DegToRad;
+    const float c = std::cos(r), s = std::sin(r);
+    const float ns = -s;
+    const RigidLanes t0 = w * c + h * s + a * 0.0f;
+    const RigidLanes t1 = w * ns + h * c + a * 0.0f;
+    const RigidLanes t2 = w * 0.0f + h * 0.0f + a;
+    rows[0] = rigidLane<0>(t0) * w + rigidLane<0>(t1) * h + rigidLane<0>(t2) * a;
+    rows[1] = rigidLane<1>(t0) * w + rigidLane<1>(t1) * h + rigidLane<1>(t2) * a;
+    rows[2] = rigidLane<2>(t0) * w + rigidLane<2>(t1) * h + rigidLane<2>(t2) * a;
+    return true;
+}
+// Row i of M turned by R (turnAboutLine's product for lanes 0 to 2), with lane 3 of M's row.
+RigidLanes rigidTurnedRow(RigidLanes row, const RigidLanes R[3]) {
+    const RigidLanes turned = rigidLane<0>(row) * R[0] + rigidLane<1>(row) * R[1] + rigidLane<2>(row) * R[2];
+    return reinterpret_cast<RigidLanes>((reinterpret_cast<RigidLaneMask>(turned) & RigidLaneMask{-1, -1, -1, 0}) |
+                                        (reinterpret_cast<RigidLaneMask>(row) & RigidLaneMask{0, 0, 0, -1}));
+}
 // The drag's limitByMotion per lane: against negative motion the larger, else the smaller
 // of change and motion (std::max(change, motion) and std::min(change, motion)).
 RigidLanes rigidLimitByMotion(RigidLanes change, RigidLanes motion) {
@@ -429,34 +481,47 @@ void PhysicsNode::reset(bool full) {
     }
 }
 
-void PhysicsNode::motionTest(const Vec3& position, float dt) {
+void PhysicsNode::motionTest(const Vec3& position, float dt) { motionTestOf<false>(position, dt); }
+
+template <bool Exact>
+void PhysicsNode::motionTestOf(const Vec3& position, float dt) {
     if (!m_motionSampleStarted) {
         m_motionSampleStarted = true;
         m_motionSamplePosition = position;
     }
-    Vec3 v = dt > 0.0f ? (position - m_motionSamplePosition) / dt : Vec3();
-    if (!finite(v)) v = Vec3();
+    const RigidLanes at = rigidLanesOf(position);
+    RigidLanes v = dt > 0.0f ? (at - rigidLanesOf(m_motionSamplePosition)) / dt : RigidLanes{};
+    if (!rigidFinite(v)) v = RigidLanes{};
     m_motionSamplePosition = position;
-    const Vec3 zero;
-    m_velocitySum -= m_velocityRing[m_velocityRingIndex];
-    m_velocityRing[m_velocityRingIndex] = v;
-    m_velocitySum += v;
-    m_velocityRingIndex = (m_velocityRingIndex + 1) % 3;
-    m_velocityZeroRun = v == zero ? std::min(m_velocityZeroRun + 1, 3) : 0;
+    const RigidLanes velocitySum = rigidLanesOf(m_velocitySum) - rigidLanesOf(m_velocityRing[m_velocityRingIndex]) + v;
+    m_velocitySum = rigidVec3Of(velocitySum);
+    m_velocityRing[m_velocityRingIndex] = rigidVec3Of(v);
+    m_velocityRingIndex = m_velocityRingIndex == 2 ? 0 : m_velocityRingIndex + 1;
+    m_velocityZeroRun = rigidIsZero(v) ? std::min(m_velocityZeroRun + 1, 3) : 0;
     bool calm = false;
-    if (m_velocitySum.lengthSq() < (g_linVel * 3) * (g_linVel * 3)) {
-        m_angularSum -= m_angularRing[m_angularRingIndex];
+    if (rigidLengthSq(velocitySum) < (g_linVel * 3) * (g_linVel * 3)) {
+        const RigidLanes spin = rigidLanesOf(m_rotationalSpeed);
+        const RigidLanes angularSum =
+            rigidLanesOf(m_angularSum) - rigidLanesOf(m_angularRing[m_angularRingIndex]) + spin;
+        m_angularSum = rigidVec3Of(angularSum);
         m_angularRing[m_angularRingIndex] = m_rotationalSpeed;
-        m_angularSum += m_rotationalSpeed;
-        m_angularRingIndex = (m_angularRingIndex + 1) % 5;
-        m_angularZeroRun = m_rotationalSpeed == zero ? std::min(m_angularZeroRun + 1, 5) : 0;
-        calm = m_angularSum.lengthSq() < (g_angVel * 5) * (g_angVel * 5);
+        m_angularRingIndex = m_angularRingIndex == 4 ? 0 : m_angularRingIndex + 1;
+        m_angularZeroRun = rigidIsZero(spin) ? std::min(m_angularZeroRun + 1, 5) : 0;
+        calm = rigidLengthSq(angularSum) < (g_angVel * 5) * (g_angVel * 5);
     }
     m_motionRingsAtRest = calm && m_velocityZeroRun == 3 && m_angularZeroRun == 5;
-    if (calm)
-        setIsSleepier();
-    else
-        setIsAwake();
+    // The node manager's steps know the class: its own answers, without dispatch.
+    if constexpr (Exact) {
+        if (calm)
+            PointPhysicsNode::setIsSleepier();
+        else
+            PointPhysicsNode::setIsAwake();
+    } else {
+        if (calm)
+            setIsSleepier();
+        else
+            setIsAwake();
+    }
 }
 
 void PhysicsNode::updatePhysics(float dt) {
@@ -521,15 +586,33 @@ void PhysicsNode::wakeIfSupportGone() {
 }
 
 void PhysicsNode::stepExact(float dt, const TickSystem& system) {
-    // The general step's path for an enabled root body that sleeps (sleepiness 0 or below)
-    // and is no soldier: at sleepiness 0 a motion test that finds it at rest only makes it
-    // sleepier, which leaves 0 as it is; then the state is cleared and the support checked.
-    if (m_enabled && m_sleepiness <= 0 && m_soldierTemplate == 0 && m_object) {
+    // The general step's paths for an enabled root body that is no soldier, taken here with
+    // the class's own answers. One that sleeps (sleepiness 0 or below): at sleepiness 0 a
+    // motion test that finds it at rest only makes it sleepier, which leaves 0 as it is;
+    // then the state is cleared and the support checked.
+    if (m_enabled && m_soldierTemplate == 0 && m_object) {
         IObject* rootObject = m_object;
         if (m_object->flags & OFRoot)
             m_object->cachedRoot = m_object;
         else
             rootObject = getRootParent(m_object);
+        if (rootObject->physicsNode == this && m_sleepiness > 0) {
+            // beginStep of an awake root body: the motion test, then the integration, or the
+            // sleeping tick's clearing when the test put it to sleep.
+            const Vec3 position = m_object->getAbsolutePosition();
+            if (m_motionRingsAtRest && m_motionSampleStarted && position == m_motionSamplePosition &&
+                m_rotationalSpeed == Vec3())
+                PointPhysicsNode::setIsSleepier();
+            else
+                motionTestOf<true>(position, dt);
+            if (m_sleepiness > 0) {
+                if (!integrateOnCopies(dt, system)) integrate(dt);
+                return;
+            }
+            PhysicsNode::reset(false);
+            wakeIfSupportGone();
+            return;
+        }
         if (rootObject->physicsNode == this) {
             const bool atRest = m_sleepiness < 0 ||
                                 (m_motionRingsAtRest && m_motionSampleStarted && m_rotationalSpeed == Vec3() &&
@@ -693,13 +776,22 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     // The turn about the integration speed's axis, checked whole (the fourth column too, in
     // lane 3 of this sum).
     RigidLanes placementChecks{};
-    Mat4 placed;
+    RigidLanes placed[3] = {axes.row[0], axes.row[1], axes.row[2]};
+    const RigidLanes translation = rigidRow(T, 3);
     if (turns) {
-        placed = T;
-        const Vec3 axis = rigidVec3Of(rigidNormalized(spinIntegration));
+        const RigidLanes line = rigidNormalized(spinIntegration);
         const float angle = __builtin_sqrtf(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
-        if (std::fabs(angle) > AxisEpsilon) turnAboutLine(placed, angle, axis);
-        placementChecks = (rigidRow(placed, 0) + rigidRow(placed, 1)) + (rigidRow(placed, 2) + rigidRow(placed, 3));
+        RigidLanes R[3];
+        if (!(std::fabs(angle) > AxisEpsilon)) {
+            // No turn: the placement stays.
+        } else if (rigidTurnRows(angle, line, R)) {
+            for (RigidLanes& row : placed) row = rigidTurnedRow(row, R);
+        } else {
+            Mat4 turned = T;
+            turnAboutLine(turned, angle, rigidVec3Of(line));
+            for (int i = 0; i < 3; ++i) placed[i] = rigidRow(turned, i);
+        }
+        placementChecks = (placed[0] + placed[1]) + (placed[2] + translation);
     }
     const RigidLanes all = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(checks) &
                                                         RigidLaneMask{-1, -1, -1, 0}) +
@@ -722,8 +814,13 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     m_isInAir = true;
     if (turns) {
         // One placement instead of the turn and then the move: the same matrix at the end.
-        placed.setTranslation(rigidVec3Of(position));
-        object->setAbsoluteTransformation(placed);
+        Mat4 M;
+        for (int i = 0; i < 3; ++i) std::memcpy(M.m[i], &placed[i], sizeof placed[i]);
+        const RigidLanes moved = reinterpret_cast<RigidLanes>(
+            (reinterpret_cast<RigidLaneMask>(position) & RigidLaneMask{-1, -1, -1, 0}) |
+            (reinterpret_cast<RigidLaneMask>(translation) & RigidLaneMask{0, 0, 0, -1}));
+        std::memcpy(M.m[3], &moved, sizeof moved);
+        object->setAbsoluteTransformation(M);
     } else {
         object->setAbsolutePosition(rigidVec3Of(position));
     }

@@ -142,6 +142,10 @@ protected:
     // One frame of the motion test of a root body: the position's change and the turn speed
     // go into short rings; calm sums make the body sleepier, others wake it.
     void motionTest(const Vec3& position, float dt);
+    // The motion test; Exact binds the sleep calls to this class's own (the node manager's
+    // steps of a node of exactly this class).
+    template <bool Exact>
+    void motionTestOf(const Vec3& position, float dt);
     // The positional drag applied at the centre of box (the level-1 box, or null for none),
     // and the rotational drag, for a body placed at T.
     void positionalDragAdvanced(float areaZ, float areaY, float areaX, float m, const LocalBoundingBox* box,

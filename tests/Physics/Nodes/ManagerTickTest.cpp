@@ -417,6 +417,14 @@ TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
          [](int t, IPhysicsNode& n, TestObject&) {
              if (t % 3 == 0) n.addRelativeImpulse(Vec3(0.5f, -1, 2), Vec3(1, 3, -0.5f));
          }},
+        // Fast turns about lines just off a body axis: the turn's basis has components too
+        // small to keep.
+        {"turning fast about nearly aligned lines", nullptr,
+         [](int t, IPhysicsNode& n, TestObject&) {
+             const Vec3 spins[] = {Vec3(3e-6f, 0, 60), Vec3(2e-6f, -1.5e-6f, -45), Vec3(50, 4e-6f, 0),
+                                   Vec3(-2e-6f, 70, 3e-6f)};
+             n.setRotationalSpeed(spins[t % 4]);
+         }},
         // Pushes of every size, down to components at the smallest kept, from a fixed seed; the
         // drag acts off the body's origin.
         {"pushed at random, box off centre",
