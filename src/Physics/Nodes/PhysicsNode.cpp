@@ -68,7 +68,15 @@ float rigidDragExtent(float min, float max) {
 typedef float RigidLanes __attribute__((vector_size(16)));
 typedef int RigidLaneMask __attribute__((vector_size(16)));
 
-RigidLanes rigidLanesOf(const Vec3& v) { return RigidLanes{v.x, v.y, v.z, 0.0f}; }
+RigidLanes rigidLanesOf(const Vec3& v) {
+#if defined(__SSE__)
+    // x and y in one load, z in another.
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
+    return reinterpret_cast<RigidLanes>(_mm_movelh_ps(xy, _mm_load_ss(&v.z)));
+#else
+    return RigidLanes{v.x, v.y, v.z, 0.0f};
+#endif
+}
 Vec3 rigidVec3Of(RigidLanes v) { return Vec3(v[0], v[1], v[2]); }
 RigidLanes rigidRow(const Mat4& T, int i) {
     RigidLanes r;
@@ -86,9 +94,18 @@ RigidLanes rigidSelect(RigidLaneMask keep, RigidLanes v) {
 // x*x + y*y + z*z, and the dot product, summed in that order.
 float rigidSum3(RigidLanes p) { return (p[0] + p[1]) + p[2]; }
 float rigidLengthSq(RigidLanes v) { return rigidSum3(v * v); }
-// Vec3's finite(): (x - x) + (y - y) + (z - z) == 0.
-bool rigidFinite(RigidLanes v) { return rigidSum3(v - v) == 0.0f; }
-bool rigidIsZero(RigidLanes v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; }
+// Bit i set for a true lane i of a comparison.
+unsigned int rigidLaneBits(RigidLaneMask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned int>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return (m[0] ? 1u : 0u) | (m[1] ? 2u : 0u) | (m[2] ? 4u : 0u) | (m[3] ? 8u : 0u);
+#endif
+}
+// Vec3's finite(), (x - x) + (y - y) + (z - z) == 0: each difference is 0 exactly when its
+// component is finite.
+bool rigidFinite(RigidLanes v) { return (rigidLaneBits(v - v == 0.0f) & 7u) == 7u; }
+bool rigidIsZero(RigidLanes v) { return (rigidLaneBits(v == 0.0f) & 7u) == 7u; }
 // zeroSmall: a component of magnitude below SmallComponent becomes +0.
 RigidLanes rigidZeroSmall(RigidLanes v) {
     const RigidLaneMask bits = reinterpret_cast<RigidLaneMask>(v);
@@ -199,7 +216,7 @@ struct RigidAxes {
         column[2] = __builtin_shuffle(high, row[2], RigidLaneMask{0, 1, 6, 6});
         lengthsSq = (column[0] * column[0] + column[1] * column[1]) + column[2] * column[2];
         usable = lengthsSq > AxisEpsilon;
-        allUsable = (usable[0] & usable[1] & usable[2]) != 0;
+        allUsable = (rigidLaneBits(usable) & 7u) == 7u;
     }
     // Lane j: v dotted with axis j, x, y and z products summed in that order.
     RigidLanes dots(RigidLanes v) const {
@@ -722,7 +739,8 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     const float ry = rigidInertiaRatio(inverse.y, modifier.y);
     const float rx = rigidInertiaRatio(inverse.x, modifier.x);
     const RigidLanes localSpin = rigidLanesOf(m_localAngularSpeed);
-    if (rigidIsZero(localSpin) && rigidFinite(axes.row[2]) && rigidFinite(axes.row[1]) && rigidFinite(axes.row[0])) {
+    const RigidLanes axesFinite = (axes.row[2] - axes.row[2]) + (axes.row[1] - axes.row[1]) + (axes.row[0] - axes.row[0]);
+    if (rigidIsZero(localSpin) && rigidFinite(axesFinite)) {
         checks += spin;
     } else {
         axes.project(localSpin, p);
@@ -796,8 +814,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     const RigidLanes all = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(checks) &
                                                         RigidLaneMask{-1, -1, -1, 0}) +
                            placementChecks;
-    const RigidLaneMask finiteLanes = all - all == 0.0f;
-    if (!(finiteLanes[0] & finiteLanes[1] & finiteLanes[2] & finiteLanes[3])) return false;
+    if (rigidLaneBits(all - all == 0.0f) != 15u) return false;
 
     m_positionalSpeed = rigidVec3Of(speed);
     m_positionalAcceleration = nextAcceleration;
