@@ -56,11 +56,6 @@ constexpr std::uint32_t RigidSimpleDragFlag = 0x2000000;
 constexpr float RigidDragTickSeconds = 0.033333335f;
 constexpr float RigidSmallComponent = 0.000001f;
 
-float rigidDragExtent(float min, float max) {
-    const float e = max - min;
-    return std::isfinite(e) && e > 0.0f ? e : 0.0f;
-}
-
 // Four float lanes for the awake tick on copies: x, y and z of a vector in lanes 0 to 2, and
 // lane 3 never read (neither stored, summed, compared nor checked). Every lane is computed as
 // the scalar expression of the general step would be, in the same order (IEEE per lane, no
@@ -664,7 +659,8 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
         box = levelOneBox("When calculation drag there is no collision mesh for object ", m_reportedDragMesh);
     }
     const Vec3 inverse = m_inverseInertiaComputed ? m_inverseInertia : PhysicsNode::getInverseInertia();
-    const bool compensatesGravity = PhysicsNode::getShouldGravityCompensateOnContact();
+    const bool compensatesGravity =
+        m_gravityCompensation >= 0 ? m_gravityCompensation == 1 : PhysicsNode::getShouldGravityCompensateOnContact();
     const float damping =
         m_underWater > 0.05f && floatsUnderWater() ? g_globalRotationalDampingUnderWater : g_globalRotationalDamping;
 
@@ -682,12 +678,15 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
 
     if (box) {
         // dragStep with its two drags and the added acceleration, for an enabled root body.
-        const float sx = rigidDragExtent(box->min.x, box->max.x);
-        const float sy = rigidDragExtent(box->min.y, box->max.y);
-        const float sz = rigidDragExtent(box->min.z, box->max.z);
-        const float areaX = 0.785f * sy * sz * m_dragModifier.x;
-        const float areaY = 0.785f * sx * sz * m_dragModifier.y;
-        const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
+        // The box's extents (an empty, inverted or broken one counts as flat) and the three
+        // cross-section areas, 0.785 * sy * sz * modifier x and so on.
+        const RigidLanes low = rigidLanesOf(box->min), high = rigidLanesOf(box->max);
+        RigidLanes extent = high - low;
+        extent = rigidSelect((extent - extent == 0.0f) & (extent > 0.0f), extent);
+        const float sy = extent[1];
+        const RigidLanes areas = 0.785f * __builtin_shuffle(extent, RigidLaneMask{1, 0, 0, 3}) *
+                                 __builtin_shuffle(extent, RigidLaneMask{2, 2, 1, 3}) * rigidLanesOf(m_dragModifier);
+        const float areaX = areas[0], areaY = areas[1], areaZ = areas[2];
         float u = 0.0f;
         if (sy > 0.0f)
             u = std::min(m_underWater / sy, 1.0f);
@@ -704,8 +703,8 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
             if (!rigidFinite(perTick)) return false;
             // Applied at the box centre, level with the body's origin.
             RigidLanes at{};
-            const float cx = (box->min.x + box->max.x) / 2.0f;
-            const float cz = (box->min.z + box->max.z) / 2.0f;
+            const RigidLanes centre = (low + high) / 2.0f;
+            const float cx = centre[0], cz = centre[2];
             if (std::isfinite(cx) && std::isfinite(cz)) at = axes.row[0] * cx + axes.row[2] * cz;
             // addAccelerationAtRelativePosition of a root body: nothing to pass on.
             const RigidLanes a = -(perTick * 30.0f);
@@ -734,10 +733,10 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     spinAcceleration = rigidLimited(spinAcceleration, MaxAcceleration);
     RigidLanes spinFriction = rigidLanesOf(m_rotationalFriction);
     if (rigidLengthSq(spinFriction) > MaxRotationalFrictionSq) spinFriction = RigidLanes{};
-    const Vec3 modifier = m_inertiaModifier * g_inertiaModifier;
-    const float rz = rigidInertiaRatio(inverse.z, modifier.z);
-    const float ry = rigidInertiaRatio(inverse.y, modifier.y);
-    const float rx = rigidInertiaRatio(inverse.x, modifier.x);
+    // rigidInertiaRatio of each axis: a ratio that is not finite gives no turn.
+    RigidLanes ratios = rigidLanesOf(inverse) / (rigidLanesOf(m_inertiaModifier) * g_inertiaModifier);
+    ratios = rigidSelect(ratios - ratios == 0.0f, ratios);
+    const float rz = ratios[2], ry = ratios[1], rx = ratios[0];
     const RigidLanes localSpin = rigidLanesOf(m_localAngularSpeed);
     const RigidLanes axesFinite = (axes.row[2] - axes.row[2]) + (axes.row[1] - axes.row[1]) + (axes.row[0] - axes.row[0]);
     if (rigidIsZero(localSpin) && rigidFinite(axesFinite)) {
