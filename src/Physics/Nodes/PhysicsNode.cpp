@@ -89,6 +89,15 @@ RigidLanes rigidSelect(RigidLaneMask keep, RigidLanes v) {
 // x*x + y*y + z*z, and the dot product, summed in that order.
 float rigidSum3(RigidLanes p) { return (p[0] + p[1]) + p[2]; }
 float rigidLengthSq(RigidLanes v) { return rigidSum3(v * v); }
+// The correctly rounded square root, without the library's error report for a negative
+// argument (the sums of squares here never are; a NaN stays a NaN and fails the checks).
+float rigidSqrt(float x) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
+#else
+    return __builtin_sqrtf(x);
+#endif
+}
 // Bit i set for a true lane i of a comparison.
 unsigned int rigidLaneBits(RigidLaneMask m) {
 #if defined(__SSE__)
@@ -112,7 +121,7 @@ RigidLanes rigidNormalized(RigidLanes v) {
     const float s = rigidLengthSq(v);
     if (__builtin_fabsf(s - 1.0f) < MathEpsilon) return v;
     if (__builtin_fabsf(s) < MathEpsilon) return RigidLanes{};
-    return v * rigidSplat(1.0f / __builtin_sqrtf(s));
+    return v * rigidSplat(1.0f / rigidSqrt(s));
 }
 // limitLength and capSpeed: longer than limit becomes the unit vector times limit.
 RigidLanes rigidLimited(RigidLanes v, float limit) {
@@ -131,7 +140,7 @@ bool rigidNormalize(RigidLanes& v) {
         v = RigidLanes{};
         return false;
     }
-    v *= 1.0f / __builtin_sqrtf(s);
+    v *= 1.0f / rigidSqrt(s);
     return true;
 }
 // Components of magnitude below MathEpsilon become +0 (the basis cleaning).
@@ -145,6 +154,10 @@ RigidLanes rigidZeroTiny(RigidLanes v) {
 // for a line near z), the turn about z in that basis, all in the same order and floats.
 // False when the basis would be degenerate: then the caller turns with turnAboutLine.
 bool rigidTurnRows(float angle, RigidLanes line, RigidLanes rows[3]) {
+    // The sine and cosine first, while little else is live across the call.
+    const float r = angle * DegToRad;
+    const float c = std::cos(r), s = std::sin(r);
+    const float ns = -s;
     RigidLanes a = reinterpret_cast<RigidLanes>(reinterpret_cast<RigidLaneMask>(line) & RigidLaneMask{-1, -1, -1, 0});
     const bool nearZ = __builtin_fabsf(a[0]) < 0.1f && __builtin_fabsf(a[1]) < 0.1f;
     RigidLanes h = nearZ ? RigidLanes{0.0f, 1.0f, 0.0f, 0.0f} : RigidLanes{0.0f, 0.0f, 1.0f, 0.0f};
@@ -158,9 +171,6 @@ bool rigidTurnRows(float angle, RigidLanes line, RigidLanes rows[3]) {
     w = rigidZeroTiny(w);
     a = rigidZeroTiny(a);
     h = rigidZeroTiny(h);
-    const float r = angle * DegToRad;
-    const float c = std::cos(r), s = std::sin(r);
-    const float ns = -s;
     const RigidLanes t0 = w * c + h * s + a * 0.0f;
     const RigidLanes t1 = w * ns + h * c + a * 0.0f;
     const RigidLanes t2 = w * 0.0f + h * 0.0f + a;
@@ -696,7 +706,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
         const float m = getDragMod(u);
         if (m_mass > 0.0f && std::isfinite(m_mass)) {
             const RigidLanes rel = speed * m - rigidLanesOf(system.wind);
-            const float k = __builtin_sqrtf(rigidLengthSq(rel)) * m_drag / m_mass;
+            const float k = rigidSqrt(rigidLengthSq(rel)) * m_drag / m_mass;
             axes.project(rel, p);
             const RigidLanes force = ((p[0] * k) * areaX + (p[1] * k) * areaY) + (p[2] * k) * areaZ;
             const RigidLanes perTick = rigidLimitByMotion(force * RigidDragTickSeconds, speed);
@@ -717,7 +727,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
             acceleration = rigidZeroSmall(acceleration);
             spinAcceleration = rigidZeroSmall(spinAcceleration);
 
-            const float kr = __builtin_sqrtf(rigidLengthSq(spin)) * m * m_drag / m_mass;
+            const float kr = rigidSqrt(rigidLengthSq(spin)) * m * m_drag / m_mass;
             axes.project(spin, p);
             // The z axis brakes with the same area sum as the y axis.
             const RigidLanes torque =
@@ -797,7 +807,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     const RigidLanes translation = rigidRow(T, 3);
     if (turns) {
         const RigidLanes line = rigidNormalized(spinIntegration);
-        const float angle = __builtin_sqrtf(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
+        const float angle = rigidSqrt(rigidLengthSq(spinIntegration)) * dt * 57.295776f;
         RigidLanes R[3];
         if (!(std::fabs(angle) > AxisEpsilon)) {
             // No turn: the placement stays.
