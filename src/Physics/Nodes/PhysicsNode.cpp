@@ -116,6 +116,21 @@ RigidLanes rigidZeroSmall(RigidLanes v) {
     const RigidLanes magnitude = reinterpret_cast<RigidLanes>(bits & 0x7fffffff);
     return reinterpret_cast<RigidLanes>(bits & ~(magnitude < RigidSmallComponent));
 }
+// The squared lengths of four vectors, vector j's in lane j (each summed x, y, z in order).
+RigidLanes rigidLengthsSq(RigidLanes a, RigidLanes b, RigidLanes c, RigidLanes d) {
+    a *= a;
+    b *= b;
+    c *= c;
+    d *= d;
+    const RigidLanes abLow = __builtin_shuffle(a, b, RigidLaneMask{0, 4, 1, 5});
+    const RigidLanes cdLow = __builtin_shuffle(c, d, RigidLaneMask{0, 4, 1, 5});
+    const RigidLanes abHigh = __builtin_shuffle(a, b, RigidLaneMask{2, 6, 3, 7});
+    const RigidLanes cdHigh = __builtin_shuffle(c, d, RigidLaneMask{2, 6, 3, 7});
+    const RigidLanes x = __builtin_shuffle(abLow, cdLow, RigidLaneMask{0, 1, 4, 5});
+    const RigidLanes y = __builtin_shuffle(abLow, cdLow, RigidLaneMask{2, 3, 6, 7});
+    const RigidLanes z = __builtin_shuffle(abHigh, cdHigh, RigidLaneMask{0, 1, 4, 5});
+    return (x + y) + z;
+}
 // Vec3::normalize (the unit-vector rule).
 RigidLanes rigidNormalized(RigidLanes v) {
     const float s = rigidLengthSq(v);
@@ -740,9 +755,20 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     }
 
     // The rotation step; the turn itself is applied at the end.
-    spinAcceleration = rigidLimited(spinAcceleration, MaxAcceleration);
+    // The limits of both steps at once: both accelerations (1000) and both frictions, a
+    // friction beyond its limit (250, and 200 for the turn) counting as none.
+    RigidLanes friction = rigidLanesOf(m_positionalFriction);
     RigidLanes spinFriction = rigidLanesOf(m_rotationalFriction);
-    if (rigidLengthSq(spinFriction) > MaxRotationalFrictionSq) spinFriction = RigidLanes{};
+    const unsigned int beyond =
+        rigidLaneBits(rigidLengthsSq(spinAcceleration, acceleration, friction, spinFriction) >
+                      RigidLanes{MaxAcceleration * MaxAcceleration, MaxAcceleration * MaxAcceleration,
+                                 MaxPositionalFrictionSq, MaxRotationalFrictionSq});
+    if (beyond) {
+        if (beyond & 1u) spinAcceleration = rigidNormalized(spinAcceleration) * MaxAcceleration;
+        if (beyond & 2u) acceleration = rigidNormalized(acceleration) * MaxAcceleration;
+        if (beyond & 4u) friction = RigidLanes{};
+        if (beyond & 8u) spinFriction = RigidLanes{};
+    }
     // rigidInertiaRatio of each axis: a ratio that is not finite gives no turn.
     RigidLanes ratios = rigidLanesOf(inverse) / (rigidLanesOf(m_inertiaModifier) * g_inertiaModifier);
     ratios = rigidSelect(ratios - ratios == 0.0f, ratios);
@@ -772,9 +798,6 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     const bool turns = rigidLengthSq(spinIntegration) > 1.0000001e-6f;
 
     // The positional step; the rotation leaves the position row as it was.
-    acceleration = rigidLimited(acceleration, MaxAcceleration);
-    RigidLanes friction = rigidLanesOf(m_positionalFriction);
-    if (rigidLengthSq(friction) > MaxPositionalFrictionSq) friction = RigidLanes{};
     const RigidLanes localLinear = rigidLanesOf(m_localLinearSpeed) * RigidLanes{1.0f, g_linearModifier, 1.0f, 1.0f};
     checks += localLinear;
     speed += localLinear;

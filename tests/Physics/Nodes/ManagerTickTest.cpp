@@ -392,7 +392,8 @@ TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
          [](int t, IPhysicsNode& n, TestObject&) {
              if (t == 5) n.addRelativeImpulse(Vec3(3e38f, 0, 0), Vec3(0, 3e38f, 0));
          }},
-        // Beyond the limits of acceleration (1000), friction (250 and 200) and speed (1500).
+        // Beyond the limits of acceleration (1000), friction (250 and 200) and speed (1500), and a
+        // friction between the two friction limits.
         {"at the limits",
          [spinning](IPhysicsNode& n, TestObject& o) {
              spinning(n, o);
@@ -404,7 +405,7 @@ TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
              if (t % 4 == 1) n.addRelativeImpulse(Vec3(), Vec3(60, -30, 10));
              n.addAccelerationAtRelativePosition(Vec3(0, 1, 0), t % 3 ? Vec3(2800, -1400, 600) : Vec3(3000, 0, -2000));
              if (t % 5 == 2) n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 1), Vec3(400, 0, 0));
-             if (t % 5 == 3) n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 1), Vec3(150, 120, 0));
+             if (t % 5 == 3) n.addFrictionAtAbsolutePosition(o.getAbsolutePosition() + Vec3(0, 0, 1), Vec3(180, 150, 0));
          }},
         // Axes that are not unit length, one of them too short to project onto.
         {"scaled, with a vanishing axis",
