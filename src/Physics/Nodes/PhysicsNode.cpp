@@ -725,7 +725,9 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
             axes.project(rel, p);
             const RigidLanes force = ((p[0] * k) * areaX + (p[1] * k) * areaY) + (p[2] * k) * areaZ;
             const RigidLanes perTick = rigidLimitByMotion(force * RigidDragTickSeconds, speed);
-            if (!rigidFinite(perTick)) return false;
+            // A drag that is not finite leaves the tick to the general step: it goes into
+            // the checks (nothing on the way has an effect before they are read).
+            checks += perTick;
             // Applied at the box centre, level with the body's origin.
             RigidLanes at{};
             const RigidLanes centre = (low + high) / 2.0f;
@@ -748,7 +750,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
             const RigidLanes torque =
                 ((p[0] * (areaZ + areaY)) * kr + (p[1] * (areaZ + areaX)) * kr) + (p[2] * (areaZ + areaX)) * kr;
             const RigidLanes perTickSpin = rigidLimitByMotion(torque * RigidDragTickSeconds, spin);
-            if (!rigidFinite(perTickSpin)) return false;
+            checks += perTickSpin;
             spinAcceleration -= perTickSpin * 30.0f;
             spinAcceleration = rigidZeroSmall(spinAcceleration);
         }
