@@ -78,6 +78,9 @@ public:
     // when the mesh has none.
     virtual bool getBoundingBoxMinMax(Vec3& min, Vec3& max) const = 0;
     virtual bool sameInstance(int geom1, int lod1, int geom2, int lod2) const = 0;
+    // The box of a level of detail, or null when the level does not exist: hasLod and
+    // getBoundingBox in one call (physics bodies ask for their level-1 box every tick).
+    virtual const LocalBoundingBox* findBoundingBox(int lod) { return hasLod(lod) ? &getBoundingBox(lod) : nullptr; }
 
 private:
     WeakPtrAnchor<ICollisionMesh> m_weak;

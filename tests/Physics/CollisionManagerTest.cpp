@@ -47,6 +47,15 @@ public:
     std::vector<Part> parts;
 };
 
+// The one-call box look-up answers as hasLod followed by getBoundingBox, on every slot.
+void expectBoxLookUpAgrees(CollisionMesh* mesh) {
+    for (int lod = -1; lod <= CollisionLodSlots; ++lod) {
+        // Asked first, so that it prepares the geometry on its own.
+        const LocalBoundingBox* box = mesh->findBoundingBox(lod);
+        EXPECT_EQ(box, mesh->hasLod(lod) ? &mesh->getBoundingBox(lod) : nullptr) << "lod " << lod;
+    }
+}
+
 struct Manager : ::testing::Test {
     kzrtest::ScratchDir dir;
     io::FileManager* files = nullptr;
@@ -123,6 +132,7 @@ TEST_F(Manager, DeferredLoadingReadsRequestedFilesAfterTheLevelAndFillsEarlyInst
     CollisionMesh* third = part("crate", 3); // beyond the file's two templates
     CollisionMesh* alias = part("CRATEALIAS", 0);
     EXPECT_FALSE(early->hasLod(0)); // nothing loaded yet
+    expectBoxLookUpAgrees(early);
     EXPECT_EQ(manager->getCollisionMeshes().at("crate").size(), 4u);
 
     manager->postLevelLoad();
@@ -136,6 +146,13 @@ TEST_F(Manager, DeferredLoadingReadsRequestedFilesAfterTheLevelAndFillsEarlyInst
     EXPECT_TRUE(early->hasWreckGeom());
     EXPECT_FALSE(third->hasLod(0)); // an empty part stays unloaded
     EXPECT_FALSE(alias->hasLod(0)); // a missing file is skipped silently
+    for (CollisionMesh* m : {early, third, alias}) expectBoxLookUpAgrees(m);
+    ASSERT_TRUE(early->setGeometry(true)); // the wreck's boxes once the switch is applied
+    manager->postFrameUpdate();
+    EXPECT_EQ(early->getGeometry(), 1);
+    expectBoxLookUpAgrees(early);
+    ASSERT_TRUE(early->setGeometry(false));
+    manager->postFrameUpdate();
     // Loaded templates are not read again while their name stays registered.
     kzrtest::writeDiskFile("meshes/crate.collisionmesh", "");
     manager->preLevelLoad();

@@ -117,6 +117,13 @@ const LocalBoundingBox& CollisionMesh::getBoundingBox(int lod) {
     return slotValid(lod) ? m_template->getBoundingBox(m_geometry, lod) : none;
 }
 
+const LocalBoundingBox* CollisionMesh::findBoundingBox(int lod) {
+    // hasLod followed by getBoundingBox, with the geometry prepared and the level checked once.
+    if (!m_template || !m_template->m_loaded) return nullptr;
+    prepare();
+    return m_template->isLodValid(m_geometry, lod) ? &m_template->getBoundingBox(m_geometry, lod) : nullptr;
+}
+
 bool CollisionMesh::getDistance(int lod, bool twoSided, const Mat4& world, const Mat4& inverseWorld, const Vec3& start,
                                 const Vec3& direction, Vec3& normalOut, Vec3& pointOut, float& endDepthOut,
                                 float& backLengthOut, int* materialOut, CollisionFaceInfo* faceInfo, bool frontFaces,

@@ -38,6 +38,7 @@ public:
     const CollisionFace* getFaceVector(int lod) override;
     float getBoundingRadius(int lod) override;
     const LocalBoundingBox& getBoundingBox(int lod) override;
+    const LocalBoundingBox* findBoundingBox(int lod) override;
     bool getDistance(int lod, bool twoSided, const Mat4& world, const Mat4& inverseWorld, const Vec3& start,
                      const Vec3& direction, Vec3& normalOut, Vec3& pointOut, float& endDepthOut, float& backLengthOut,
                      int* materialOut, CollisionFaceInfo* faceInfo, bool frontFaces, bool firstHit) const override;

@@ -224,13 +224,6 @@ bool CollisionMeshTemplate::isGeomValid(int g) const {
     return g >= 0 && g < static_cast<int>(m_geoms.size()) && !m_geoms[g].m_lods.empty();
 }
 
-bool CollisionMeshTemplate::isLodValid(int g, int l) const {
-    if (g < 0 || g >= static_cast<int>(m_geoms.size()) || l < 0 || l >= CollisionLodSlots) return false;
-    const Geom& geom = m_geoms[g];
-    const auto pos = static_cast<std::uint32_t>(geom.m_lodIndex[l]);
-    return pos < geom.m_lods.size() && geom.m_lods[pos] != nullptr;
-}
-
 CollisionMeshTemplate::Lod* CollisionMeshTemplate::getValidLodRaw(int g, int position) {
     if (g < 0 || g >= static_cast<int>(m_geoms.size()) || position < 0 ||
         position >= static_cast<int>(m_geoms[g].m_lods.size()))

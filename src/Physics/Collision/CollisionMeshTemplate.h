@@ -75,7 +75,12 @@ public:
     const std::string& getLoadError() const { return m_loadError; }
 
     bool isGeomValid(int g) const;
-    bool isLodValid(int g, int l) const;
+    bool isLodValid(int g, int l) const {
+        if (g < 0 || g >= static_cast<int>(m_geoms.size()) || l < 0 || l >= CollisionLodSlots) return false;
+        const Geom& geom = m_geoms[g];
+        const auto pos = static_cast<std::uint32_t>(geom.m_lodIndex[l]);
+        return pos < geom.m_lods.size() && geom.m_lods[pos] != nullptr;
+    }
     Lod& getValidLod(int g, int l) { return *m_geoms[g].m_lods[m_geoms[g].m_lodIndex[l]]; }
     const Lod& getValidLod(int g, int l) const { return *m_geoms[g].m_lods[m_geoms[g].m_lodIndex[l]]; }
     Lod* getValidLodRaw(int g, int position);

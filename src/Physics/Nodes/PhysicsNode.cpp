@@ -429,14 +429,16 @@ Vec3 PhysicsNode::getTangentAcceleration(const Vec3& position) {
 
 const LocalBoundingBox* PhysicsNode::levelOneBox(const char* message, bool& reported) {
     ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
-    if (mesh && mesh->hasLod(1)) return &mesh->getBoundingBox(1);
+    if (const LocalBoundingBox* box = mesh ? mesh->findBoundingBox(1) : nullptr) return box;
     // Content without a level-1 mesh: the body goes on without it.
-    if (!reported) {
-        reported = true;
-        IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
-        KZR_LOG << message << (t ? t->getName() : std::string());
-    }
+    if (!reported) reportMissingLevelOne(message, reported);
     return nullptr;
+}
+
+void PhysicsNode::reportMissingLevelOne(const char* message, bool& reported) {
+    reported = true;
+    IObjectTemplate* t = m_object ? m_object->getTemplate() : nullptr;
+    KZR_LOG << message << (t ? t->getName() : std::string());
 }
 
 namespace {
@@ -478,9 +480,9 @@ bool PhysicsNode::getShouldGravityCompensateOnContact() {
     if (!m_object || getRootParent(m_object) != m_object) return false;
     if (m_object->queryInterface(IID_IPlayerControlObject)) return false;
     ICollisionMesh* mesh = m_object->collisionMesh;
-    if (!mesh || !mesh->hasLod(1)) return false;
-    const LocalBoundingBox& box = mesh->getBoundingBox(1);
-    const Vec3 s = box.max - box.min;
+    const LocalBoundingBox* box = mesh ? mesh->findBoundingBox(1) : nullptr;
+    if (!box) return false;
+    const Vec3 s = box->max - box->min;
     if (g_phyGravityCompensationSize > s.x && g_phyGravityCompensationSize > s.y && g_phyGravityCompensationSize > s.z)
         m_gravityCompensation = 1;
     return m_gravityCompensation == 1;

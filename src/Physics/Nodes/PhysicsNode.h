@@ -139,6 +139,7 @@ protected:
     // The level-1 box of the object's collision mesh, or null: then the message and the
     // template's name are logged, once per node and flag.
     const LocalBoundingBox* levelOneBox(const char* message, bool& reported);
+    [[gnu::cold, gnu::noinline]] void reportMissingLevelOne(const char* message, bool& reported);
     // One frame of the motion test of a root body: the position's change and the turn speed
     // go into short rings; calm sums make the body sleepier, others wake it.
     void motionTest(const Vec3& position, float dt);

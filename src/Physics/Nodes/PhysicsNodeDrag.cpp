@@ -88,7 +88,7 @@ void PhysicsNode::updateRotationalDragSimple(float radius, float m) {
 
 void PhysicsNode::updatePositionalDragAdvanced(float areaZ, float areaY, float areaX, float m) {
     ICollisionMesh* mesh = m_object ? m_object->collisionMesh : nullptr;
-    positionalDragAdvanced(areaZ, areaY, areaX, m, mesh && mesh->hasLod(1) ? &mesh->getBoundingBox(1) : nullptr,
+    positionalDragAdvanced(areaZ, areaY, areaX, m, mesh ? mesh->findBoundingBox(1) : nullptr,
                            getAbsoluteTransformation());
 }
 
