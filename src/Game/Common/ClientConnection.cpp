@@ -124,6 +124,25 @@ void ClientConnection::resetStreamManagerStats() {
     for (StreamManagerStats& s : m_stats) s = StreamManagerStats();
 }
 
+bool ClientConnection::buildQuietPayload() {
+    // Only the connection's own three managers, each with nothing to say and room for the
+    // header it reserves before it knows (the ghost section's 42 bits after two 0 bits,
+    // under a limit one bit short of the payload: 6 bytes).
+    if (m_streamManagers.size() != 3 || m_packetSize < 6 || m_dataBlockManager->hasWork() ||
+        m_stringManager->hasWork() || !m_playerActionManager->sectionIsIdle() || !m_gameEventManager->sectionIsIdle() ||
+        !m_ghostManager->sectionIsIdle())
+        return false;
+    // The full build would write three 0 bits and then start the payload again: the same
+    // empty stream, with the three bits cleared in the buffer's first byte.
+    newPacket(m_packetSize);
+    m_stream->getBuffer()[0] &= 0xF8u;
+    m_playerActionManager->m_bitsWritten = 1;
+    m_gameEventManager->m_bitsWritten = 1;
+    m_ghostManager->noteIdleSection();
+    for (StreamManagerStats& s : m_stats) s.lastPacketBytes = 0;
+    return true;
+}
+
 bool ClientConnection::transmitMsgs() {
     if (m_packetPending) return true;
     // A local player's latency setting follows the network manager's interpolation time
@@ -134,12 +153,13 @@ bool ClientConnection::transmitMsgs() {
         m_playerActionManager->setInterpolationTime(io::networkManager->getInterpolationTime() +
                                                     static_cast<std::uint32_t>(extra));
     }
+    if (m_quietShortcut && buildQuietPayload()) return true;
     PacketStatus status;
     status.packetNumber = m_packetCounter;
     status.packetNumber2 = m_packetCounter;
     newPacket(m_packetSize);
-    m_dataBlockManager->update();
-    m_stringManager->update();
+    if (m_dataBlockManager->hasWork()) m_dataBlockManager->update();
+    if (m_stringManager->hasWork()) m_stringManager->update();
     const unsigned int limit = static_cast<unsigned int>(m_packetSize) * 8u;
     const unsigned int n = static_cast<unsigned int>(m_streamManagers.size());
     for (unsigned int i = 0; i < n; ++i) {

@@ -131,8 +131,14 @@ public:
 protected:
     // Set by the server's connections: received events run with executeServer.
     bool m_serverSide = false;
+    // Off: every payload is built section by section (tests compare both builds).
+    bool m_quietShortcut = true;
 
 private:
+    // A payload in which no manager has anything to say, built without visiting the
+    // sections; false (nothing done) when the full build is needed.
+    bool buildQuietPayload();
+
     float m_creationTime = 0.0f;
     world::IPlayer* m_player = nullptr;
     int m_connectionState = 0;

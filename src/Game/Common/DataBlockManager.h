@@ -73,6 +73,8 @@ public:
 
     bool getImmediate() const { return m_immediate; }
     std::size_t getQueueSize() const { return m_sendQueue.size() + (m_current ? 1 : 0); }
+    // False when update() has nothing to move forward.
+    bool hasWork() const { return m_current || !m_sendQueue.empty(); }
     bool hasIncomingBlock() const { return m_incoming != nullptr; }
 
 private:

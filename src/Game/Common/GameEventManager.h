@@ -74,6 +74,8 @@ public:
     std::size_t getResendQueueSize() const { return m_resendQueue.size(); }
     std::uint32_t getEventsSent() const { return m_eventsSent; }
     std::uint32_t getEventsReceived() const { return m_eventsReceived; }
+    // True when a section would be only its 0 bit and no error is pending.
+    bool sectionIsIdle() const { return m_error == 0 && m_resendQueue.empty() && m_sendQueue.empty(); }
 
 private:
     using EventList = std::vector<GameEvent*>; // each entry holds one reference

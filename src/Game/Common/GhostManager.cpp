@@ -80,6 +80,7 @@ void GhostManager::ghostObject(io::NetworkableDescriptor* d, float priority, boo
     if (!d) return;
     const std::uint16_t id = d->netId;
     if (auto* g = const_cast<GhostObject*>(findGhost(id))) {
+        if (g->state == GARemove) --m_awaitingRemoval;
         g->state = GAUpdate;
         if (priority < 0.0f) setAll(g->pending);
         if (keepHigher && g->priority < NewPriority)
@@ -115,6 +116,7 @@ void GhostManager::ghostObject(io::NetworkableDescriptor* d, float priority, boo
 void GhostManager::removeGhostObject(io::NetworkableDescriptor* d) {
     if (!d) return;
     if (auto* g = const_cast<GhostObject*>(findGhost(d->netId))) {
+        if (g->state != GARemove) ++m_awaitingRemoval;
         g->state = GARemove;
         g->priority = NewPriority;
     }
@@ -144,6 +146,7 @@ void GhostManager::resetGhostStates(bool full) {
             g->priority = 255.0f;
             if (full) setAll(g->pending);
         } else {
+            if (g->state != GARemove) ++m_awaitingRemoval;
             g->state = GARemove;
             g->priority = NewPriority;
         }
@@ -151,6 +154,7 @@ void GhostManager::resetGhostStates(bool full) {
 }
 
 void GhostManager::deleteRecord(GhostObject* g) {
+    if (g->state == GARemove) --m_awaitingRemoval;
     m_freeIds.push_back(g->ghostId);
     auto it = m_ghosts.find(g->netId);
     if (it != m_ghosts.end() && it->second == g) m_ghosts.erase(it);
@@ -297,6 +301,21 @@ unsigned int GhostManager::transmit(io::BitStream* stream, PacketStatus& status,
     const unsigned int start = s.getBitSize();
     const Mark startMark = mark(s);
     const unsigned int savedLimit = s.getWriteLimit();
+    if (sectionIsIdle() && s.getMode() == io::BitStream::BSM_Write && !s.getError()) {
+        // Nothing to say and room for the header that the full path reserves and gives back:
+        // the single 0 bit, without a save buffer.
+        const unsigned int limit = maxBits != 0 && savedLimit != 0 ? std::min(start + maxBits, savedLimit) : savedLimit;
+        const std::uint64_t end = static_cast<std::uint64_t>(startMark.pos) + HeaderBits;
+        if (end <= static_cast<std::uint64_t>(s.getBufferSize()) * 8u && (limit == 0 || end <= limit)) {
+            s.writeUInt(0, 1);
+            noteIdleSection();
+            status.ghostCount = 0;
+            s.resetCompressionVector();
+            s.setWriteLimit(savedLimit);
+            m_bitsWritten = s.getBitSize() - start;
+            return m_bitsWritten;
+        }
+    }
     if (maxBits != 0 && savedLimit != 0) s.setWriteLimit(std::min(start + maxBits, savedLimit));
     if (!s.skipBits(HeaderBits)) {
         undo(s, startMark);

@@ -122,6 +122,18 @@ public:
     const GhostObject* findGhost(std::uint16_t netId) const;
     std::size_t getResendQueueSize() const { return m_resend.size(); }
     std::size_t getSaveListSize() const { return m_saveList.size(); }
+    // True when a section would say nothing: no control block waiting, no removal to send
+    // again, no record in the send heap and none waiting to be dropped, and no error.
+    bool sectionIsIdle() const {
+        return m_error == 0 && (!m_hasControlObject || m_waitingActionId == -1) && m_resend.empty() &&
+               m_heap.empty() && m_awaitingRemoval == 0;
+    }
+    // What a section that is only its 0 bit leaves behind, for a caller that wrote the bit.
+    void noteIdleSection() {
+        m_writtenCount = 0;
+        m_baseLineSent = -1;
+        m_bitsWritten = 1;
+    }
     unsigned int getTick() const { return m_tick; }
 
     // The control object of the connection's player: its state goes out whenever the
@@ -167,6 +179,8 @@ private:
     GhostObject* m_table[TableSize] = {};
     std::vector<GhostObject*> m_active;
     bool m_activeDirty = false;
+    // Records in the remove state (removeOldGhosts drops them once their priority is spent).
+    int m_awaitingRemoval = 0;
     std::vector<GhostObject*> m_heap;
     std::deque<std::uint16_t> m_freeIds;
     bool m_freeIdsFilled = false;

@@ -56,6 +56,9 @@ public:
     void setInterpolationTime(std::uint32_t ms) { m_interpolationTime = ms; }
     std::uint32_t getInterpolationTime() const { return m_interpolationTime; }
     std::int32_t getLastReceivedIndex() const { return m_lastReceivedIndex; }
+    // True when a section would be only its 0 bit (given room for its header) and no
+    // error is pending.
+    bool sectionIsIdle() const { return m_error == 0 && (!m_player || m_windowCount == 0); }
 
 private:
     std::int32_t m_refCount = 1;

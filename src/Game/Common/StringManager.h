@@ -95,6 +95,8 @@ public:
     bool addStringDataChunk(const void* data, unsigned int length, bool fromServer) override;
 
     std::size_t getQueueSize() const { return m_sendQueue.size() + (m_current ? 1 : 0); }
+    // False when update() has nothing to move forward.
+    bool hasWork() const { return m_current || !m_sendQueue.empty(); }
 
 private:
     std::deque<StringDataBlock*> m_sendQueue;

@@ -2,9 +2,11 @@
 // smoothing, connection types and the recording connection.
 #include "StreamsTestSupport.h"
 
+#include "Game/Common/DataBlockManager.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerActionManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/Common/StringManager.h"
 #include "Core/System.h"
 #include "IO/Network/Replication/NetworkManager.h"
 #include "Scene/Object/WorldServices.h"
@@ -103,6 +105,91 @@ TEST_F(ConnectionTest, NothingToSayIsAnEmptyPayloadWithoutAStatus) {
     EXPECT_EQ(c.getPacketCounter(), 0u);
     bool delivered = true;
     EXPECT_FALSE(c.handlePacketStatusNotification(delivered)) << "a report with nothing outstanding";
+}
+
+// A server connection that builds every payload section by section.
+class SectionBuiltConnection : public TestServerConnection {
+public:
+    SectionBuiltConnection() { m_quietShortcut = false; }
+};
+
+TEST_F(ConnectionTest, AQuietPayloadMatchesTheSectionBuild) {
+    // Twins in the same state, one with the shortcut for payloads in which nobody has
+    // anything to say: the same stream, buffer, statistics and manager state after each
+    // payload, whether or not the shortcut applies.
+    FakePlayer player(3);
+    player.remote = true;
+    io::NetworkableDescriptor kept, dropped;
+    kept.netId = 40;
+    dropped.netId = 41;
+    const char block[5] = {1, 2, 3, 4, 5};
+    struct Case {
+        const char* name;
+        std::function<void(ClientConnection&)> setup;
+    } cases[] = {
+        {"fresh", [](ClientConnection&) {}},
+        {"smallest payload for the shortcut", [](ClientConnection& c) { c.setPacketSize(6); }},
+        {"a payload too small for the ghost header", [](ClientConnection& c) { c.setPacketSize(5); }},
+        {"no payload size", [](ClientConnection& c) { c.setPacketSize(0); }},
+        {"a remote player", [&](ClientConnection& c) { c.setPlayer(&player); }},
+        {"an event sent and confirmed",
+         [](ClientConnection& c) {
+             c.getGameEventManager()->addEvent(new BlobEvent(8, 1));
+             ASSERT_TRUE(c.transmitMsgs());
+             bool delivered = true;
+             ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+         }},
+        {"an event lost", // goes out again
+         [](ClientConnection& c) {
+             c.getGameEventManager()->addEvent(new BlobEvent(8, 1));
+             ASSERT_TRUE(c.transmitMsgs());
+             bool delivered = false;
+             ASSERT_TRUE(c.handlePacketStatusNotification(delivered));
+         }},
+        {"a data block queued", [&](ClientConnection& c) { c.getDataBlockManager()->enqueueDataBlock(5, block, 5); }},
+        {"a line queued",
+         [](ClientConnection& c) { c.getStringManager()->enqueueString(TargetChannel(0), ChannelMessageType(0), 1, "hi", 0, 0); }},
+        {"a record in scope, not yet weighed", [&](ClientConnection& c) { c.getGhostManager()->ghostObject(&kept, 1.0f, false); }},
+        {"a record to drop",
+         [&](ClientConnection& c) {
+             c.getGhostManager()->ghostObject(&dropped, 1.0f, false);
+             c.getGhostManager()->removeGhostObject(&dropped);
+         }},
+        {"a record dropped, then in scope again",
+         [&](ClientConnection& c) {
+             c.getGhostManager()->ghostObject(&kept, 1.0f, false);
+             c.getGhostManager()->removeGhostObject(&kept);
+             c.getGhostManager()->ghostObject(&kept, 1.0f, false);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SectionBuiltConnection full;
+        TestServerConnection quick;
+        k.setup(full);
+        k.setup(quick);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            ClientConnection* twins[2] = {&full, &quick};
+            for (ClientConnection* c : twins) c->getOutgoingStream()->getBuffer()[0] = 0xFF;
+            ASSERT_EQ(full.transmitMsgs(), quick.transmitMsgs());
+            io::BitStream* a = full.getOutgoingStream();
+            io::BitStream* b = quick.getOutgoingStream();
+            EXPECT_EQ(a->getBitSize(), b->getBitSize());
+            EXPECT_EQ(a->getWritePosition(), b->getWritePosition());
+            EXPECT_EQ(a->getWriteLimit(), b->getWriteLimit());
+            EXPECT_EQ(a->getError(), b->getError());
+            EXPECT_EQ(std::memcmp(a->getBuffer(), b->getBuffer(), 64), 0);
+            EXPECT_EQ(full.getPacketCounter(), quick.getPacketCounter());
+            EXPECT_EQ(full.getNumOutstandingPackets(), quick.getNumOutstandingPackets());
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(full.getStreamManager(i)->m_bitsWritten, quick.getStreamManager(i)->m_bitsWritten) << i;
+                EXPECT_EQ(full.getStreamManagerStats()[i].lastPacketBytes, quick.getStreamManagerStats()[i].lastPacketBytes);
+                EXPECT_EQ(full.getStreamManagerStats()[i].totalBytes, quick.getStreamManagerStats()[i].totalBytes);
+            }
+            EXPECT_EQ(full.debugGetNumActiveGhosts(), quick.debugGetNumActiveGhosts());
+        }
+    }
 }
 
 TEST_F(ConnectionTest, WriteLimitsLeaveRoomForEveryLaterSection) {

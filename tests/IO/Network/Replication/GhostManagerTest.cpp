@@ -151,6 +151,49 @@ TEST_F(GhostManagerTest, AnEmptySectionIsOneZeroBit) {
     EXPECT_EQ(g.getSaveListSize(), 0u);
 }
 
+TEST_F(GhostManagerTest, ASectionWithNothingInItStillDropsSpentRemovals) {
+    // Records sent once (their priority spent) and then taken out of scope are dropped by the
+    // next section even when nothing was weighed since: the section stays one 0 bit.
+    GhostManager g(GMMLive, 40);
+    NetworkableDescriptor* gone = descriptor();
+    NetworkableDescriptor* back = descriptor();
+    NetworkableDescriptor* reset = descriptor();
+    for (NetworkableDescriptor* d : {gone, back, reset}) g.ghostObject(d, 1.0f, false);
+    io::BitStream s(256);
+    PacketStatus st;
+    ASSERT_EQ(frame(g, 1, s, st).count, 3u);
+    g.removeGhostObject(gone);
+    g.removeGhostObject(back);
+    g.ghostObject(back, 1.0f, false); // in scope again before anything was sent
+    s.clear();
+    EXPECT_EQ(g.transmit(&s, st, 0), 1u);
+    EXPECT_EQ(s.getBitSize(), 1u);
+    EXPECT_EQ(g.findGhost(gone->netId), nullptr);
+    EXPECT_NE(g.findGhost(back->netId), nullptr);
+    g.resetGhostStates(false);
+    s.clear();
+    EXPECT_EQ(g.transmit(&s, st, 0), 1u);
+    EXPECT_EQ(g.getNumActiveGhosts(), 0);
+
+    // Nothing to say, with and without room for the header the section reserves: without
+    // it the section gives up before it would reset the compression vector.
+    struct Room {
+        unsigned int limit, budget;
+        bool fits;
+    } rooms[] = {{0, 0, true}, {44, 0, false}, {45, 0, true}, {2048, 38, false}, {2048, 42, true}};
+    for (const Room& r : rooms) {
+        s.clear();
+        s.writeUInt(0, 3);
+        s.setWriteLimit(r.limit);
+        s.setCompressionVector(Vec3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(g.transmit(&s, st, r.budget), 1u) << r.limit << " " << r.budget;
+        EXPECT_EQ(s.getBitSize(), 4u);
+        EXPECT_EQ(s.getWriteLimit(), r.limit);
+        EXPECT_FALSE(s.getError());
+        EXPECT_EQ(s.hasCompressionVector(), !r.fits) << r.limit << " " << r.budget;
+    }
+}
+
 TEST_F(GhostManagerTest, SectionLayoutPerMode) {
     for (GhostManagerMode mode : {GMMLive, GMMRecording}) {
         GhostManager g(mode, 40);
