@@ -42,6 +42,12 @@ public:
             if (l.text.find(text) != std::string::npos) return true;
         return false;
     }
+    // How many messages contain the text (for "logged once" checks).
+    int count(const std::string& text) const {
+        int n = 0;
+        for (const Line& l : m_lines) n += l.text.find(text) != std::string::npos;
+        return n;
+    }
 
 private:
     static void record(kelo::ruv::DebugType type, const std::string&, const std::string&, int, const std::string&,

@@ -96,10 +96,7 @@ TEST_F(DragHistoryTest, NoDragWithoutMassLevelOneOrOnTheSimpleFlag) {
     bare->dragStep();
     bare->dragStep();
     EXPECT_EQ(bare->getPositionalAcceleration(), Vec3());
-    int lines = 0;
-    for (const auto& l : log.lines())
-        lines += l.text.find("When calculation drag there is no collision mesh for object bare") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(log.count("When calculation drag there is no collision mesh for object bare"), 1);
 
     // The simple form: a sphere of 0.1, no turn.
     o->flags |= 0x2000000;

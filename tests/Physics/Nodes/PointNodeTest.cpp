@@ -149,9 +149,7 @@ TEST_F(PointNodeTest, NonFiniteInputIsRefusedAndLoggedOnce) {
     EXPECT_EQ(node->getPositionalSpeed().x, 2.0f);
     node->updatePhysics(Tick);
     EXPECT_TRUE(std::isfinite(o->getAbsolutePosition().x));
-    int lines = 0;
-    for (const auto& l : log.lines()) lines += l.text.find("non-finite") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(log.count("non-finite"), 1);
 
     // A huge gravity modifier overflows the step: the node resets instead of storing it.
     node->setGravityModifier(3e38f);

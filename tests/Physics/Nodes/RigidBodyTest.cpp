@@ -17,12 +17,6 @@ namespace {
 
 constexpr float RigidTick = 1.0f / 30;
 
-int rigidLogCount(const kzrtest::LogCapture& log, const std::string& text) {
-    int n = 0;
-    for (const auto& l : log.lines()) n += l.text.find(text) != std::string::npos;
-    return n;
-}
-
 // A response of the mesh kind whose reference to a heavier object the test controls.
 class HeavierProbeResponse : public StaticResponsePhysics {
 public:
@@ -82,7 +76,7 @@ TEST_F(RigidBodyTest, FixedPartsForwardToTheirRootAndReportNoSpeed) {
     kzrtest::LogCapture log;
     part->addFrictionAtAbsolutePosition(Vec3(), Vec3(1, 0, 0));
     part->addFrictionAtAbsolutePosition(Vec3(), Vec3(1, 0, 0));
-    EXPECT_EQ(rigidLogCount(log, "addFriction only works on rootParents."), 1);
+    EXPECT_EQ(log.count("addFriction only works on rootParents."), 1);
     EXPECT_EQ(root->getPositionalFriction(), Vec3());
 
     // A spring-like part keeps what it is given.
@@ -156,7 +150,7 @@ TEST_F(RigidBodyTest, InverseInertiaComesFromTheLevelOneBox) {
     node->updatePhysics(RigidTick);
     EXPECT_EQ(node->getInverseInertia(), Vec3());
     EXPECT_EQ(node->getRotationalSpeed(), Vec3());
-    EXPECT_EQ(rigidLogCount(log, "When calculation inertia there is no collision mesh for object meshless"), 1);
+    EXPECT_EQ(log.count("When calculation inertia there is no collision mesh for object meshless"), 1);
 }
 
 TEST_F(RigidBodyTest, SmallPropsFeelATenthOfGravityOnContact) {
@@ -381,7 +375,7 @@ TEST_F(RigidBodyTest, NonFiniteInputAndStateNeverStay) {
     for (const Vec3& v : {node->getPositionalSpeed(), node->getRotationalSpeed(), node->getPositionalAcceleration(),
                           node->getRotationalAcceleration(), o->getAbsolutePosition()})
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
-    EXPECT_EQ(rigidLogCount(log, "non-finite"), 1) << "logged once per node";
+    EXPECT_EQ(log.count("non-finite"), 1) << "logged once per node";
 }
 
 } // namespace

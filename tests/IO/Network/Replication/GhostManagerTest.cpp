@@ -320,9 +320,7 @@ TEST_F(GhostManagerTest, OutOfGhostIdsIsLoggedOnceAndMakesNoRecord) {
     for (NetworkableDescriptor* d : ds) g.ghostObject(d, 1.0f, false);
     EXPECT_EQ(g.getNumActiveGhosts(), 1023);
     EXPECT_EQ(g.findGhost(ds[1023]->netId), nullptr);
-    int reports = 0;
-    for (const auto& l : log.lines()) reports += l.text.find("Out of ghost ids, max:1023") != std::string::npos;
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(log.count("Out of ghost ids, max:1023"), 1);
 }
 
 TEST_F(GhostManagerTest, AtMost255EntriesAndOversizedStatesAreHeldBack) {
