@@ -147,6 +147,32 @@ RigidLanes rigidCross(RigidLanes a, RigidLanes b) {
     const RigidLaneMask yzx{1, 2, 0, 3}, zxy{2, 0, 1, 3};
     return __builtin_shuffle(a, yzx) * __builtin_shuffle(b, zxy) - __builtin_shuffle(a, zxy) * __builtin_shuffle(b, yzx);
 }
+// 1 / sqrt(s) for the squared lengths within RigidNearUnitSteps float steps of 1, worked out
+// once with the same two correctly rounded operations: the turn's basis renormalizes
+// vectors that are unit length but for rounding, and a look-up takes the two long
+// operations off its chain with the same float.
+constexpr std::int32_t RigidNearUnitSteps = 256;
+constexpr std::int32_t RigidOneBits = 0x3f800000;
+struct RigidNearUnitInverses {
+    float inverse[2 * RigidNearUnitSteps + 1];
+    RigidNearUnitInverses() {
+        for (std::int32_t k = 0; k <= 2 * RigidNearUnitSteps; ++k) {
+            const std::int32_t bits = RigidOneBits - RigidNearUnitSteps + k;
+            float s;
+            std::memcpy(&s, &bits, sizeof s);
+            inverse[k] = 1.0f / rigidSqrt(s);
+        }
+    }
+};
+const RigidNearUnitInverses g_rigidNearUnitInverses;
+// 1 / sqrt(s), for any s.
+float rigidInverseLength(float s) {
+    std::int32_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    const std::uint32_t k = static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(RigidOneBits - RigidNearUnitSteps);
+    if (k <= static_cast<std::uint32_t>(2 * RigidNearUnitSteps)) return g_rigidNearUnitInverses.inverse[k];
+    return 1.0f / rigidSqrt(s);
+}
 // Vec3::normalize in place; false (and zero) for a degenerate vector.
 bool rigidNormalize(RigidLanes& v) {
     const float s = rigidLengthSq(v);
@@ -155,7 +181,7 @@ bool rigidNormalize(RigidLanes& v) {
         v = RigidLanes{};
         return false;
     }
-    v *= 1.0f / rigidSqrt(s);
+    v *= rigidInverseLength(s);
     return true;
 }
 // Components of magnitude below MathEpsilon become +0 (the basis cleaning).
