@@ -740,13 +740,7 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
         const RigidLanes areas = 0.785f * __builtin_shuffle(extent, RigidLaneMask{1, 0, 0, 3}) *
                                  __builtin_shuffle(extent, RigidLaneMask{2, 2, 1, 3}) * rigidLanesOf(m_dragModifier);
         const float areaX = areas[0], areaY = areas[1], areaZ = areas[2];
-        float u = 0.0f;
-        if (sy > 0.0f)
-            u = std::min(m_underWater / sy, 1.0f);
-        else if (m_underWater > 0.0f)
-            u = 1.0f;
-        if (!std::isfinite(u)) u = 0.0f;
-        const float m = getDragMod(u);
+        const float m = getDragMod(submergedShare(m_underWater, sy));
         if (m_mass > 0.0f && std::isfinite(m_mass)) {
             const RigidLanes rel = speed * m - rigidLanesOf(system.wind);
             const float k = rigidSqrt(rigidLengthSq(rel)) * m_drag / m_mass;

@@ -5,6 +5,9 @@
 // contact; drag uses three cross-section areas of the box; a 16-frame history of
 // transformations serves latency compensation. Parts of a vehicle are fixed to their parent
 // by default and pass whatever is given to them on to it, so only the root body moves.
+#include <algorithm>
+#include <cmath>
+
 #include "Math/Quat.h"
 #include "Physics/Nodes/PointPhysicsNode.h"
 
@@ -120,6 +123,16 @@ public:
     // Drag: a sphere of the radius, or three box areas (the z area first). m scales the
     // speed that meets the air or water.
     static float getDragMod(float u) { return 1.0f - u + 25.0f * u; }
+    // The share of a box of height `height` that lies under water, 0 to 1; a flat box under
+    // water counts as fully submerged, and a share that is not a number as dry.
+    static float submergedShare(float underWater, float height) {
+        float u = 0.0f;
+        if (height > 0.0f)
+            u = std::min(underWater / height, 1.0f);
+        else if (underWater > 0.0f)
+            u = 1.0f;
+        return std::isfinite(u) ? u : 0.0f;
+    }
     void updatePositionalDragSimple(float radius, float m) override;
     void updateRotationalDragSimple(float radius, float m);
     void updatePositionalDragAdvanced(float areaZ, float areaY, float areaX, float m);

@@ -57,14 +57,7 @@ void PhysicsNode::dragStep() {
     const float areaX = 0.785f * sy * sz * m_dragModifier.x;
     const float areaY = 0.785f * sx * sz * m_dragModifier.y;
     const float areaZ = 0.785f * sx * sy * m_dragModifier.z;
-    // A flat box under water counts as fully submerged.
-    float u = 0.0f;
-    if (sy > 0.0f)
-        u = std::min(m_underWater / sy, 1.0f);
-    else if (m_underWater > 0.0f)
-        u = 1.0f;
-    if (!std::isfinite(u)) u = 0.0f;
-    const float m = getDragMod(u);
+    const float m = getDragMod(submergedShare(m_underWater, sy));
     // A box comes from the object's mesh, so there is an object: its placement is read once.
     const Mat4& T = m_object->getAbsoluteTransformation();
     positionalDragAdvanced(areaZ, areaY, areaX, m, box, T);
