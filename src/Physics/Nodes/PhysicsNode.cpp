@@ -876,15 +876,9 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
     m_positionalAcceleration = nextAcceleration;
     m_localLinearSpeed = Vec3();
     m_linearIntegrationVelocity = rigidVec3Of(linearIntegration);
+    clearRigidStep();
     m_rotationalSpeed = rigidVec3Of(spin);
     m_angularIntegrationVelocity = rigidVec3Of(spinIntegration);
-    m_rotationalAcceleration = Vec3();
-    m_rotationalFriction = Vec3();
-    m_positionalFriction = Vec3();
-    m_localAngularSpeed = Vec3();
-    m_frictionCount = 0;
-    m_hasContact = false;
-    m_isInAir = true;
     if (turns) {
         // One placement instead of the turn and then the move: the same matrix at the end.
         Mat4 M;
