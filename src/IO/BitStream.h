@@ -197,6 +197,12 @@ public:
         m_hasCompressionVector = false;
     }
     bool hasCompressionVector() const { return m_hasCompressionVector; }
+    // The reference point as x, y, z (zero while none is set).
+    void getCompressionVector(float out[3]) const {
+        out[0] = m_compressionVector[0];
+        out[1] = m_compressionVector[1];
+        out[2] = m_compressionVector[2];
+    }
     bool writeCompressedPosition(const Vec3& v, float precision);
     Vec3 readCompressedPosition(float precision);
 

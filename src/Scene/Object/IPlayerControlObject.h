@@ -33,6 +33,25 @@ public:
     virtual void exit() {}
     virtual void exitPlayer() {}
     virtual void onExit() {}
+
+    // Weapons of the three slots (0 to 2), acting on the child soldier while it is active:
+    // the slot's list, its active weapon (null for none) and the choice of one of them.
+    virtual const std::vector<IObject*>& getWeapons(int /*slot*/) {
+        static const std::vector<IObject*> none;
+        return none;
+    }
+    virtual IObject* getActiveWeapon(int /*slot*/) { return nullptr; }
+    virtual void setActiveWeapon(IObject* /*weapon*/, int /*slot*/) {}
+    // Ammunition status (0 to 15 on the wire) and the ducking flag.
+    virtual int getAmmoStatus() { return 0; }
+    virtual void setAmmoStatus(int) {}
+    virtual bool getIsDucking() { return false; }
+    virtual void setIsDucking(bool) {}
+    // Sprint stamina (0 to 1) and the sprinting flag.
+    virtual float getSprintStamina() { return 0.0f; }
+    virtual void setSprintStamina(float) {}
+    virtual bool getIsSprinting() { return false; }
+    virtual void setIsSprinting(bool) {}
 };
 
 } // namespace kelo::ruv::world

@@ -17,6 +17,13 @@ public:
     virtual bool isDestroyed() { return getStatus() != 0; }
     // The material the armour answers hits with.
     virtual unsigned int getDefaultMaterial() { return 0; }
+    // The template's maximum hit points, and how far below 0 they may fall while the
+    // object is a wreck.
+    virtual float getMaxHitPoints() { return 0.0f; }
+    virtual float getMaxWreckHitPoints() { return 0.0f; }
+    // The kind of the last damage taken (the network state sends its lowest bit).
+    virtual int getLastDamageType() { return 0; }
+    virtual void setLastDamageType(int) {}
 };
 
 } // namespace kelo::ruv::world

@@ -1,0 +1,127 @@
+#pragma once
+// Fakes and a small world for the object state classes: objects of the scene test template
+// that answer the state views, an armour component, a player-controlled object and a
+// helper that writes an update into a stream and reads it back.
+#include <memory>
+#include <vector>
+
+#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Game/Objects/Networkables/NetworkableFrame.h"
+#include "Game/Objects/Networkables/NetworkedObjectViews.h"
+#include "IO/BitStream.h"
+#include "Physics/Nodes/PhysicsNode.h"
+#include "Physics/PhysicsIds.h"
+#include "Scene/Object/IPlayerControlObject.h"
+#include "Scene/Object/SceneFixture.h"
+
+namespace nettest {
+
+using namespace kelo::ruv;
+using namespace kelo::ruv::world;
+
+class FakeArmour : public IArmorGLComp {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IArmorGLComp ? this : nullptr;
+    }
+    float getHitPoints() override { return hitPoints; }
+    void setHitPoints(float v) override {
+        hitPoints = v;
+        ++sets;
+    }
+    int getStatus() override { return hitPoints > 0 ? 0 : 1; }
+    float getMaxHitPoints() override { return maxHit; }
+    float getMaxWreckHitPoints() override { return maxWreck; }
+    int getLastDamageType() override { return lastDamage; }
+    void setLastDamageType(int t) override { lastDamage = t; }
+    float hitPoints = 100.0f, maxHit = 100.0f, maxWreck = 20.0f;
+    int lastDamage = 0, sets = 0;
+};
+
+// An object of the test template that answers ISimpleObjectNetState and, when asked to,
+// IPlayerControlObject (a vehicle with three weapon slots).
+class FakeSimple : public scenetest::TestObject, public ISimpleObjectNetState, public IPlayerControlObject {
+public:
+    explicit FakeSimple(const IObjectTemplate* t) : TestObject(t) {}
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_ISimpleObjectNetState) return static_cast<ISimpleObjectNetState*>(this);
+        if (iid == IID_IPlayerControlObject && controllable) return static_cast<IPlayerControlObject*>(this);
+        return TestObject::queryInterface(iid);
+    }
+    void addRef() override { TestObject::addRef(); }
+    unsigned int getRef() override { return TestObject::getRef(); }
+    void release() override { TestObject::release(); }
+
+    std::uint8_t getTeamByte() override { return team; }
+    void setTeamByte(std::uint8_t t) override { team = t; }
+    int getTriggerMessage() override { return trigger; }
+    void setTriggerMessage(int m) override { trigger = m; }
+    bool getSuppliesLanded() override { return landed; }
+    void setSuppliesLanded(bool l) override { landed = l; }
+
+    void removeChildVehicle(IObject*) override {}
+    const std::vector<IObject*>& getWeapons(int slot) override { return weapons[slot]; }
+    IObject* getActiveWeapon(int slot) override { return active[slot]; }
+    void setActiveWeapon(IObject* w, int slot) override { active[slot] = w; }
+    int getAmmoStatus() override { return ammo; }
+    void setAmmoStatus(int a) override { ammo = a; }
+    bool getIsDucking() override { return ducking; }
+    void setIsDucking(bool d) override { ducking = d; }
+
+    std::uint8_t team = 0;
+    int trigger = 0;
+    bool landed = false;
+    bool controllable = false;
+    std::vector<IObject*> weapons[3];
+    IObject* active[3] = {nullptr, nullptr, nullptr};
+    int ammo = 0;
+    bool ducking = false;
+};
+
+class FakeSimpleTemplate : public scenetest::TestTemplate {
+public:
+    IObject* createObject() override { return new FakeSimple(this); }
+};
+
+// A scene with the test template classes and a bit stream of 4 KiB.
+class NetFixture : public scenetest::SceneFixture {
+protected:
+    NetFixture() : stream(4096) {
+        tmpl = new FakeSimpleTemplate;
+        tmpl->setName("netTest");
+    }
+    ~NetFixture() override {
+        manager->deleteAllRegisteredObjects();
+        tmpl->release();
+    }
+    FakeSimple* make(const Vec3& at = Vec3()) {
+        Mat4 m;
+        m.setTranslation(at);
+        return static_cast<FakeSimple*>(manager->createObject(tmpl, 0, &m));
+    }
+    // A mobile rigid-body node on the object.
+    PhysicsNode* giveNode(IObject* o) {
+        auto* node = new PhysicsNode();
+        o->setComponent(IID_IPhysicsNode, node);
+        node->release();
+        return static_cast<PhysicsNode*>(o->physicsNode);
+    }
+    FakeArmour* giveArmour(IObject* o) {
+        auto* a = new FakeArmour;
+        o->setComponent(IID_IArmorGLComp, a);
+        a->release();
+        return a;
+    }
+    // Rewinds the stream for reading what was written.
+    void rewind() {
+        stream.setBitSize(stream.getWritePosition());
+        stream.startReading();
+    }
+    void restart() { stream.clear(); }
+
+    FakeSimpleTemplate* tmpl = nullptr;
+    io::BitStream stream;
+};
+
+} // namespace nettest
