@@ -14,6 +14,9 @@ public:
     virtual float getBaseFadeValue() = 0;
     // The value to draw with (fade x base value).
     virtual void applyFade(float value) = 0;
+    // The geometry's template asks render queries to bound it by its sphere instead of its
+    // collision box (and to skip the box test of the strictest query mode).
+    virtual bool useSphereBounds() { return false; }
 };
 
 } // namespace kelo::ruv::world

@@ -14,6 +14,7 @@
 
 namespace kelo::ruv {
 class Frustum;
+struct LocalBoundingBox;
 }
 
 namespace kelo::ruv::world {
@@ -91,6 +92,29 @@ public:
     // Any hit.
     virtual bool raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* predicator,
                          ObjectPredicator* exclude, unsigned int* unused) = 0;
+
+    // Render queries, for a program that draws the world (nothing on this server calls
+    // them). The static pair asks the static and no-collision cullers, the dynamic pair the
+    // dynamic ones. mode decides which objects crossing the frustum count: 0 all, 1 those
+    // whose sphere is inside, 2 those whose collision box of level 0 is inside too. The
+    // found objects (and, with withChildren, their drawable descendants) are appended to
+    // out; box, when given, grows around them.
+    virtual void getStaticObjectsFromGridRend(const Frustum& frustum, std::vector<IObject*>& out,
+                                              LocalBoundingBox* box, ObjectPredicator* predicator,
+                                              unsigned int mode, bool withChildren) = 0;
+    virtual void getDynamicObjectsFromGridRend(const Frustum& frustum, std::vector<IObject*>& out,
+                                               LocalBoundingBox* box, ObjectPredicator* predicator,
+                                               unsigned int mode, bool withChildren) = 0;
+    virtual void getStaticObjectsFromGridRend(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                              LocalBoundingBox* box, ObjectPredicator* predicator,
+                                              unsigned int mode, bool withChildren) = 0;
+    virtual void getDynamicObjectsFromGridRend(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                               LocalBoundingBox* box, ObjectPredicator* predicator,
+                                               unsigned int mode, bool withChildren) = 0;
+    virtual void addChildrenRend(const std::vector<IObject*>& objects, std::vector<IObject*>& out,
+                                 LocalBoundingBox* box, ObjectPredicator* predicator) = 0;
+    virtual void addChildrenRend(IObject* first, std::vector<IObject*>& out, LocalBoundingBox* box,
+                                 ObjectPredicator* predicator) = 0;
 
     virtual IObject* getActiveObject() = 0;
     virtual void setActiveObject(IObject* object) = 0;

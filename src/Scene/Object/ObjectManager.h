@@ -91,6 +91,20 @@ public:
                                   ObjectPredicator* stop, float scale) override;
     bool raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* predicator, ObjectPredicator* exclude,
                  unsigned int* unused) override;
+    void getStaticObjectsFromGridRend(const Frustum& frustum, std::vector<IObject*>& out, LocalBoundingBox* box,
+                                      ObjectPredicator* predicator, unsigned int mode, bool withChildren) override;
+    void getDynamicObjectsFromGridRend(const Frustum& frustum, std::vector<IObject*>& out, LocalBoundingBox* box,
+                                       ObjectPredicator* predicator, unsigned int mode, bool withChildren) override;
+    void getStaticObjectsFromGridRend(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                      LocalBoundingBox* box, ObjectPredicator* predicator, unsigned int mode,
+                                      bool withChildren) override;
+    void getDynamicObjectsFromGridRend(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                       LocalBoundingBox* box, ObjectPredicator* predicator, unsigned int mode,
+                                       bool withChildren) override;
+    void addChildrenRend(const std::vector<IObject*>& objects, std::vector<IObject*>& out, LocalBoundingBox* box,
+                         ObjectPredicator* predicator) override;
+    void addChildrenRend(IObject* first, std::vector<IObject*>& out, LocalBoundingBox* box,
+                         ObjectPredicator* predicator) override;
     void setOverrideLineTestLod(int lod) override { m_overrideLineTestLod = lod; }
     int getOverrideLineTestLod() const override { return m_overrideLineTestLod; }
     void updateObjectsInGrid() override;
@@ -168,6 +182,16 @@ private:
     void cullAndAddObjectHierarchy(IObject* object, std::vector<IObject*>& out, ObjectPredicator* predicator,
                                    const CullConsts& main, const CullConsts& second) const;
     static void setCullFade(IObject* object, float cullRadius, const CullConsts& k);
+    // The render queries' culler passes and their common end (box start, appending).
+    void getObjectsFromGridRendInternal(const Frustum& frustum, std::vector<IObject*>& out, LocalBoundingBox* box,
+                                        ObjectPredicator* predicator, unsigned int mode, bool isStatic,
+                                        bool withChildren);
+    void getObjectsFromGridRendInternal(const Vec3& centre, float radius, std::vector<IObject*>& out,
+                                        LocalBoundingBox* box, ObjectPredicator* predicator, unsigned int mode,
+                                        bool isStatic, bool withChildren);
+    void getObjectsFromGridRendInternal(std::vector<IObject*>& out, LocalBoundingBox* box,
+                                        ObjectPredicator* predicator, unsigned int mode, bool isStatic,
+                                        bool withChildren);
     void createCullers();
     void releaseCullers();
     void addObjectToCuller(IObject* object);
