@@ -51,6 +51,9 @@ void IGame::sendGameEventToAllConnected(GameEvent* event) {
 void IGame::sendGameEventIfConnected(unsigned int, GameEvent* event) {
     if (event) event->release();
 }
+void IGameServer::enqueueRadioMessage(EventNode* node) {
+    if (node) node->release();
+}
 
 namespace {
 

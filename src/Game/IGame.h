@@ -14,6 +14,7 @@
 namespace kelo::ruv {
 
 class DemoRecorder;
+class EventNode;
 class GameEvent;
 class IClientConnection;
 class ISquadManager;
@@ -164,6 +165,15 @@ public:
     // Compares a client's three 16-byte content digests with the server's fingerprints.
     virtual void onContentCheckEvent(int connection, const unsigned char* misc, const unsigned char* archive,
                                      const unsigned char* level) = 0;
+
+    // Players: renames a player (the first 23 characters, made unique) and tells every
+    // connected client; false for an unknown player or an unchanged name.
+    virtual bool changePlayerName(int /*playerId*/, const std::string&) { return false; }
+    virtual void toggleFreeCamera(world::IPlayer*) {}
+    // Sets the player's voice state and tells every connected client.
+    virtual void updatePlayersVoipStatusOnAllClients(int /*playerId*/, bool /*enabled*/) {}
+    // Takes over a received radio message node; the server relays it in the next frame.
+    virtual void enqueueRadioMessage(EventNode* node);
 
     // Replication: the network manager hands each registered descriptor to the game
     // server, which offers it to the ghost manager of every connection.

@@ -59,6 +59,7 @@ public:
     void setHasSimulatedFrame(bool v) override { simulatedFrame = v; }
     bool getHasSimulatedFrame() const override { return simulatedFrame; }
     void setSpawnGroup(int g) override { spawnGroup = g; }
+    int getSpawnGroup() const override { return spawnGroup; }
     void setInterpolationTime(unsigned int ms) override { interpolationTime = ms > 512 ? 512 : ms; }
     unsigned int getInterpolationTime() const override { return interpolationTime; }
     void setPing(unsigned int ms) override { ping = ms > 1023 ? 1023 : ms; }

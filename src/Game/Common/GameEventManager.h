@@ -70,6 +70,8 @@ public:
 
     // Inspection.
     std::size_t getSendQueueSize() const { return m_sendQueue.size(); }
+    // The i-th event waiting to be sent (oldest first); null beyond the queue.
+    GameEvent* peekSendQueue(std::size_t i) { return i < m_sendQueue.size() ? m_sendQueue[i] : nullptr; }
     std::size_t getReceiveQueueSize() const { return m_receiveQueue.size(); }
     std::size_t getResendQueueSize() const { return m_resendQueue.size(); }
     std::uint32_t getEventsSent() const { return m_eventsSent; }

@@ -6,7 +6,9 @@
 #include "Core/Debug.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/GameEvents/AwardEvents.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameEvents/RoundPlayerEvents.h"
 #include "Game/GameLogic/ICommanderTools.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
@@ -245,6 +247,17 @@ void ServerConnection::updateGhostable(world::IObject* object, bool ghostable) {
             getGhostManager()->removeGhostable(n->netId);
     }
     for (world::IObject* c = object->getChild(); c; c = c->getNextSibling()) updateGhostable(c, ghostable);
+}
+
+void ServerConnection::clientSendPlayerDatabase() {
+    if (!playerManager) return;
+    GameEventManager* events = getGameEventManager();
+    for (world::IPlayer* p : playerManager->getPlayers())
+        if (p && p->getId() != getConnectionId()) events->addEvent(new CreatePlayerEvent(p, true));
+    if (world::IPlayer* own = getPlayer()) {
+        world::IPlayer::UnlockMaps* unlocks = own->getUnlocks();
+        events->addEvent(new UnlockEvent(UnlockEvent::UETSet, own->getId(), unlocks));
+    }
 }
 
 void ServerConnection::clientSendDatabase() {

@@ -42,6 +42,8 @@ public:
     void updateGhostManager(float range);
     void addScopableGhost(io::NetworkableDescriptor* d, float range);
     void updateGhostable(world::IObject* object, bool ghostable);
+    // Queues every other player and this client's own unlock levels.
+    void clientSendPlayerDatabase();
     // Queues the world's state for a joining client, ending with the remote event that makes
     // the client report the database complete once it has executed everything before it.
     void clientSendDatabase();

@@ -1,11 +1,14 @@
 #include "Game/GameEvents/GameEventRegistration.h"
 
 #include "Game/Common/GameEvent.h"
+#include "Game/GameEvents/AwardEvents.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/DataBlockEvent.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameEvents/PythonCommandEvent.h"
+#include "Game/GameEvents/RoundPlayerEvents.h"
 #include "Game/GameEvents/StringBlockEvent.h"
+#include "Game/GameEvents/VoiceVoteEvents.h"
 
 namespace kelo::ruv {
 
@@ -30,6 +33,21 @@ void registerGameEvents() {
     add<ContentCheckEvent>(GEContentCheck, "ContentCheckEvent");
     add<PythonCommandEvent>(GEPythonCommand, "PythonCommandEvent");
     add<KickBanEvent>(GEKickBan, "KickBanEvent");
+    add<CreatePlayerEvent>(GECreatePlayer, "CreatePlayerEvent");
+    add<DestroyPlayerEvent>(GEDestroyPlayer, "DestroyPlayerEvent");
+    add<ChangePlayerNameEvent>(GEChangePlayerName, "ChangePlayerNameEvent");
+    add<KilledByEvent>(GEKilledBy, "KilledByEvent");
+    add<ToggleFreeCameraEvent>(GEToggleFreeCamera, "ToggleFreeCameraEvent");
+    add<EndOfRoundEvent>(GEEndOfRound, "EndOfRoundEvent");
+    add<RequestEvent>(GERequest, "RequestEvent");
+    add<BeginRoundEvent>(GEBeginRound, "BeginRoundEvent");
+    add<RankEvent>(GERank, "RankEvent");
+    add<MedalEvent>(GEMedal, "MedalEvent");
+    add<UnlockEvent>(GEUnlock, "UnlockEvent");
+    add<VoipOnOffEvent>(GEVoipOnOff, "VoipOnOffEvent");
+    add<VoipPlayerMuteEvent>(GEVoipPlayerMuteEvent, "VoipPlayerMuteEvent");
+    add<VoteEvent>(GEVote, "VoteEvent");
+    add<VoipSessionEvent>(GEVoipSession, "VoipSessionEvent");
 }
 
 } // namespace kelo::ruv

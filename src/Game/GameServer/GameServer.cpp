@@ -24,6 +24,8 @@
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameEvents/RoundPlayerEvents.h"
+#include "Game/GameEvents/VoiceVoteEvents.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/IPlayerManager.h"
@@ -828,9 +830,15 @@ void GameServer::handleClientInfo(int connectionId, ClientInfo* info) {
             p->setVoipEnabled(info->voipEnabled);
             c->setPlayer(p);
             if (eventManager) eventManager->postEvent(EC_Game, GNCreatePlayer, p, 0.0f);
+            // Every connected client hears of the player; its own client learns it is its own.
+            sendGameEventToAllConnected(new CreatePlayerEvent(p, true));
+            sendGameEvent(static_cast<unsigned int>(connectionId), new CreatePlayerEvent(p, false));
             std::string address;
             if (getPlayerConnectionIp(p, address)) p->setPeerAddress(address);
             raiseScriptEvent(python::SEPlayerConnect, p);
+            // The voice session id the player has (the voice link gives new ones).
+            if (p->getVoipSessionId() != 0)
+                sendGameEvent(static_cast<unsigned int>(connectionId), new VoipSessionEvent(p->getVoipSessionId()));
         }
     }
     clientSendPlayerDatabase(connectionId);
@@ -980,7 +988,7 @@ void GameServer::authOk(int id) {
 void GameServer::clientSendPlayerDatabase(int id) {
     GameServerConnection* c = getClient(id);
     if (!c) return;
-    // The player list goes out with the players subsystem's events.
+    c->clientSendPlayerDatabase();
     c->setConnectionState(1);
 }
 
@@ -1242,8 +1250,10 @@ void GameServer::chokeBandwidth() {
     if (m_bandwidthLimit == 0) return;
 }
 
-bool GameServer::changePlayerName(int id, const std::string& name) {
+bool GameServer::changePlayerName(int id, const std::string& requested) {
     world::IPlayer* p = playerManager ? playerManager->getPlayerFromId(id) : nullptr;
+    // A client's name is cleaned like the name it joined with (player lists are run again).
+    const std::string name = cleanClientName(requested);
     if (!p || p->getName() == name) return false;
     // Renaming through the player manager keeps its name table right and refuses a name
     // that another player has.
@@ -1260,6 +1270,7 @@ bool GameServer::changePlayerName(int id, const std::string& name) {
         std::snprintf(suffix, sizeof suffix, "_%d", n);
         renamed = playerManager->renamePlayer(p, cut + suffix);
     }
+    sendGameEventToAllConnected(new ChangePlayerNameEvent(p));
     return true;
 }
 
@@ -1484,6 +1495,7 @@ bool GameServer::destroyPlayer(world::IPlayer* player) {
         gameLogic->killPlayer(player, true, false);
     raiseScriptEvent(python::SEPlayerDisconnect, player);
     if (eventManager) eventManager->postEvent(EC_Game, GNDestroyPlayer, player, 0.0f);
+    sendGameEventToAllConnected(new DestroyPlayerEvent(player->getId()));
     if (m_playerCount > 0) --m_playerCount;
     if (io::networkManager && player->getNetworkable())
         io::networkManager->removeNetworkable(static_cast<std::uint16_t>(player->getId() + 1));

@@ -143,7 +143,7 @@ public:
     void setConnectionType(int connection, ConnectionType type) override;
     bool setConnectionTypeChecked(int connection, int type);
     void chokeBandwidth() override;
-    bool changePlayerName(int id, const std::string& name);
+    bool changePlayerName(int id, const std::string& name) override;
     std::string listPlayers() override;
     const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
     // The key a connection proved with its challenge answer (empty before it answered).

@@ -93,6 +93,8 @@ public:
     virtual void setHasSimulatedFrame(bool simulated) = 0;
     virtual bool getHasSimulatedFrame() const = 0;
     virtual void setSpawnGroup(int group) = 0;
+    // The spawn group the player chose (0 until it chooses).
+    virtual int getSpawnGroup() const { return 0; }
     // Milliseconds; stored clamped to at most 512.
     virtual void setInterpolationTime(unsigned int ms) = 0;
     // Milliseconds; what the player's client last reported (0 until it does).

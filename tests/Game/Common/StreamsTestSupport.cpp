@@ -38,6 +38,15 @@ void FakeGameServer::challengeResponse(int connection, GameEvent* event) {
     challengeVersions.push_back({connection, static_cast<ChallengeResponseEvent*>(event)->m_networkVersion});
 }
 
+void FakeGameServer::enqueueRadioMessage(EventNode* node) {
+    if (auto* r = dynamic_cast<RadioMessageReceivedEvent*>(node)) {
+        radio.push_back(std::to_string(r->source) + " " + std::to_string(r->messageId) + " " +
+                        std::to_string(r->player) + " " + std::to_string(r->team) + " " + std::to_string(r->flags) +
+                        " " + std::to_string(int(r->channel)) + " " + std::to_string(r->messageType));
+    }
+    if (node) node->release();
+}
+
 void StreamsTest::SetUp() {
     registerTestEvents();
     bus = new EventManager();

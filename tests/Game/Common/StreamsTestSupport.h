@@ -14,6 +14,7 @@
 #include "Core/EventManager.h"
 #include "Game/Common/ClientConnection.h"
 #include "Game/Common/GameEvent.h"
+#include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameServer/IPlayerManager.h"
@@ -210,6 +211,40 @@ public:
                                                  std::string(reinterpret_cast<const char*>(archive), 16) +
                                                  std::string(reinterpret_cast<const char*>(level), 16)});
     }
+
+    // What the game events ask of the game: recorded, and the sent events kept with the
+    // audience they were sent to (a connection id, or AllConnected / AllPlaying).
+    static constexpr int AllConnected = -1, AllPlaying = -2, All = -3;
+    struct Sent {
+        int to;
+        SmartPtr<GameEvent> event;
+    };
+    ISquadManager* getSquadManager() override { return squads; }
+    bool changePlayerName(int id, const std::string& name) override {
+        renames.push_back({id, name});
+        return true;
+    }
+    void toggleFreeCamera(world::IPlayer* p) override { freeCameraToggles.push_back(p); }
+    void updatePlayersVoipStatusOnAllClients(int id, bool on) override { voipUpdates.push_back({id, on}); }
+    void enqueueRadioMessage(EventNode* node) override;
+    void sendGameEventToAllPlaying(GameEvent* e) override { sent.push_back({AllPlaying, SmartPtr<GameEvent>::adopt(e)}); }
+    void sendGameEventToAll(GameEvent* e) override { sent.push_back({All, SmartPtr<GameEvent>::adopt(e)}); }
+    void sendGameEventToAllConnected(GameEvent* e) override {
+        sent.push_back({AllConnected, SmartPtr<GameEvent>::adopt(e)});
+    }
+    void sendGameEvent(unsigned int id, GameEvent* e) override {
+        sent.push_back({static_cast<int>(id), SmartPtr<GameEvent>::adopt(e)});
+    }
+    void sendGameEventIfConnected(unsigned int id, GameEvent* e) override { sendGameEvent(id, e); }
+    void sendGameEventIfPlaying(unsigned int id, GameEvent* e) override { sendGameEvent(id, e); }
+
+    ISquadManager* squads = nullptr;
+    std::vector<std::pair<int, std::string>> renames;
+    std::vector<world::IPlayer*> freeCameraToggles;
+    std::vector<std::pair<int, bool>> voipUpdates;
+    // Radio messages as "source message player team flags channel type".
+    std::vector<std::string> radio;
+    std::vector<Sent> sent;
 
     std::map<int, IClientConnection*> connections;
     std::vector<std::pair<int, std::uint32_t>> challengeVersions;

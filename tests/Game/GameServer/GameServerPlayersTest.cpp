@@ -16,6 +16,7 @@
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameEvents/RoundPlayerEvents.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
@@ -561,6 +562,42 @@ TEST_F(GameServerPlayersTest, PlayerListAndSystemInformation) {
     const std::list<std::pair<std::string, std::string>> want = {
         {"- GameServer -", ""}, {"# Connected Clients", "2"}, {"# Active Ghosts", "0"}};
     EXPECT_EQ(info, want);
+}
+
+namespace {
+// The type ids of the events waiting on a connection, oldest first.
+std::vector<unsigned int> queuedTypes(GameServerConnection* c) {
+    std::vector<unsigned int> out;
+    for (std::size_t i = 0; GameEvent* e = c->getGameEventManager()->peekSendQueue(i); ++i) out.push_back(e->getType());
+    return out;
+}
+} // namespace
+
+TEST_F(GameServerPlayersTest, CreatedRenamedAndDestroyedPlayersReachEveryConnectedClient) {
+    startTransport();
+    ASSERT_NE(joinAs(1, "ann"), nullptr);
+    // Ann is connected (stage 1) when Bob joins: she hears of him; he gets her, then himself.
+    ASSERT_NE(joinAs(2, "bob"), nullptr);
+    GameServerConnection* ann = server->getClient(1);
+    GameServerConnection* bob = server->getClient(2);
+    EXPECT_EQ(queuedTypes(ann), (std::vector<unsigned int>{GECreatePlayer, GEUnlock, GECreatePlayer}));
+    EXPECT_EQ(queuedTypes(bob), (std::vector<unsigned int>{GECreatePlayer, GECreatePlayer, GEUnlock}));
+    auto* own = static_cast<CreatePlayerEvent*>(bob->getGameEventManager()->peekSendQueue(0));
+    EXPECT_FALSE(own->m_remote);
+    EXPECT_STREQ(own->m_name, "bob");
+    auto* annForBob = static_cast<CreatePlayerEvent*>(bob->getGameEventManager()->peekSendQueue(1));
+    EXPECT_TRUE(annForBob->m_remote);
+    EXPECT_STREQ(annForBob->m_name, "ann");
+
+    EXPECT_TRUE(server->changePlayerName(2, "ro\x01y"));
+    auto* renamed = static_cast<ChangePlayerNameEvent*>(ann->getGameEventManager()->peekSendQueue(3));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_STREQ(renamed->m_name, "roy") << "a control character is dropped";
+    EXPECT_EQ(queuedTypes(bob).back(), GEChangePlayerName);
+
+    server->destroyPlayer(server->getPlayer(2));
+    EXPECT_EQ(queuedTypes(ann).back(), GEDestroyPlayer);
+    EXPECT_EQ(static_cast<DestroyPlayerEvent*>(ann->getGameEventManager()->peekSendQueue(4))->m_playerId, 2);
 }
 
 } // namespace gsplaytest
