@@ -4,6 +4,8 @@
 
 #include "Core/Module.h"
 #include "Game/Main/KZREngineSetup.h"
+#include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
+#include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 #include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
 #include "IO/Console/MathTypeNames.h"
@@ -18,6 +20,9 @@ void registerEngineModules() {
     KZREngineSetup::setModuleFactory("MathModule", []() -> IModule* { return new MathModule(); });
     KZREngineSetup::setModuleFactory("io::ModuleIO", []() -> IModule* { return new io::ModuleIO(); });
     KZREngineSetup::setModuleFactory("io::FileModule", []() -> IModule* { return new io::FileModule(); });
+    KZREngineSetup::setModuleFactory("world::GameLogicObjTemplBaseModule", &world::GameLogicObjTemplBaseModule::create);
+    KZREngineSetup::setModuleFactory("world::GameLogicObjTemplVehicleModule",
+                                     &world::GameLogicObjTemplVehicleModule::create);
 }
 
 } // namespace kelo::ruv

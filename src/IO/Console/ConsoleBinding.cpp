@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "Core/Debug.h"
+#include "IO/Console/ConsoleNumbers.h"
 #include "IO/Console/ConsoleObjects.h"
+#include "Math/Vector.h"
 
 namespace kelo::ruv {
 
@@ -24,7 +27,7 @@ void ConsoleCall::checkResult(const void* storage) const {
 // declaration and the converters of its types.
 class ConsoleBinding final : public ConsoleObjectBaseImpl {
 public:
-    ConsoleBinding(const ConsoleDecl& decl, bool dynamicName);
+    ConsoleBinding(const ConsoleDecl& decl, bool dynamicName, bool fillVectors);
 
 protected:
     bool isObjectActive() const override { return !mDecl->target || mDecl->target() != nullptr; }
@@ -46,12 +49,14 @@ private:
     std::string rangeText(double value) const;
 
     const ConsoleDecl* mDecl;
+    bool mFillVectors;
     ConsoleArgBuffer mValue{};
     std::string mText;
     mutable double mRangeValue[2][2] = {}; // two 16-byte fields for the bounds in their own type
 };
 
-ConsoleBinding::ConsoleBinding(const ConsoleDecl& decl, bool dynamicName) : mDecl(&decl) {
+ConsoleBinding::ConsoleBinding(const ConsoleDecl& decl, bool dynamicName, bool fillVectors)
+    : mDecl(&decl), mFillVectors(fillVectors) {
     mType = decl.kind;
     mMinNoArgs = decl.minArgs;
     mMaxNoArgs = decl.maxArgs;
@@ -67,7 +72,7 @@ ConsoleBinding::ConsoleBinding(const ConsoleDecl& decl, bool dynamicName) : mDec
     }
     mHasReturnValue = 0;
     // Dynamic: on the lower-cased object name and yielding a value.
-    mIsDynamic = dynamicName && (decl.kind != COTMethod || shown);
+    mIsDynamic = dynamicName && (decl.kind != COTMethod || shown) && !(decl.flags & ConsoleDecl::NotDynamic);
 }
 
 void* ConsoleBinding::executeObjectMethod() {
@@ -101,13 +106,20 @@ bool ConsoleBinding::setArgFromString(int index, const std::string& text) {
     const ConsoleType* type = mDecl->args[index - 1];
     ConsoleArgBuffer* buffer = argBuffer(index - 1);
     if (!type->parse || !buffer) return false;
-    if (!type->parse(text, buffer->bytes)) return false;
+    if (mFillVectors && (type->storage == consoleStorageOf<Vec3>() || type->storage == consoleStorageOf<Vec2>())) {
+        const int n = type->storage == consoleStorageOf<Vec3>() ? 3 : 2;
+        float f[3] = {};
+        if (!consoleParseFillingFloats(text, f, n)) return false;
+        std::memcpy(buffer->bytes, f, sizeof(float) * static_cast<std::size_t>(n));
+    } else if (!type->parse(text, buffer->bytes)) {
+        return false;
+    }
     mArgs[index - 1] = buffer->bytes;
     return true;
 }
 
 bool ConsoleBinding::checkObjectRange(bool clamp) {
-    if (!objectHasRange() || mNoArgs == 0 || !mArgs[0]) return false;
+    if (!objectHasRange() || (mDecl->flags & ConsoleDecl::RangeOnly) || mNoArgs == 0 || !mArgs[0]) return false;
     const ConsoleType* type = mDecl->args[0];
     double value = 0.0;
     if (!type->toNumber(mArgs[0], value)) return false;
@@ -131,7 +143,7 @@ bool ConsoleBinding::showArgumentAsValue(const std::string& text, std::string& s
     ConsoleArgBuffer value{};
     if (!type->parse(text, value.bytes)) return false;
     double number = 0.0;
-    if (objectHasRange() && type->toNumber(value.bytes, number)) {
+    if (objectHasRange() && !(mDecl->flags & ConsoleDecl::RangeOnly) && type->toNumber(value.bytes, number)) {
         if (number < mDecl->rangeMin) type->fromNumber(mDecl->rangeMin, value.bytes);
         else if (number > mDecl->rangeMax) type->fromNumber(mDecl->rangeMax, value.bytes);
     }
@@ -204,11 +216,13 @@ void checkDecl(const ConsoleDecl& d, bool inGroup) {
 ConsoleTable::ConsoleTable(const ConsoleDecl* decls, std::size_t count) : m_impl(new Impl) {
     bool inGroup = false;
     unsigned char groupNameFlags = 0;
+    bool groupFills = false;
     for (std::size_t i = 0; i < count; ++i) {
         const ConsoleDecl& d = decls[i];
         if (d.flags & ConsoleDecl::Group) {
             SetConsoleClassDefaults(d.name, d.access, d.category);
             groupNameFlags = d.flags & ConsoleDecl::DynamicName;
+            groupFills = (d.flags & ConsoleDecl::FillVectors) != 0;
             inGroup = true;
             continue;
         }
@@ -216,7 +230,7 @@ ConsoleTable::ConsoleTable(const ConsoleDecl* decls, std::size_t count) : m_impl
         // The command's own name form, else the group's.
         const bool dynamicName = (d.flags & ConsoleDecl::DynamicName) ||
                                  (!(d.flags & ConsoleDecl::StaticName) && groupNameFlags);
-        m_impl->bindings.emplace_back(d, dynamicName);
+        m_impl->bindings.emplace_back(d, dynamicName, groupFills || (d.flags & ConsoleDecl::FillVectors));
         m_impl->list.push_back(&m_impl->bindings.back());
     }
 }

@@ -178,6 +178,9 @@ struct ConsoleDecl {
         StaticName = 4,    // on a command: overrides a dynamic group default
         HasRange = 8,
         HideResult = 16,   // the target's result is not shown
+        FillVectors = 32,  // on a group or a command: a short vector repeats its last component
+        NotDynamic = 64,   // on a command: not dynamic although it yields a value
+        RangeOnly = 128,   // with HasRange: the range is reported but not applied
     };
 
     const char* name = nullptr;            // function name; a group's object name
@@ -204,6 +207,26 @@ struct ConsoleDecl {
         d.rangeMin = lo;
         d.rangeMax = hi;
         d.flags |= HasRange;
+        return d;
+    }
+    // The range is reported (getRange, the range texts) but the argument is not clamped.
+    constexpr ConsoleDecl reportedRange(double lo, double hi) const {
+        ConsoleDecl d = range(lo, hi);
+        d.flags |= RangeOnly;
+        return d;
+    }
+    // Vec2 and Vec3 arguments read as the template scripts write them: a component that
+    // cannot be read repeats the one before ("5" is 5/5/5, "1/2" is 1/2/2); a text whose
+    // first number does not read still does not parse. On a group: all its commands.
+    constexpr ConsoleDecl fillVectors() const {
+        ConsoleDecl d = *this;
+        d.flags |= FillVectors;
+        return d;
+    }
+    // A method with a result that is not reported as dynamic.
+    constexpr ConsoleDecl notDynamic() const {
+        ConsoleDecl d = *this;
+        d.flags |= NotDynamic;
         return d;
     }
     constexpr ConsoleDecl delta(const char* text) const {

@@ -11,5 +11,9 @@ bool consoleParseInt(const std::string& text, std::int32_t& out);
 bool consoleParseU32(const std::string& text, std::uint32_t& out); // "-1" reads as 4294967295
 bool consoleParseFloat(const std::string& text, float& out);
 bool consoleParseBool(const std::string& text, bool& out);         // the numbers 0 and 1 only
+// n floats with one separator character between them, as template scripts write vectors: a
+// component that cannot be read (missing, not a number, not finite) repeats the one before,
+// and so do all after it. False when not even the first number reads.
+bool consoleParseFillingFloats(const std::string& text, float* out, int n);
 
 } // namespace kelo::ruv

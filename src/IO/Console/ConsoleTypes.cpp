@@ -193,6 +193,28 @@ bool consoleParseFloat(const std::string& text, float& out) {
     return true;
 }
 
+bool consoleParseFillingFloats(const std::string& text, float* out, int n) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    float scratch = 0.0f;
+    bool reading = true;
+    for (int i = 0; i < n; ++i) {
+        if (reading && i > 0) {
+            p = skipBlanks(p, end);
+            if (p >= end) reading = false;
+            else ++p; // the separator
+        }
+        if (reading) {
+            const char* next = readFloat(p, end, scratch);
+            if (next) p = next;
+            else if (i == 0) return false;
+            else reading = false; // as a stream that failed: nothing after it reads
+        }
+        out[i] = scratch;
+    }
+    return true;
+}
+
 bool consoleParseBool(const std::string& text, bool& out) {
     std::int32_t v = 0;
     if (!consoleParseInt(text, v) || (v != 0 && v != 1)) return false;

@@ -1,0 +1,76 @@
+#include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
+
+#include "Game/Objects/Base/TemplateCommandSupport.h"
+#include "Game/Objects/Fx/WindAffectorTemplate.h"
+#include "Game/Objects/Visual/LightSourceTemplate.h"
+#include "IO/Console/ConsoleBinding.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
+
+namespace kelo::ruv::world {
+
+namespace {
+
+// Classes whose template half is not part of the server yet: the class manager knows
+// them, and asking for one gives null (a script's template of that type is not made).
+IBase* notBuiltYet(unsigned int, IBase*) { return nullptr; }
+
+using AnyTemplate = cmd::Target<&activeTemplateAs<ObjectTemplate, CID_ObjectTemplate>>;
+using Light = cmd::Target<&activeTemplateAs<LightSourceTemplate, CID_LightSourceTemplate>>;
+
+constexpr ConsoleDecl baseCommands[] = {
+    cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames().fillVectors(),
+    AnyTemplate::prop<&ObjectTemplate::getCullRadiusScale, &ObjectTemplate::setCullRadiusScale>("cullRadiusScale"),
+    cmd::group("ObjectTemplate", fullAccess, COCLight).dynamicNames().fillVectors(),
+    Light::prop<&LightSourceTemplate::geometry>("geometry"),
+};
+
+struct TypeName {
+    unsigned int cid;
+    const char* name;
+};
+constexpr TypeName typeNames[] = {
+    {38001, "Bundle"},         {40001, "DynamicBundle"}, {38002, "Camera"},
+    {38007, "EntryPoint"},     {38013, "RotationalBundle"}, {38014, "SimpleObject"},
+    {38027, "FreeCamera"},     {38028, "OverheadCamera"}, {CID_LightSourceTemplate, "LightSource"},
+};
+
+} // namespace
+
+ConsoleTable& baseTemplateCommandTable() {
+    static ConsoleTable table(baseCommands);
+    return table;
+}
+
+IBase* GameLogicObjTemplBaseModule::queryInterface(unsigned int iid) {
+    return iid == IID_IBase || iid == IID_IClassServer || iid == IID_IModule ? this : nullptr;
+}
+
+void GameLogicObjTemplBaseModule::getClassList(std::vector<ClassRegInfo>& classes) {
+    static const std::vector<ClassRegInfo> rows = {
+        {38001, "kelo.ruv.world.ObjectTemplate.Bundle", &notBuiltYet},
+        {40001, "kelo.ruv.world.ObjectTemplate.DynamicBundle", &notBuiltYet},
+        {38002, "kelo.ruv.world.ObjectTemplate.Camera", &notBuiltYet},
+        {38007, "kelo.ruv.world.ObjectTemplate.EntryPoint", &notBuiltYet},
+        {38013, "kelo.ruv.world.ObjectTemplate.RotationalBundle", &notBuiltYet},
+        {38014, "kelo.ruv.world.ObjectTemplate.SimpleObject", &notBuiltYet},
+        {38027, "kelo.ruv.world.ObjectTemplate.FreeCamera", &notBuiltYet},
+        {38028, "kelo.ruv.world.ObjectTemplate.OverheadCamera", &notBuiltYet},
+        {CID_LightSourceTemplate, "kelo.ruv.world.ObjectTemplate.LightSource", &createInstanceOf<LightSourceTemplate>},
+        {CID_WindAffectorTemplate, "kelo.ruv.world.TemplateComponent.WindAffector",
+         &createInstanceOf<WindAffectorTemplate>},
+        {50380, "kelo.ruv.world.TemplateComponent.Ik", &notBuiltYet},
+    };
+    classes.insert(classes.end(), rows.begin(), rows.end());
+}
+
+bool GameLogicObjTemplBaseModule::init() {
+    baseTemplateCommandTable().registerObjects();
+    if (objectTemplateManager)
+        for (const TypeName& t : typeNames) objectTemplateManager->registerTemplateClass(t.cid, t.name);
+    return true;
+}
+
+void GameLogicObjTemplBaseModule::close() { baseTemplateCommandTable().unregisterObjects(); }
+
+} // namespace kelo::ruv::world
