@@ -1,8 +1,14 @@
 #include "Game/Objects/Networkables/ModuleNetworkables.h"
 
 #include "Game/Main/KZREngineSetup.h"
+#include "Game/Objects/Networkables/CameraNetworkables.h"
+#include "Game/Objects/Networkables/EngineNetworkable.h"
+#include "Game/Objects/Networkables/ItemNetworkable.h"
 #include "Game/Objects/Networkables/NetworkableFrame.h"
+#include "Game/Objects/Networkables/PlayerControlObjectNetworkable.h"
+#include "Game/Objects/Networkables/RotationalBundleNetworkable.h"
 #include "Game/Objects/Networkables/SimpleObjectNetworkable.h"
+#include "Game/Objects/Networkables/SpringNetworkable.h"
 
 namespace kelo::ruv {
 
@@ -22,6 +28,17 @@ void ModuleNetworkables::getClassList(std::vector<ClassRegInfo>& classes) {
     // 39010 (control points) and 39018 (target objects) are registered with their objects.
     static const std::vector<ClassRegInfo> rows = {
         {CID_SimpleObjectNetworkable, "kelo.kzr.Networkable.SimpleObject", &SimpleObjectNetworkable::create},
+        {CID_RotationalBundleNetworkable, "kelo.kzr.Networkable.RotationalBundle",
+         &RotationalBundleNetworkable::create},
+        {CID_FreeCameraNetworkable, "kelo.kzr.Networkable.FreeCamera", &FreeCameraNetworkable::create},
+        {CID_SpringNetworkable, "kelo.kzr.Networkable.Spring", &SpringNetworkable::create},
+        {CID_ItemNetworkable, "kelo.kzr.Networkable.Item", &ItemNetworkable::create},
+        {CID_KitNetworkable, "kelo.kzr.Networkable.Kit", &KitNetworkable::create},
+        // Registered with two dots after the first word, exactly so.
+        {CID_PlayerControlObjectNetworkable, "kelo..kzr.Networkable.PlayerControlObject",
+         &PlayerControlObjectNetworkable::create},
+        {CID_EngineNetworkable, "kelo.kzr.Networkable.Engine", &EngineNetworkable::create},
+        {CID_OverheadCameraNetworkable, "kelo.kzr.Networkable.OverheadCamera", &OverheadCameraNetworkable::create},
     };
     classes.insert(classes.end(), rows.begin(), rows.end());
 }

@@ -25,6 +25,11 @@ int getWeaponIndex(const std::vector<IObject*>& weapons, IObject* weapon) {
     return -1;
 }
 
+int activeSlotIndex(IPlayerControlObject* pco, int slot) {
+    IObject* active = pco->getActiveWeapon(slot);
+    return active ? getWeaponIndex(pco->getWeapons(slot), active) : -1;
+}
+
 IPlayerControlObject* findPlayerControlObject(IObject* object) {
     for (IObject* o = object; o; o = o->getParent())
         if (IBase* p = o->queryInterface(IID_IPlayerControlObject)) return static_cast<IPlayerControlObject*>(p);
@@ -38,12 +43,6 @@ constexpr const char* SimplePath = "Game/Objects/Networkables/SimpleObjectNetwor
 bool isTemplate(IObject* o, unsigned int cid) {
     IObjectTemplate* t = o->getTemplate();
     return t && t->getClassID() == cid;
-}
-
-// The slot's weapon index as the state carries it: -1 when the slot has no active weapon.
-int slotIndex(IPlayerControlObject* pco, int slot) {
-    IObject* active = pco->getActiveWeapon(slot);
-    return active ? getWeaponIndex(pco->getWeapons(slot), active) : -1;
 }
 
 // The baseline block at the running fill position: position, velocity, rotational velocity.
@@ -149,7 +148,7 @@ void SimpleObjectNetworkable::updateStateMask(unsigned int* mask) {
         } else {
             static constexpr unsigned int slotBits[3] = {WeaponSlot0, WeaponSlot1, WeaponSlot2};
             for (int s = 0; s < 3; ++s) {
-                u.weaponIndex[s] = slotIndex(pco, s);
+                u.weaponIndex[s] = activeSlotIndex(pco, s);
                 if (u.weaponIndex[s] != p.weaponIndex[s]) bits |= slotBits[s];
             }
             u.ammoStatus = pco->getAmmoStatus();

@@ -84,6 +84,13 @@ public:
     IObject* createObject() override { return new FakeSimple(this); }
 };
 
+// A template whose objects are of class T (a fake of one object kind).
+template <class T>
+class KindTemplate : public scenetest::TestTemplate {
+public:
+    IObject* createObject() override { return new T(this); }
+};
+
 // A scene with the test template classes and a bit stream of 4 KiB.
 class NetFixture : public scenetest::SceneFixture {
 protected:
@@ -94,7 +101,43 @@ protected:
     ~NetFixture() override {
         manager->deleteAllRegisteredObjects();
         tmpl->release();
+        for (IObjectTemplate* t : kinds) t->release();
     }
+    // A new object of fake kind T at a position.
+    template <class T>
+    T* makeAs(const Vec3& at = Vec3()) {
+        auto* t = new KindTemplate<T>;
+        t->setName("kind");
+        kinds.push_back(t);
+        Mat4 m;
+        m.setTranslation(at);
+        return static_cast<T*>(manager->createObject(t, 0, &m));
+    }
+    // Writes an update of n with the mask and precision, then reads it into r; the bits
+    // written.
+    unsigned int roundTrip(io::INetworkable* n, io::INetworkable* r, unsigned int mask, int precision,
+                           bool first = true, float time = 0.0f) {
+        stream.clear();
+        EXPECT_TRUE(n->getNetUpdate(stream, nullptr, mask, precision));
+        const unsigned int bits = stream.getWritePosition();
+        rewind();
+        EXPECT_TRUE(r->setNetUpdate(stream, time, first, nullptr, precision));
+        EXPECT_EQ(stream.getReadPosition(), bits);
+        return bits;
+    }
+    // Binds a new state class of type S to the object; released with the fixture.
+    template <class S>
+    S* bindAs(IObject* o) {
+        auto* n = new S;
+        n->init(o);
+        bound.emplace_back(n);
+        return n;
+    }
+    struct ReleaseNet {
+        void operator()(io::INetworkable* n) const { n->release(); }
+    };
+    std::vector<std::unique_ptr<io::INetworkable, ReleaseNet>> bound;
+    std::vector<IObjectTemplate*> kinds;
     FakeSimple* make(const Vec3& at = Vec3()) {
         Mat4 m;
         m.setTranslation(at);
