@@ -13,7 +13,7 @@
 #include "Game/Common/ServerConnection.h"
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkableObject.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/Object.h"
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"

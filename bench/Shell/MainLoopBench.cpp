@@ -12,7 +12,7 @@
 #include "Game/EngineModules.h"
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 using namespace kelo::ruv;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Core/ClassManager.h"
-#include "Game/GameLogic/IMaterialManager.h"
+#include "Scene/Object/IMaterialManager.h"
 #include "IO/File/FileManager.h"
 #include "IO/File/UnixFileSystem.h"
 #include "Physics/Heightmap/HeightmapClusterEditable.h"

@@ -71,4 +71,8 @@ std::wstring makeWide(const std::string& text);
 unsigned int calcStringHashValueNoCase(const std::string& text);
 unsigned int calcStringHashValueNoCase(const char* text, std::size_t length);
 
+// Base-10 text to integer: leading white space, an optional sign, the leading digits;
+// 0 when there is no digit. Values beyond the int range are clamped.
+int parseIntPrefix(const std::string& text);
+
 } // namespace kelo::ruv

@@ -14,7 +14,7 @@
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/SceneClasses.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "IO/Console/ConsoleBinding.h"
 
 namespace kelo::ruv {

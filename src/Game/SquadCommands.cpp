@@ -1,7 +1,7 @@
 #include "Game/SquadCommands.h"
 
 #include "Game/GameLogic/ISquadManager.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "Scene/Object/IPlayer.h"

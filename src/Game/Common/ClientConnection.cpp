@@ -14,7 +14,7 @@
 #include "Game/Common/PlayerAction.h"
 #include "Game/Common/StringManager.h"
 #include "IO/BitStream.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/WorldServices.h"
 

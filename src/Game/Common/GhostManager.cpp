@@ -5,7 +5,7 @@
 #include "Core/Debug.h"
 #include "IO/BitStream.h"
 #include "IO/Network/NetworkableInfo.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IObject.h"
 
 namespace kelo::ruv {

@@ -5,7 +5,7 @@
 #include "Game/Common/GhostManager.h"
 #include "Game/Common/PlayerAction.h"
 #include "IO/BitStream.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IPlayer.h"

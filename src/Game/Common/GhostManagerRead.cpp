@@ -3,10 +3,10 @@
 // removal. A server refuses any ghost section that a peer sends.
 #include "Core/Debug.h"
 #include "Game/Common/GhostManager.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkableObject.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/ISoldier.h"

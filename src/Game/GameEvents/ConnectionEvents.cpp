@@ -6,7 +6,7 @@
 #include "Core/IEventManager.h"
 #include "Game/Common/ConnectionType.h"
 #include "Game/Common/GameServerAccess.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "IO/BitStream.h"
 
 namespace kelo::ruv {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Core/Debug.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "IO/BitStream.h"
 #include "Scene/Object/IPlayer.h"
 

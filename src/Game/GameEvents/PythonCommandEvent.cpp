@@ -4,7 +4,7 @@
 #include "Game/Common/ClientConnection.h"
 #include "Game/Common/GameEventScriptHost.h"
 #include "Game/Common/GameServerAccess.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "IO/BitStream.h"
 #include "Scene/Object/IPlayer.h"
 

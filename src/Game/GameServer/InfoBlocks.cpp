@@ -7,7 +7,7 @@
 #include "Core/Debug.h"
 #include "Game/GameLogic/PlayerScoreData.h"
 #include "Game/GameLogic/TicketHistory.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/GameServer/InfoWire.h"
 #include "IO/BitStream.h"
 #include "Scene/Object/IPlayer.h"

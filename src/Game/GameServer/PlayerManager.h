@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Core/Hash.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 
 namespace kelo::ruv {
 namespace world {

@@ -4,7 +4,7 @@
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Utility/SimpleParser.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "IO/SettingsManager.h"
 
 namespace kelo::ruv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Game/Utility/BuildNrUtil.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "IO/Console/Console.h"
 #include "IO/File/IFileSystem.h"
 #include "IO/Stream.h"

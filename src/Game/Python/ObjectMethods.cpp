@@ -7,7 +7,7 @@
 #include <list>
 
 #include "Game/Objects/Game/IControlPoint.h"
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Game/Python/ObjectHandles.h"
 #include "Game/Python/PyArgs.h"
 #include "Game/Python/PythonHost.h"

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Core/StringUtil.h" // parseIntPrefix, which option values go through
+
 namespace kelo::ruv {
 
 class SimpleParser {
@@ -37,9 +39,5 @@ private:
     std::map<int, std::string> m_names;
     std::map<int, std::string> m_help;
 };
-
-// Base-10 text to integer: leading white space, an optional sign, the leading digits;
-// 0 when there is no digit. Values beyond the int range are clamped.
-int parseIntPrefix(const std::string& text);
 
 } // namespace kelo::ruv

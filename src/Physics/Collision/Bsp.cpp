@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Math/Intersection.h"
 #include "Math/MathBase.h"
 #include "Physics/Collision/BspBuilder.h"

@@ -4,7 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Core/ISettingsRepostitory.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/Collision/MeshStream.h"
 #include "Scene/Object/IObjectTemplate.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Core/Debug.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Math/Polynom.h"
 #include "Physics/Collision/CollisionStats.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Core/IClassManager.h"
-#include "Game/GameServer/IPlayerManager.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/IPlayerManager.h"
+#include "Scene/Object/Vars.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IPlayer.h"

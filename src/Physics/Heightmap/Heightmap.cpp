@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "Core/Debug.h"
-#include "Game/GameLogic/IMaterialManager.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/IMaterialManager.h"
+#include "Scene/Object/Vars.h"
 #include "IO/File/File.h"
 #include "Physics/Heightmap/HeightmapPointQuery.h"
 #include "Physics/Heightmap/TerrainMath.h"

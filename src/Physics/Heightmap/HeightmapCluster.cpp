@@ -6,7 +6,7 @@
 
 #include "Core/Debug.h"
 #include "Core/IClassManager.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Math/Intersection.h"
 #include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/CollisionStats.h"

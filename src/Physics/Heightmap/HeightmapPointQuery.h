@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Game/GameLogic/IMaterialManager.h"
+#include "Scene/Object/IMaterialManager.h"
 #include "Physics/CollisionStats.h"
 #include "Physics/Heightmap/Heightmap.h"
 #include "Physics/Heightmap/HeightmapCluster.h"

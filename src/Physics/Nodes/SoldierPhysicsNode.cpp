@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/StandIn/NodeStandIns.h"

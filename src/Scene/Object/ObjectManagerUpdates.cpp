@@ -15,7 +15,7 @@
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/WorldServices.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 namespace kelo::ruv::world {
 

@@ -1,8 +1,8 @@
 #include "Scene/Object/ObjectPredicators.h"
 
-#include "Game/GameLogic/IMaterialManager.h"
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
-#include "Game/Objects/GameLogicComp/IArmorGLCompTemplate.h"
+#include "Scene/Object/IMaterialManager.h"
+#include "Scene/Object/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLCompTemplate.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IProjectileObject.h"

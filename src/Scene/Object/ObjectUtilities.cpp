@@ -1,6 +1,6 @@
 #include "Scene/Object/ObjectUtilities.h"
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 

@@ -8,7 +8,7 @@
 #include "Game/Common/GhostManager.h"
 #include "Game/Common/StringManager.h"
 #include "Core/System.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/WorldServices.h"
 
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "IO/Network/ProtocolLayer/INetBanList.h"
 #include "IO/Network/ProtocolLayer/NetServer.h"
 #include "IO/Network/ProtocolLayer/PResult.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "support/GameSections.h"
 #include "support/NetTestClient.h"
 

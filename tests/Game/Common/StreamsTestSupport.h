@@ -17,7 +17,7 @@
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "IO/BitStream.h"
 #include "support/FakePlayer.h"

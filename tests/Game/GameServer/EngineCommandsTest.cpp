@@ -8,7 +8,7 @@
 #include "Core/System.h"
 #include "Game/ConnectionTypeConsole.h"
 #include "Game/GameLogic/ISquadManager.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/ModuleKZR.h"

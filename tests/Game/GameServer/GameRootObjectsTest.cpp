@@ -8,7 +8,7 @@
 
 #include "Game/Game.h"
 #include "IO/Network/INetworkableObject.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/SceneFixture.h"
 #include "Scene/Object/WorldServices.h"
 #include "support/NullGameServer.h"

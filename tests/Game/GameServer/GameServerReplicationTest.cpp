@@ -10,7 +10,7 @@
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameServer/GameServer.h"
 #include "IO/BitStream.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 
 namespace gameserverreplicationtest {
 

@@ -15,7 +15,7 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "IO/Checksum.h"
 #include "IO/Input/Input.h"
 #include "Physics/IPhysicsNodeManager.h"

@@ -6,7 +6,7 @@
 #include "Core/ISettingsRepostitory.h"
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 using namespace kelo::ruv;
 

@@ -7,7 +7,7 @@
 
 #include "Core/Debug.h"
 #include "Game/Main/KZRLog.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "IO/Console/Console.h"
 #include "support/ScratchFiles.h"
 

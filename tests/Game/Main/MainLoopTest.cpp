@@ -7,7 +7,7 @@
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "support/FakePlayer.h"
 #include "support/NullGame.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 using namespace kelo::ruv;
 

@@ -22,7 +22,7 @@
 #include "Game/MatchMaking/Server/IServerQueryCache.h"
 #include "Game/MatchMaking/Server/MatchMakingServer.h"
 #include "Game/MatchMaking/Server/QueryReporter.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "QueryWire.h"
 
 using namespace kelo::ruv;

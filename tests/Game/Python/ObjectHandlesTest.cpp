@@ -4,7 +4,7 @@
 #include <Python.h>
 
 #include "Game/Objects/Game/IControlPoint.h"
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Game/Python/ObjectFilters.h"
 #include "Game/Python/ObjectHandles.h"
 #include "Game/Python/ScriptArgs.h"

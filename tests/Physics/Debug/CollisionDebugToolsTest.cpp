@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Core/ClassManager.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/Debug/CollisionDebugTools.h"
 #include "Physics/Heightmap/HeightmapClusterEditable.h"
 #include "Physics/Heightmap/HeightmapEditable.h"

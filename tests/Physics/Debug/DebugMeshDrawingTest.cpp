@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/Debug/CollisionDebugTools.h"
 #include "Scene/Object/FakeCollisionMesh.h"
 #include "Scene/Object/SceneFixture.h"

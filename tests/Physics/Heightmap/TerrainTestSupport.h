@@ -11,7 +11,7 @@
 
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
-#include "Game/GameLogic/IMaterialManager.h"
+#include "Scene/Object/IMaterialManager.h"
 #include "Physics/Heightmap/EditorEvents.h"
 #include "Physics/Heightmap/HeightmapEditable.h"
 #include "Physics/Heightmap/TerrainClasses.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/Nodes/LatencyCompensation.h"
 #include "support/FakePlayer.h"
 

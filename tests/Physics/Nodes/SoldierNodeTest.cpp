@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Nodes/StandIn/NodeStandIns.h"
 #include "Physics/Nodes/NodeWorld.h"

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "Core/WorldPref.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Scene/Object/FrequencyManager.h"
 #include "Scene/Object/IDebugTextWriter.h"
 #include "Scene/Object/WorldServices.h"

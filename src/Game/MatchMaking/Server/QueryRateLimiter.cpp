@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 namespace kelo::ruv {
 

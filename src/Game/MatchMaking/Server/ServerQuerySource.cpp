@@ -3,7 +3,7 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/PlayerScoreData.h"
 #include "Game/GameServer/GameServer.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/IGame.h"
 #include "Game/Main/KZREngine.h"

@@ -10,7 +10,7 @@
 #include "Game/Common/PlayerAction.h"
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkableObject.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/SceneFixture.h"
 #include "support/FakePlayer.h"

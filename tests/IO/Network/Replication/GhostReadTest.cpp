@@ -9,7 +9,7 @@
 
 #include "Game/Common/GhostManager.h"
 #include "IO/BitStream.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/WorldServices.h"
 #include "support/LogCapture.h"
 

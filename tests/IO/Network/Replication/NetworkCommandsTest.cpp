@@ -3,8 +3,8 @@
 
 #include "IO/Console/ConsoleTestSupport.h"
 #include "IO/Network/NetworkableInfo.h"
-#include "IO/Network/Replication/NetworkManager.h"
-#include "IO/Network/Replication/NetworkModule.h"
+#include "Game/Common/NetworkManager.h"
+#include "Game/Common/NetworkModule.h"
 
 namespace {
 

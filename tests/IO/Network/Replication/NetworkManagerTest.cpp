@@ -12,7 +12,7 @@
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkableObject.h"
 #include "IO/Network/NetworkableInfo.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/SceneFixture.h"
 #include "support/LogCapture.h"

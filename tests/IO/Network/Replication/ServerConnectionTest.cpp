@@ -15,7 +15,7 @@
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "IO/Network/INetworkableObject.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/SceneFixture.h"
 #include "support/FakePlayer.h"

@@ -9,7 +9,7 @@
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IObjectTemplate.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 namespace kelo::ruv::world {
 

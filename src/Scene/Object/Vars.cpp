@@ -1,4 +1,4 @@
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,6 @@
 
 #include "Core/Debug.h"
 #include "Core/StringUtil.h"
-#include "Game/Utility/SimpleParser.h"
 
 namespace kelo::ruv {
 

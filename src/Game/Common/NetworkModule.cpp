@@ -1,10 +1,10 @@
-#include "IO/Network/Replication/NetworkModule.h"
+#include "Game/Common/NetworkModule.h"
 
 #include "Game/Main/KZREngineSetup.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleStreamType.h"
 #include "IO/Network/NetworkableInfo.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 
 namespace kelo::ruv::io {
 

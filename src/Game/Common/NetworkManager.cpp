@@ -1,4 +1,4 @@
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 
 #include <algorithm>
 #include <cmath>

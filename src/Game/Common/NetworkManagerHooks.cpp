@@ -1,7 +1,7 @@
 // The engine's network start creates the process's network manager and its shutdown
 // destroys it.
 #include "Game/Main/KZREngineSetup.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 
 namespace kelo::ruv {
 namespace {
