@@ -52,6 +52,8 @@ public:
     virtual void setSprintStamina(float) {}
     virtual bool getIsSprinting() { return false; }
     virtual void setIsSprinting(bool) {}
+    // The object is enabled again as a root (ghosting starts over).
+    virtual void onFirstGhost() {}
 };
 
 } // namespace kelo::ruv::world

@@ -7,6 +7,7 @@
 namespace kelo::ruv::world {
 
 class IObject;
+class IPlayer;
 
 constexpr unsigned int IID_IProjectileObject = 38081;
 
@@ -20,6 +21,10 @@ public:
     virtual float getMaxTargetAngle();
     virtual unsigned int getPlayedImpactEffectAtTick() { return 0; }
     virtual void setPlayedImpactEffectAtTick(unsigned int) {}
+    // The player who fired the projectile, or null; whether it also hurts soldiers that are
+    // down (collision responses ask both).
+    virtual IPlayer* getPlayer() { return nullptr; }
+    virtual bool getDamageMandownSoldiers() { return false; }
 
 protected:
     void detachWeakPtr() { m_weak.detach(); }

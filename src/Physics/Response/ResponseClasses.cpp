@@ -1,0 +1,14 @@
+#include "Core/IClassManager.h"
+#include "Physics/Response/PointResponse.h"
+#include "Physics/Response/ResponseManager.h"
+
+namespace kelo::ruv::world {
+
+void appendResponseClasses(std::vector<ClassRegInfo>& classes) {
+    classes.push_back({CID_ResponsePhysicsManager, "kelo.ruv.world.ResponsePhysicsManager.Basic",
+                       &createInstanceOf<ResponsePhysicsManager>});
+    classes.push_back({CID_PointResponsePhysics, "kelo.ruv.world.PointResponsePhysics",
+                       &createInstanceOf<PointResponsePhysics>});
+}
+
+} // namespace kelo::ruv::world
