@@ -13,6 +13,7 @@
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/IResponsePhysics.h"
 #include "Physics/Nodes/StandIn/NodeStandIns.h"
+#include "Physics/Response/Response.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/ObjectUtilities.h"
@@ -639,14 +640,14 @@ void PhysicsNode::integrate(float dt) {
 
 void PhysicsNode::wakeIfSupportGone() {
     IResponsePhysics* response = m_object ? m_object->responsePhysics : nullptr;
-    IObject* heavier = nullptr;
-    if (response && response->getClassID() == CID_ResponsePhysics && heavierObjectOf &&
-        heavierObjectOf(response, &heavier)) {
-        // What this body rested on woke up or went away: it must not hang in the air.
-        if (!heavier || !heavier->physicsNode || !heavier->physicsNode->getIsSleeping()) {
-            setIsAwake();
-            if (forgetHeavierObject) forgetHeavierObject(response);
-        }
+    if (!response || response->getClassID() != CID_ResponsePhysics) return;
+    auto* mesh = static_cast<ResponsePhysics*>(response);
+    if (!mesh->holdsHeavierObjectHit()) return;
+    // What this body rested on woke up or went away: it must not hang in the air.
+    IObject* heavier = mesh->getHeavierObjectHit();
+    if (!heavier || !heavier->physicsNode || !heavier->physicsNode->getIsSleeping()) {
+        setIsAwake();
+        mesh->forgetHeavierObjectHit();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Core/IClassManager.h"
 #include "Physics/Response/PointResponse.h"
+#include "Physics/Response/Response.h"
 #include "Physics/Response/ResponseManager.h"
 
 namespace kelo::ruv::world {
@@ -9,6 +10,7 @@ void appendResponseClasses(std::vector<ClassRegInfo>& classes) {
                        &createInstanceOf<ResponsePhysicsManager>});
     classes.push_back({CID_PointResponsePhysics, "kelo.ruv.world.PointResponsePhysics",
                        &createInstanceOf<PointResponsePhysics>});
+    classes.push_back({CID_ResponsePhysics, "kelo.ruv.world.ResponsePhysics", &createInstanceOf<ResponsePhysics>});
 }
 
 } // namespace kelo::ruv::world

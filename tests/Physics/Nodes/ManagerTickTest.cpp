@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Physics/Response/Response.h"
+
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
 #include "Physics/Nodes/StandIn/NodeStandIns.h"
@@ -41,16 +43,11 @@ int twinLogLines(const kzrtest::LogCapture& log, const std::string& name) {
 }
 
 // A mesh-kind response whose support the test decides: held, and gone.
-class TwinSupportResponse : public StaticResponsePhysics {
+// A mesh response that holds a reference to a heavier object that has gone.
+class TwinSupportResponse : public ResponsePhysics {
 public:
-    unsigned int getClassID() override { return CID_ResponsePhysics; }
-    bool holds = false;
+    void holdGoneSupport() { m_holdsHeavierObjectHit = true; }
 };
-bool twinSupportOf(IResponsePhysics* r, IObject** object) {
-    *object = nullptr;
-    return static_cast<TwinSupportResponse*>(r)->holds;
-}
-void twinForgetSupport(IResponsePhysics* r) { static_cast<TwinSupportResponse*>(r)->holds = false; }
 
 // A point mass with its own drag hook: the manager must still dispatch to it.
 class TwinDragHook : public PointPhysicsNode {
@@ -76,8 +73,6 @@ struct TwinCase {
 class ManagerTickTest : public NodeWorld {
 protected:
     ~ManagerTickTest() override {
-        heavierObjectOf = nullptr;
-        forgetHeavierObject = nullptr;
     }
 
     // Node a is registered and stepped by the manager; node b, its twin, by updatePhysics.
@@ -319,8 +314,6 @@ TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
     system.setGravity(-14.73f);
 
     // A sleeping body whose support goes wakes, stepped either way.
-    heavierObjectOf = twinSupportOf;
-    forgetHeavierObject = twinForgetSupport;
     runTwins<PhysicsNode>({"support goes", asleep,
                            [](int t, IPhysicsNode&, TestObject& o) {
                                if (t == 0) {
@@ -329,7 +322,7 @@ TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
                                    o.setComponent(IID_IResponsePhysics, response);
                                    response->release();
                                }
-                               if (t == 15) static_cast<TwinSupportResponse*>(o.responsePhysics)->holds = true;
+                               if (t == 15) static_cast<TwinSupportResponse*>(o.responsePhysics)->holdGoneSupport();
                            }},
                           true);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Physics/Response/Response.h"
+
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
 #include "Physics/Nodes/StandIn/NodeStandIns.h"
@@ -17,27 +19,17 @@ namespace {
 
 constexpr float RigidTick = 1.0f / 30;
 
-// A response of the mesh kind whose reference to a heavier object the test controls.
-class HeavierProbeResponse : public StaticResponsePhysics {
+// A mesh response whose reference to a heavier object the test controls.
+class HeavierProbeResponse : public ResponsePhysics {
 public:
-    unsigned int getClassID() override { return CID_ResponsePhysics; }
-    bool holds = false;
-    WeakPtr<IObject> heavier;
+    bool holds() const { return holdsHeavierObjectHit(); }
 };
 
-bool probeHeavierObjectOf(IResponsePhysics* r, IObject** object) {
-    auto* probe = static_cast<HeavierProbeResponse*>(r);
-    *object = probe->heavier.get();
-    return probe->holds;
-}
-void probeForgetHeavierObject(IResponsePhysics* r) { static_cast<HeavierProbeResponse*>(r)->holds = false; }
 float probeFloaterMod(IObjectTemplate*) { return 0.5f; }
 
 class RigidBodyTest : public NodeWorld {
 protected:
     ~RigidBodyTest() override {
-        heavierObjectOf = nullptr;
-        forgetHeavierObject = nullptr;
         templateFloaterModOf = nullptr;
     }
     // A root body with a box mesh, registered, in a world without gravity unless asked.
@@ -202,13 +194,10 @@ TEST_F(RigidBodyTest, CalmBodiesSleepAfterTheTimeoutAndWakeWhenTheirSupportGoes)
     response->setObject(o);
     o->setComponent(IID_IResponsePhysics, response);
     response->release();
-    heavierObjectOf = probeHeavierObjectOf;
-    forgetHeavierObject = probeForgetHeavierObject;
     TestObject* support = nullptr;
     PhysicsNode* below = body("floor", Vec3(), Vec3(1, 1, 1), CID_TestTemplate, &support);
     below->setIsSleeping();
-    response->holds = true;
-    response->heavier = support->getWeakPtr();
+    response->setHeavierObjectHit(support);
     node->setIsSleeping();
     node->setPositionalSpeed(Vec3(3, 0, 0));
     node->updatePhysics(RigidTick);
@@ -219,7 +208,7 @@ TEST_F(RigidBodyTest, CalmBodiesSleepAfterTheTimeoutAndWakeWhenTheirSupportGoes)
     manager->destroyObjects();
     node->updatePhysics(RigidTick);
     EXPECT_FALSE(node->getIsSleeping());
-    EXPECT_FALSE(response->holds) << "the reference is dropped";
+    EXPECT_FALSE(response->holds()) << "the reference is dropped";
 
     // Negative sleepiness: no motion test, counted as asleep until woken.
     node->setSleepiness(-1);

@@ -4,7 +4,5 @@ namespace kelo::ruv::world {
 
 int (*soldierPoseOf)(IObject*) = nullptr;
 float (*templateFloaterModOf)(IObjectTemplate*) = nullptr;
-bool (*heavierObjectOf)(IResponsePhysics*, IObject**) = nullptr;
-void (*forgetHeavierObject)(IResponsePhysics*) = nullptr;
 
 } // namespace kelo::ruv::world

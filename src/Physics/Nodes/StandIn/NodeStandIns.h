@@ -13,10 +13,5 @@ extern int (*soldierPoseOf)(IObject* soldier);
 // The floater modifier of a simple-object or particle template; null: 0.
 extern float (*templateFloaterModOf)(IObjectTemplate* objectTemplate);
 
-// The reference a rigid body's collision response keeps to the heavier object it last hit.
-// heavierObjectOf is true when the response holds such a reference and writes the object
-// (null once it is gone); forgetHeavierObject clears it. Null hooks: no reference is held.
-extern bool (*heavierObjectOf)(IResponsePhysics* response, IObject** object);
-extern void (*forgetHeavierObject)(IResponsePhysics* response);
 
 } // namespace kelo::ruv::world
