@@ -32,6 +32,7 @@
 #include "IO/Input/Input.h"
 #include "IO/SettingsManager.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/WorldServices.h"
 
 namespace kelo::ruv {
 
@@ -40,6 +41,12 @@ IGame* game = nullptr;
 ServerSettingsTextFunction serverSettingsText = nullptr;
 
 namespace {
+
+// The object model's tools destroy objects through the running game, which tells clients.
+bool destroyThroughGame(world::IObject* object) { return game && game->destroyObject(object); }
+struct GameDestroyHook {
+    GameDestroyHook() { world::gameDestroyObject = &destroyThroughGame; }
+} gameDestroyHook;
 
 // Categories the engine listens to: core events, and the load-progress categories that
 // only a client acts on.

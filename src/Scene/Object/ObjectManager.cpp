@@ -23,6 +23,13 @@ bool latencyCompensationEnabled = true;
 float (*getMaxLatency)() = nullptr;
 float (*getLocalLatency)(IPlayer*) = nullptr;
 IPlayer* (*findPlayerByName)(const std::string&) = nullptr;
+bool (*gameDestroyObject)(IObject*) = nullptr;
+
+void destroyObjectInGame(IObject* object) {
+    if (!object) return;
+    if (gameDestroyObject && gameDestroyObject(object)) return;
+    if (objectManager) objectManager->destroyObject(object);
+}
 
 namespace {
 constexpr unsigned int kNetworkableDestroyed = 17;

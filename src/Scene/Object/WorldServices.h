@@ -6,6 +6,7 @@
 
 namespace kelo::ruv::world {
 
+class IObject;
 class IPlayer;
 
 class IGameLogicState {
@@ -32,5 +33,11 @@ extern float (*getLocalLatency)(IPlayer* player);
 
 // The player manager's look-up by name (null while there is no player manager).
 extern IPlayer* (*findPlayerByName)(const std::string& name);
+
+// The running game's destruction of an object, which also tells the clients (null while
+// no game runs).
+extern bool (*gameDestroyObject)(IObject* object);
+// Destroys the object through the game when one runs, else through the object manager.
+void destroyObjectInGame(IObject* object);
 
 } // namespace kelo::ruv::world

@@ -1,6 +1,7 @@
 #include "Math/BoundingBox.h"
 #include "Math/Frustum.h"
 #include "Scene/Object/IGeometry.h"
+#include "Scene/Object/ObjectPredicator.h"
 #include "FakeCollisionMesh.h"
 #include "SceneFixture.h"
 
