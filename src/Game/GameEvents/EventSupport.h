@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Game/GameLogic/ISquadManager.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "IO/BitStream.h"
 #include "Math/Vector.h"

@@ -9,7 +9,7 @@
 #include "Game/GameLogic/IAIInstance.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "IO/Network/INetworkable.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 
 namespace kelo::ruv {
 

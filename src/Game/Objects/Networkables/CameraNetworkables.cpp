@@ -4,7 +4,7 @@
 
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
 #include "Game/Objects/Networkables/StateClassSupport.h"
-#include "Game/Utility/Vars.h"
+#include "Scene/Object/Vars.h"
 #include "Scene/Object/IObject.h"
 
 namespace kelo::ruv::world {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Core/Debug.h"
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
 #include "Game/Objects/Networkables/StateClassSupport.h"
 #include "IO/Network/NetworkableInfo.h"

@@ -1,8 +1,8 @@
 #include "Game/Objects/Networkables/StateClassSupport.h"
 
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "IO/Network/NetworkableInfo.h"
-#include "IO/Network/Replication/NetworkManager.h"
+#include "Game/Common/NetworkManager.h"
 #include "Physics/IPhysicsNode.h"
 
 namespace kelo::ruv::world {

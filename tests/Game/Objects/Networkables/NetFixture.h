@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Game/Objects/Networkables/NetworkableFrame.h"
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
 #include "IO/BitStream.h"
