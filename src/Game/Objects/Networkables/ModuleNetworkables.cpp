@@ -8,6 +8,7 @@
 #include "Game/Objects/Networkables/PlayerControlObjectNetworkable.h"
 #include "Game/Objects/Networkables/RotationalBundleNetworkable.h"
 #include "Game/Objects/Networkables/SimpleObjectNetworkable.h"
+#include "Game/Objects/Networkables/SoldierNetworkable.h"
 #include "Game/Objects/Networkables/SpringNetworkable.h"
 
 namespace kelo::ruv {
@@ -31,6 +32,7 @@ void ModuleNetworkables::getClassList(std::vector<ClassRegInfo>& classes) {
         {CID_RotationalBundleNetworkable, "kelo.kzr.Networkable.RotationalBundle",
          &RotationalBundleNetworkable::create},
         {CID_FreeCameraNetworkable, "kelo.kzr.Networkable.FreeCamera", &FreeCameraNetworkable::create},
+        {CID_SoldierNetworkable, "kelo.kzr.Networkable.Soldier", &SoldierNetworkable::create},
         {CID_SpringNetworkable, "kelo.kzr.Networkable.Spring", &SpringNetworkable::create},
         {CID_ItemNetworkable, "kelo.kzr.Networkable.Item", &ItemNetworkable::create},
         {CID_KitNetworkable, "kelo.kzr.Networkable.Kit", &KitNetworkable::create},
