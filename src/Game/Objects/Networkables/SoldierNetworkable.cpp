@@ -1,7 +1,7 @@
 #include "Game/Objects/Networkables/SoldierNetworkable.h"
 
 #include "Core/Debug.h"
-#include "Game/Objects/GameLogicComp/IArmorGLComp.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
 #include "Game/Objects/Networkables/StateClassSupport.h"
 #include "IO/Network/INetworkableObject.h"
