@@ -3,6 +3,7 @@
 #include "Game/Main/KZREngineSetup.h"
 #include "Game/Objects/Networkables/CameraNetworkables.h"
 #include "Game/Objects/Networkables/EngineNetworkable.h"
+#include "Game/Objects/Networkables/GenericProjectileNetworkable.h"
 #include "Game/Objects/Networkables/ItemNetworkable.h"
 #include "Game/Objects/Networkables/NetworkableFrame.h"
 #include "Game/Objects/Networkables/PlayerControlObjectNetworkable.h"
@@ -40,6 +41,8 @@ void ModuleNetworkables::getClassList(std::vector<ClassRegInfo>& classes) {
         {CID_PlayerControlObjectNetworkable, "kelo..kzr.Networkable.PlayerControlObject",
          &PlayerControlObjectNetworkable::create},
         {CID_EngineNetworkable, "kelo.kzr.Networkable.Engine", &EngineNetworkable::create},
+        {CID_GenericProjectileNetworkable, "kelo.kzr.Networkable.GenericProjectile",
+         &GenericProjectileNetworkable::create},
         {CID_OverheadCameraNetworkable, "kelo.kzr.Networkable.OverheadCamera", &OverheadCameraNetworkable::create},
     };
     classes.insert(classes.end(), rows.begin(), rows.end());
