@@ -54,6 +54,11 @@ template <class B>
 void getTemplate(ConsoleCall& c, B& b) {
     c.ret(std::string(b.getTemplate(memberIndex<B>(c, 0))));
 }
+// Whatever the template's addTemplate answers, the command gives no result.
+template <class B>
+void addTemplate(ConsoleCall& c, B& b) {
+    b.addTemplate(c.arg<std::string>(0));
+}
 template <class B>
 void setPosition(ConsoleCall& c, B& b) {
     b.setPosition(c.arg<Vec3>(0), memberIndex<B>(c, 1));
@@ -137,7 +142,7 @@ struct BaseTemplateRows {
         Bundle::template method<&B::listTemplates>("listTemplates"),
         Bundle::template method<&B::clearTemplateList>("clearTemplateList"),
         Bundle::template custom<&baserows::getTemplate<B>, std::string, int>("getTemplate", 0),
-        Bundle::template method<&B::addTemplate>("addTemplate"),
+        Bundle::template custom<&baserows::addTemplate<B>, void, std::string>("addTemplate"),
         Bundle::template method<&B::removeTemplate>("removeTemplate"),
         Bundle::template method<&B::setActiveTemplate>("setActiveTemplate"),
         Bundle::template custom<&baserows::setPosition<B>, void, Vec3, int>("setPosition", 1),
