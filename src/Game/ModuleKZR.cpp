@@ -7,6 +7,7 @@
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
+#include "Game/Objects/Base/StandIn/SoundTemplateStandInClass.h"
 #include "Game/Main/KZREngine.h"
 #include "Game/Main/KZRRender.h"
 #include "Game/StandIn/SquadManagerStandIn.h"
@@ -167,6 +168,8 @@ void ModuleKZR::getClassList(std::vector<ClassRegInfo>& classes) {
     world::getSceneClassList(classes);
     // The squad manager's stand-in, until the game rules bring the squads.
     getSquadManagerClass(classes);
+    // The sound object template's stand-in, until the sound module brings the class.
+    world::getSoundTemplateStandInClass(classes);
 }
 
 void ModuleKZR::getSingletonList(std::vector<SingletonRegInfo>& singletons) {

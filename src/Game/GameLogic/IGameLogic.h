@@ -5,11 +5,15 @@
 #include <map>
 #include <string>
 
+#include "Math/Vector.h"
+
 namespace kelo::ruv {
 
 namespace world {
+class IObject;
 class IPlayer;
 class IRemoteControlledObject;
+struct CollisionFaceInfo;
 } // namespace world
 // The game logic's remote-controlled objects by object id.
 using RemoteControlledObjectMap = std::map<unsigned int, world::IRemoteControlledObject*>;
@@ -56,6 +60,13 @@ public:
     virtual int getCurrentLevel() const { return 0; }
     virtual int getRoundsPlayed() const { return 0; }
     virtual std::string getTeamName(int) const { return std::string(); }
+    // The rules of a contact between two objects (damage and the like), and of a contact of
+    // a projectile with another object (null for the terrain).
+    virtual void handleCollision(world::IObject*, world::IObject*, const Vec3&, const Vec3&, const Vec3&, int, int,
+                                 world::CollisionFaceInfo*, world::CollisionFaceInfo*) {}
+    virtual void handleCollisionForProjectile(world::IObject*, world::IObject*, const Vec3&, const Vec3&,
+                                              const Vec3&, int, int, world::CollisionFaceInfo*,
+                                              world::CollisionFaceInfo*) {}
 
 protected:
     ~IGameLogic() = default;

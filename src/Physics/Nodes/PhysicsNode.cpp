@@ -923,7 +923,7 @@ bool PhysicsNode::floatsUnderWater() {
     if (!t) return false;
     const unsigned int cid = t->getClassID();
     if (cid != CID_SimpleObjectTemplateClass && cid != CID_ParticleTemplateClass) return false;
-    return templateFloaterModOf && templateFloaterModOf(t) > 0.01f;
+    return t->getFloaterMod() > 0.01f;
 }
 
 void PhysicsNode::updateRotationalPhysics(float dt) {

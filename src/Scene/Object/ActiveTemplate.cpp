@@ -98,6 +98,10 @@ IEntryPointObject* currentEntryPoint(IPlayer* player) {
 }
 } // namespace
 
+IEntryPoint* entryPointOf(IObject* object) {
+    return object && object->queryInterface(IID_IEntryPointObject) ? dynamic_cast<IEntryPoint*>(object) : nullptr;
+}
+
 IEntryPointObject* findEntryPoint(IPlayer* player, const Vec3& position, float radius) {
     if (!objectManager) return nullptr;
     IEntryPointObject* current = currentEntryPoint(player);

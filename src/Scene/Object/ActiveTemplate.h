@@ -5,16 +5,14 @@
 #include <iosfwd>
 #include <string>
 
+#include "Core/Base.h"
+#include "Math/Matrix.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv::io {
 class IMemStream;
 class IStream;
 } // namespace kelo::ruv::io
-
-namespace kelo::ruv {
-class IBase;
-}
 
 namespace kelo::ruv::world {
 
@@ -32,12 +30,41 @@ constexpr unsigned int CID_EngineTemplate = 38006;
 // An entry point: an object (a seat's way in) that answers IID_IEntryPointObject.
 using IEntryPointObject = IObject;
 
-// The bundle template's list of child templates.
-class IBundleTemplate {
+class IPlayerControlObject;
+
+// What an entry point object offers beyond IObject (entryPointOf finds it).
+class IEntryPoint {
 public:
-    virtual ~IBundleTemplate() = default;
+    // Whether the player may enter now; seat is not changed.
+    virtual bool enter(IPlayer* player, int& seat) = 0;
+    virtual bool exit(IPlayer* player) = 0;
+    virtual IPlayer* getPlayer() = 0;
+    // The nearest player-control object above the entry point (none until its init).
+    virtual IPlayerControlObject* getLinkedPlayerControlObject() = 0;
+
+protected:
+    ~IEntryPoint() = default;
+};
+
+// The entry point operations of an object that answers IID_IEntryPointObject, or null.
+IEntryPoint* entryPointOf(IObject* object);
+
+// The bundle template's list of child templates (a template answers it through
+// queryImplementation and queryInterface with IID_IBundleTemplate).
+class IBundleTemplate : public IBase {
+public:
     virtual int getChildCount() const = 0;
     virtual std::string getChildName(int index) const = 0;
+    // Appends a child entry (a sound template's name is kept once) and returns its index.
+    virtual int addTemplate(const std::string& name) = 0;
+    virtual void removeTemplate(int index) = 0;
+    virtual int getNoTemplates() const = 0;
+    virtual void setTransformation(const Mat4& m, int index) = 0;
+    // The entry's name, or an empty name for an index out of range.
+    virtual std::string getTemplate(int index) const = 0;
+    // The entry's transformation, or the identity for an index out of range.
+    virtual const Mat4& getTransformation(int index) const = 0;
+    virtual void renameChildTemplate(const std::string& oldName, const std::string& newName) = 0;
 };
 
 // Console argument holders.

@@ -5,6 +5,8 @@
 
 namespace kelo::ruv::world {
 
+class IObject;
+
 class IArmorGLComp : public IBase {
 public:
     virtual float getHitPoints() = 0;
@@ -24,6 +26,18 @@ public:
     // The kind of the last damage taken (the network state sends its lowest bit).
     virtual int getLastDamageType() { return 0; }
     virtual void setLastDamageType(int) {}
+    // Whether a contact of the two materials with the other object (null: the terrain)
+    // counts for the armour.
+    virtual bool collision(int materialA, int materialB, IObject* other) {
+        (void)materialA;
+        (void)materialB;
+        (void)other;
+        return true;
+    }
+    // Records the height of the last collision.
+    virtual void setLastCollisionHeight(float height) { (void)height; }
+    // True while the armour broadcasts its destruction message.
+    virtual bool isSendingMessage() { return false; }
 };
 
 } // namespace kelo::ruv::world

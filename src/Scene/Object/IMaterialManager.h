@@ -13,6 +13,8 @@ constexpr unsigned int IID_IMaterialManager = 50350;
 class IMaterial {
 public:
     virtual bool getHasWaterPhysics() const = 0;
+    // Touching the material sends the toucher the start message and yields no contact.
+    virtual bool getIsBarbwire() const { return false; }
 
 protected:
     ~IMaterial() = default;

@@ -106,6 +106,8 @@ public:
     virtual const TemplateComponentMap* getComponentMap() const { return nullptr; }
     virtual void setMaterial(int) {}
     virtual int getMaterial() const { return 0; }
+    // How strongly objects of the template float (0 for kinds without the setting).
+    virtual float getFloaterMod() const { return 0.0f; }
     virtual void setSpecialMaterials(unsigned int materials) = 0;
     virtual unsigned int getSpecialMaterials() const = 0;
 

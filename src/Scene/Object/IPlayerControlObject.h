@@ -54,6 +54,9 @@ public:
     virtual void setIsSprinting(bool) {}
     // The object is enabled again as a root (ghosting starts over).
     virtual void onFirstGhost() {}
+    // The driver's decals: the object that carries them and one transformation per decal.
+    virtual void setDriverDecalObject(IObject*) {}
+    virtual void addDriverDecalTransformation(const Mat4&) {}
 };
 
 } // namespace kelo::ruv::world

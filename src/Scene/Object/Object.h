@@ -132,8 +132,12 @@ public:
     bool buildFullBoundingBox();
     bool buildMineBoundingBox();
 
-private:
+protected:
+    // The object components in map order, for kinds that hand them updates and messages.
+    const std::map<unsigned int, IObjectComponent*>& getObjectComponents() const { return m_objectComponents; }
+    void setUpdateFrequency(int frequency) { m_updateFrequency = frequency; }
 
+private:
     void disableChange(bool disabled);
     void deriveAbsolute();
     // setAbsolutePosition of an object with a parent: the relative translation follows.

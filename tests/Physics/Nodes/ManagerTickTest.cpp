@@ -327,8 +327,6 @@ TEST_F(ManagerTickTest, RigidBodiesStepAsTheirOwnUpdate) {
                           true);
 }
 
-float twinFloaterMod(IObjectTemplate*) { return 0.5f; }
-
 // Awake bodies that move and turn: everything the integration reads, and values that are
 // not finite on the way, which leave the tick to the general step.
 TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
@@ -443,11 +441,11 @@ TEST_F(ManagerTickTest, AwakeRigidBodiesStepAsTheirOwnUpdate) {
          },
          CID_TwinSimpleTemplate},
     };
-    templateFloaterModOf = twinFloaterMod;
+    TestTemplate::floaterMod = 0.5f;
     for (const TwinCase& c : cases) runTwins<PhysicsNode>(c, true);
     // Without a level-1 box: no drag and no turn, reported once each way.
     runTwins<PhysicsNode>(cases[0], false);
-    templateFloaterModOf = nullptr;
+    TestTemplate::floaterMod = 0.0f;
 }
 
 TEST_F(ManagerTickTest, DerivedNodesAndNodesWithoutObjectsAreSteppedToo) {

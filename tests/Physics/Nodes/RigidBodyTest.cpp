@@ -25,12 +25,11 @@ public:
     bool holds() const { return holdsHeavierObjectHit(); }
 };
 
-float probeFloaterMod(IObjectTemplate*) { return 0.5f; }
 
 class RigidBodyTest : public NodeWorld {
 protected:
     ~RigidBodyTest() override {
-        templateFloaterModOf = nullptr;
+        TestTemplate::floaterMod = 0.0f;
     }
     // A root body with a box mesh, registered, in a world without gravity unless asked.
     PhysicsNode* body(const std::string& name, const Vec3& at, const Vec3& half = Vec3(1, 1, 1),
@@ -314,7 +313,7 @@ TEST_F(RigidBodyTest, RotationStepTurnsTheBodyAboutItsMeanSpin) {
                  {CID_TestTemplate, 1.0f, 0.99f},
                  {38014, 1.0f, 0.9f}, // a floating simple object under water
                  {38014, 0.05f, 0.99f}};
-    templateFloaterModOf = probeFloaterMod;
+    TestTemplate::floaterMod = 0.5f;
     for (const auto& c : cases) {
         TestObject* o = nullptr;
         PhysicsNode* node = body("spinner", Vec3(3, 4, 5), Vec3(1, 1, 1), c.templateClass, &o);

@@ -69,6 +69,9 @@ public:
         return o;
     }
     const MaterialVector* getMaterialVector() const override { return materials.empty() ? nullptr : &materials; }
+    float getFloaterMod() const override { return floaterMod; }
+    // The floater modifier of every test template (the physics tests of floating bodies).
+    static inline float floaterMod = 0.0f;
     unsigned int classId = CID_TestTemplate;
     MaterialVector materials;
     float objectRadius = 1.0f;

@@ -1,5 +1,10 @@
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
 
+#include "Game/Objects/Base/BundleTemplate.h"
+#include "Game/Objects/Base/EntryPoint.h"
+#include "Game/Objects/Base/IkComponent.h"
+#include "Game/Objects/Base/RotationalBundleTemplate.h"
+#include "Game/Objects/Base/SimpleObjectTemplate.h"
 #include "Game/Objects/Base/TemplateCommandSupport.h"
 #include "Game/Objects/Fx/WindAffectorTemplate.h"
 #include "Game/Objects/Visual/LightSourceTemplate.h"
@@ -48,18 +53,19 @@ IBase* GameLogicObjTemplBaseModule::queryInterface(unsigned int iid) {
 
 void GameLogicObjTemplBaseModule::getClassList(std::vector<ClassRegInfo>& classes) {
     static const std::vector<ClassRegInfo> rows = {
-        {38001, "kelo.ruv.world.ObjectTemplate.Bundle", &notBuiltYet},
-        {40001, "kelo.ruv.world.ObjectTemplate.DynamicBundle", &notBuiltYet},
+        {38001, "kelo.ruv.world.ObjectTemplate.Bundle", &createInstanceOf<BundleTemplate>},
+        {40001, "kelo.ruv.world.ObjectTemplate.DynamicBundle", &createInstanceOf<DynamicBundleTemplate>},
         {38002, "kelo.ruv.world.ObjectTemplate.Camera", &notBuiltYet},
-        {38007, "kelo.ruv.world.ObjectTemplate.EntryPoint", &notBuiltYet},
-        {38013, "kelo.ruv.world.ObjectTemplate.RotationalBundle", &notBuiltYet},
-        {38014, "kelo.ruv.world.ObjectTemplate.SimpleObject", &notBuiltYet},
+        {38007, "kelo.ruv.world.ObjectTemplate.EntryPoint", &createInstanceOf<EntryPointTemplate>},
+        {38013, "kelo.ruv.world.ObjectTemplate.RotationalBundle",
+         &createInstanceOf<RotationalBundleTemplate>},
+        {38014, "kelo.ruv.world.ObjectTemplate.SimpleObject", &createInstanceOf<SimpleObjectTemplate>},
         {38027, "kelo.ruv.world.ObjectTemplate.FreeCamera", &notBuiltYet},
         {38028, "kelo.ruv.world.ObjectTemplate.OverheadCamera", &notBuiltYet},
         {CID_LightSourceTemplate, "kelo.ruv.world.ObjectTemplate.LightSource", &createInstanceOf<LightSourceTemplate>},
         {CID_WindAffectorTemplate, "kelo.ruv.world.TemplateComponent.WindAffector",
          &createInstanceOf<WindAffectorTemplate>},
-        {50380, "kelo.ruv.world.TemplateComponent.Ik", &notBuiltYet},
+        {50380, "kelo.ruv.world.TemplateComponent.Ik", &createInstanceOf<IkTemplateComponent>},
     };
     classes.insert(classes.end(), rows.begin(), rows.end());
 }

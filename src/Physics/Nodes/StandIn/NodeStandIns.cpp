@@ -3,6 +3,5 @@
 namespace kelo::ruv::world {
 
 int (*soldierPoseOf)(IObject*) = nullptr;
-float (*templateFloaterModOf)(IObjectTemplate*) = nullptr;
 
 } // namespace kelo::ruv::world

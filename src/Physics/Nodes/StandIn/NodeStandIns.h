@@ -4,14 +4,8 @@
 namespace kelo::ruv::world {
 
 class IObject;
-class IObjectTemplate;
-class IResponsePhysics;
 
 // The soldier's pose (0 standing, 1 crouching, 2 lying, 3 swimming); null: standing.
 extern int (*soldierPoseOf)(IObject* soldier);
-
-// The floater modifier of a simple-object or particle template; null: 0.
-extern float (*templateFloaterModOf)(IObjectTemplate* objectTemplate);
-
 
 } // namespace kelo::ruv::world
