@@ -25,7 +25,6 @@ public:
     bool holds() const { return holdsHeavierObjectHit(); }
 };
 
-
 class RigidBodyTest : public NodeWorld {
 protected:
     ~RigidBodyTest() override {

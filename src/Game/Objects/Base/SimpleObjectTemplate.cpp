@@ -22,6 +22,7 @@
 #include "Physics/Nodes/StaticPhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
 #include "Physics/PhysicsIds.h"
+#include "Game/Objects/Base/PhysicsComponentFactory.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/WorldServices.h"
@@ -201,16 +202,12 @@ void SimpleObjectTemplate::setResponsePhysicsComponent(IObject* object) {
     case PhysicsKind::Soldier:
         response = static_cast<IResponsePhysics*>(createRegistered(CID_SoldierResponsePhysics, IID_IResponsePhysics));
         break;
-    case PhysicsKind::Point:
-        response = static_cast<IResponsePhysics*>(createRegistered(CID_PointResponsePhysics, IID_IResponsePhysics));
-        break;
+    case PhysicsKind::Point: response = newPointResponse(); break;
     case PhysicsKind::RotationalPoint:
         response = static_cast<IResponsePhysics*>(
             createRegistered(CID_RotationalPointResponsePhysics, IID_IResponsePhysics));
         break;
-    case PhysicsKind::Mesh:
-        response = static_cast<IResponsePhysics*>(createRegistered(CID_ResponsePhysics, IID_IResponsePhysics));
-        break;
+    case PhysicsKind::Mesh: response = newMeshResponse(); break;
     }
     if (!response) return;
     object->setComponent(IID_IResponsePhysics, response);

@@ -1,0 +1,12 @@
+#pragma once
+// The collision responses that templates give their objects, made in a file of their own:
+// the response header's grip flags must not meet the template commands' ones.
+namespace kelo::ruv::world {
+
+class IResponsePhysics;
+
+// A new response (one reference) of the point kind and of the mesh (rigid body) kind.
+IResponsePhysics* newPointResponse();
+IResponsePhysics* newMeshResponse();
+
+} // namespace kelo::ruv::world
