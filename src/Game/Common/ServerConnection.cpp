@@ -7,6 +7,12 @@
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
 #include "Game/GameEvents/AwardEvents.h"
+#include "Game/GameEvents/CommanderEvents.h"
+#include "Game/GameEvents/ObjectEvents.h"
+#include "Game/GameEvents/ProjectileEvents.h"
+#include "Game/GameEvents/VoiceVoteEvents.h"
+#include "Game/GameLogic/IGameRuleTools.h"
+#include "Game/GameLogic/ISpawnManager.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameEvents/RoundPlayerEvents.h"
 #include "Game/GameLogic/ICommanderTools.h"
@@ -16,10 +22,15 @@
 #include "Scene/Object/IPlayerManager.h"
 #include "IO/Network/INetworkableObject.h"
 #include "Game/Common/NetworkManager.h"
+#include "IO/Network/NetworkableInfo.h"
 #include "Math/Matrix.h"
 #include "Math/Vector.h"
 #include "Physics/IPhysicsNode.h"
+#include "Scene/Object/IKit.h"
 #include "Scene/Object/IObject.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/IPlayerControlObject.h"
+#include "Scene/Object/ISoldier.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ObjectUtilities.h"
@@ -62,6 +73,54 @@ world::IObject* commanderCamera(world::IPlayer* player) {
     if (!player || !player->getOverheadCameraTopDownView() || !game) return nullptr;
     ISquadManager* squads = game->getSquadManager();
     return squads ? squads->getCommanderCam(player->getTeam()) : nullptr;
+}
+
+constexpr unsigned int KitTemplateClassId = 38038;
+constexpr unsigned int SoldierTemplateClassId = 38035;
+constexpr unsigned int FreeCameraTemplateClassId = 38027;
+constexpr unsigned int LadderContainerTemplateClassId = 40006;
+
+unsigned int templateClassOf(world::IObject* o) {
+    return o && o->getTemplate() ? o->getTemplate()->getClassID() : 0;
+}
+
+std::uint16_t netIdOf(world::IObject* o) {
+    io::INetworkable* n = o ? o->getNetworkable() : nullptr;
+    return n ? n->netId : 0;
+}
+
+bool isCameraOrLadder(world::IObject* o) {
+    const unsigned int c = templateClassOf(o);
+    return c == FreeCameraTemplateClassId || c == LadderContainerTemplateClassId;
+}
+
+// The kit a soldier holds, or null.
+world::IObject* kitOf(world::IObject* soldier) {
+    if (templateClassOf(soldier) != SoldierTemplateClassId) return nullptr;
+    auto* s = static_cast<world::ISoldier*>(soldier->queryInterface(world::IID_ISoldier));
+    world::IObject* kit = s ? s->getKit() : nullptr;
+    return kit && !kit->hasFlags(world::OFCached) ? kit : nullptr;
+}
+
+// The event that creates an existing object on a joining client: a kit, or any other
+// object with the team of its nearest controlled ancestor and its rotation.
+GameEvent* createEventFor(world::IObject* o, std::uint16_t id) {
+    const unsigned int templateId = o->getTemplate()->getId();
+    if (templateClassOf(o) == KitTemplateClassId) {
+        auto* kit = dynamic_cast<world::IKit*>(o);
+        return new CreateKitEvent(templateId, id, kit ? kit->getCreationIndex() : 0, kit ? kit->getKitValue() : -1,
+                                  o->getAbsolutePosition());
+    }
+    int team = 0;
+    for (world::IObject* a = o; a; a = a->getParent()) {
+        if (auto* pco = static_cast<world::IPlayerControlObject*>(a->queryInterface(world::IID_IPlayerControlObject))) {
+            team = pco->getDefaultTeam();
+            break;
+        }
+    }
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    getRotationZXY(o->getParent() ? o->getRelativeTransformation() : o->getAbsoluteTransformation(), a, b, c);
+    return new CreateObjectEvent(templateId, id, team, o->getAbsolutePosition(), Vec3(-c, -b, -a));
 }
 
 } // namespace
@@ -261,10 +320,54 @@ void ServerConnection::clientSendPlayerDatabase() {
 }
 
 void ServerConnection::clientSendDatabase() {
-    // Objects, occupied vehicles, sticky projectiles, spawn groups and the round state go
-    // ahead of the static ghosts with the event families that carry them.
+    GameEventManager* events = getGameEventManager();
+    // 1. The dynamically numbered objects that exist now.
+    if (io::networkManager) {
+        for (const auto& [id, d] : io::networkManager->getDescriptorMap()) {
+            if (!d || !d->root || id < io::NetworkManager::FirstAutomaticId) continue;
+            io::INetworkable* n = d->getMainNetworkable();
+            world::IObject* o = worldObjectOf(d);
+            if (!n || !o || o->hasFlags(world::OFCached) || !o->getTemplate()) continue;
+            const io::INetworkableInfo* info = n->getNetworkableInfo();
+            if (info && info->getForceNetworkableId()) continue;
+            if (GameEvent* e = createEventFor(o, id)) events->addEvent(e);
+        }
+    }
+    // 2. Every player's soldier and kit, the vehicle he sits in, his voice and command.
+    if (playerManager) {
+        for (world::IPlayer* p : playerManager->getPlayers()) {
+            if (!p) continue;
+            world::IObject* soldier = p->getDefaultVehicle();
+            if (soldier && soldier->hasFlags(world::OFCached)) soldier = nullptr;
+            if (soldier) {
+                events->addEvent(new EnterVehicleEvent(p->getId(), netIdOf(soldier), true));
+                if (world::IObject* kit = kitOf(soldier))
+                    events->addEvent(new HandlePickupEvent(p->getId(), netIdOf(kit), netIdOf(soldier)));
+            }
+            world::IObject* vehicle = p->getVehicle();
+            if (vehicle && vehicle != soldier && !vehicle->hasFlags(world::OFCached) && !isCameraOrLadder(vehicle))
+                events->addEvent(new EnterVehicleEvent(p->getId(), netIdOf(vehicle), false));
+            events->addEvent(new VoipOnOffEvent(p->getId(), p->getVoipEnabled()));
+            if (p->getIsCommander())
+                events->addEvent(new CommanderEvent(CommanderEvent::CESetCommander, p->getTeam(), p->getId()));
+        }
+    }
+    // 3. Projectiles stuck to objects or to the world.
+    if (world::stickyProjectileManager) {
+        std::vector<world::StickyProjectile> stuck;
+        world::stickyProjectileManager->getAllStickyProjectiles(stuck);
+        for (const auto& sp : stuck)
+            if (sp.projectile)
+                events->addEvent(new StickyProjectileEvent(sp.projectile, sp.playerId, sp.stickOnParent,
+                                                           sp.stickTransformation));
+    }
+    // 4. The spawn groups.
+    if (spawnManager) spawnManager->createAllSpawnGroupsOnClient(getConnectionId());
+    // 5. The round's state, after the world.
+    events->addEvent(new BeginRoundEvent(gameLogic ? gameLogic->getBeginRoundState() : 0,
+                                         gameLogic ? gameLogic->getNextStateChangeAtTick() : 0, true));
     addStaticGhosts();
-    getGameEventManager()->addEvent(new PostRemoteEvent(EC_Network, NEWorldStateReceived, false, nullptr, 0, 0.0f));
+    events->addEvent(new PostRemoteEvent(EC_Network, NEWorldStateReceived, false, nullptr, 0, 0.0f));
 }
 
 } // namespace kelo::ruv

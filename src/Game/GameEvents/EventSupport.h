@@ -75,7 +75,7 @@ inline bool isSide(int team) { return team == 1 || team == 2; }
 constexpr int MaxSquadId = 9;
 inline bool isSquadId(int squad) { return squad >= 0 && squad <= MaxSquadId; }
 
-inline bool isFinite(float v) { return std::isfinite(v); }
-inline bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool allFinite(float v) { return std::isfinite(v); }
+inline bool allFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace kelo::ruv::eventsupport

@@ -2,11 +2,16 @@
 
 #include "Game/Common/GameEvent.h"
 #include "Game/GameEvents/AwardEvents.h"
+#include "Game/GameEvents/CommanderEvents.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/DataBlockEvent.h"
+#include "Game/GameEvents/ObjectEvents.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameEvents/ProjectileEvents.h"
 #include "Game/GameEvents/PythonCommandEvent.h"
 #include "Game/GameEvents/RoundPlayerEvents.h"
+#include "Game/GameEvents/SpawnGroupEvents.h"
+#include "Game/GameEvents/SquadEvents.h"
 #include "Game/GameEvents/StringBlockEvent.h"
 #include "Game/GameEvents/VoiceVoteEvents.h"
 
@@ -48,6 +53,34 @@ void registerGameEvents() {
     add<VoipPlayerMuteEvent>(GEVoipPlayerMuteEvent, "VoipPlayerMuteEvent");
     add<VoteEvent>(GEVote, "VoteEvent");
     add<VoipSessionEvent>(GEVoipSession, "VoipSessionEvent");
+    add<CreateObjectEvent>(GECreateObject, "CreateObjectEvent");
+    add<DestroyObjectEvent>(GEDestroyObject, "DestroyObjectEvent");
+    add<EnterVehicleEvent>(GEEnterVehicle, "EnterVehicleEvent");
+    add<ExitVehicleEvent>(GEExitVehicle, "ExitVehicleEvent");
+    add<HandleDropEvent>(GEHandleDrop, "HandleDropEvent");
+    add<HandlePickupEvent>(GEHandlePickup, "HandlePickupEvent");
+    add<CreateKitEvent>(GECreateKit, "CreateKitEvent");
+    add<AmbientEffectAreaEvent>(GEAmbientEffectArea, "AmbientEffectAreaEvent");
+    add<StickyProjectileEvent>(GEStickyProjectile, "StickyProjectileEvent");
+    add<MissileInitEvent>(GEMissileInit, "MissileInitEvent");
+    add<TargetDirectionEvent>(GETargetDirection, "TargetDirectionEvent");
+    add<CreateSpawnGroupEvent>(GECreateSpawnGroupEvent, "CreateSpawnGroupEvent");
+    add<RemoveSpawnGroupEvent>(GERemoveSpawnGroupEvent, "RemoveSpawnGroupEvent");
+    add<CommanderEvent>(GECommander, "CommanderEvent");
+    add<RadioMessageEvent>(GERadioMessage, "RadioMessageEvent");
+    add<SpottedEvent>(GESpotted, "SpottedEvent");
+    add<ArtilleryEvent>(GEArtillery, "ArtilleryEvent");
+    add<CommanderCamEvent>(GECommanderCam, "CommanderCamEvent");
+    add<SupplyDropEvent>(GESupplyDrop, "SupplyDropEvent");
+    add<UAVEvent>(GEUAV, "UAVEvent");
+    add<JoinSquadEvent>(GEJoinSquad, "JoinSquadEvent");
+    add<LeaveSquadEvent>(GELeaveSquad, "LeaveSquadEvent");
+    add<ChangeSquadNameEvent>(GEChangeSquadName, "ChangeSquadNameEvent");
+    add<SetPrivateSquadEvent>(GESetPrivateSquad, "SetPrivateSquadEvent");
+    add<IssueSquadOrderEvent>(GEIssueSquadOrder, "IssueSquadOrderEvent");
+    add<InviteEvent>(GEInvite, "InviteEvent");
+    add<SetAcceptOrderEvent>(GESetAcceptOrder, "SetAcceptOrderEvent");
+    add<SetSquadLeaderEvent>(GESetSquadLeader, "SetSquadLeaderEvent");
 }
 
 } // namespace kelo::ruv

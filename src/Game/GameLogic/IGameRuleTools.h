@@ -61,7 +61,29 @@ protected:
     ~IStickyProjectileManager() = default;
 };
 
+// An area that plays effects where players trigger it; the areas number themselves in the
+// order they are created.
+class IAmbientEffectArea {
+public:
+    virtual int getId() const = 0;
+    // Whether its template lets effects be tied to an object (the default).
+    virtual bool getAllowsObjectTie() const { return true; }
+    virtual void playEffect(const Vec3& position, int effectIndex, IObject* object) = 0;
+
+protected:
+    ~IAmbientEffectArea() = default;
+};
+
+class IAmbientEffectAreaManager {
+public:
+    virtual IAmbientEffectArea* getAreaFromId(int id) = 0;
+
+protected:
+    ~IAmbientEffectAreaManager() = default;
+};
+
 inline IArtilleryManager* artilleryManager = nullptr;
+inline IAmbientEffectAreaManager* ambientEffectAreaManager = nullptr;
 inline ISupplyDropManager* supplyDropManager = nullptr;
 inline IStickyProjectileManager* stickyProjectileManager = nullptr;
 

@@ -19,6 +19,9 @@ public:
     virtual IPlayer* getOccupingPlayer() { return nullptr; }
     // The object's player-controlled-object id, -1 until set.
     virtual int getPcoId() const { return -1; }
+    // The team the controlled object belongs to while no player uses it.
+    virtual int getDefaultTeam() const { return 0; }
+    virtual void setDefaultTeam(int) {}
     virtual bool isOccupied() { return false; }
     // The object's own cameras (none by default).
     virtual const std::vector<IObject*>& getOwnCameras() {

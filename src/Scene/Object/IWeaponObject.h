@@ -2,6 +2,7 @@
 // A weapon as other objects and the network state reach it (interface id 38080): its item
 // index, zoom level and weapon state.
 #include "Core/Base.h"
+#include "Math/Vector.h"
 
 namespace kelo::ruv::world {
 
@@ -17,6 +18,8 @@ public:
     // Weapon state (0 or 1 on the wire).
     virtual unsigned int getWeaponState() { return 0; }
     virtual void setWeaponState(unsigned int) {}
+    // The aim of a guided weapon: its target component updates the aimed-at target.
+    virtual void setTargetDirection(const Vec3& /*position*/, const Vec3& /*direction*/) {}
 };
 
 } // namespace kelo::ruv::world

@@ -140,7 +140,10 @@ TEST_F(GameServerReplicationTest, TheWorldDatabaseEndsWithTheCompletionRequestAn
     EXPECT_EQ(c->getConnectionState(), 3);
     EXPECT_TRUE(c->getGhosting());
     ASSERT_NE(ghost(1, fixed), nullptr);
-    EXPECT_EQ(c->getGameEventManager()->getSendQueueSize(), before + 1);
+    // Without players, objects or spawn groups: the round's state, then the completion request.
+    ASSERT_EQ(c->getGameEventManager()->getSendQueueSize(), before + 2);
+    EXPECT_EQ(c->getGameEventManager()->peekSendQueue(before)->getType(), GEBeginRound);
+    EXPECT_EQ(c->getGameEventManager()->peekSendQueue(before + 1)->getType(), GEPostRemote);
 
     // A scoped ghost goes with a reset of the connections, the static one stays pending.
     c->setConnectionState(4);
