@@ -9,7 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "Game/Common/GhostManager.h"
+#include "Game/Common/GameEventManager.h"
 #include "Game/Common/ServerConnection.h"
+#include "Game/GameEvents/AwardEvents.h"
+#include "Game/GameEvents/CommanderEvents.h"
+#include "Game/GameEvents/GameEventRegistration.h"
+#include "Game/GameEvents/ObjectEvents.h"
+#include "Game/GameEvents/ProjectileEvents.h"
+#include "Game/GameEvents/RoundPlayerEvents.h"
+#include "Game/GameEvents/SpawnGroupEvents.h"
+#include "Game/GameEvents/VoiceVoteEvents.h"
+#include "Game/GameLogic/IGameRuleTools.h"
+#include "Game/GameLogic/ISpawnManager.h"
 #include "Game/GameLogic/ICommanderTools.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
@@ -284,6 +295,130 @@ TEST_F(CommanderScopeTest, TheOverheadCameraReplacesTheViewAndTheCompressionCent
     EXPECT_GT(scoped(belowCamera), 0.0f);
     EXPECT_TRUE(connection.updatePlayerControlObject(2));
     EXPECT_EQ(connection.getGhostManager()->getCompressionVector().z, 3000.0f);
+}
+
+// The world database of a joining client, with fakes of the game rules' managers.
+class DatabaseSpawnManager : public ISpawnManager {
+public:
+    void createAllSpawnGroupsOnClient(int connection) override {
+        if (target) target->getGameEventManager()->addEvent(new CreateSpawnGroupEvent(3, 514, 1, true, false, true, 127, 127));
+        connections.push_back(connection);
+    }
+    void createClientSpawnGroup(int, unsigned short, int, bool, bool, bool, unsigned char, unsigned char) override {}
+    void removeClientSpawnGroup(int) override {}
+    ServerConnection* target = nullptr;
+    std::vector<int> connections;
+};
+
+class DatabaseStickies : public world::IStickyProjectileManager {
+public:
+    void getAllStickyProjectiles(std::vector<world::StickyProjectile>& out) override { out = stuck; }
+    std::vector<world::StickyProjectile> stuck;
+};
+
+class ClientDatabaseTest : public CommanderScopeTest {
+protected:
+    ClientDatabaseTest() {
+        connection.setConnectionId(3);
+        spawns.target = &connection;
+        spawnManager = &spawns;
+        world::stickyProjectileManager = &stickies;
+    }
+    ~ClientDatabaseTest() override {
+        spawnManager = nullptr;
+        world::stickyProjectileManager = nullptr;
+    }
+    std::vector<unsigned int> queued() {
+        std::vector<unsigned int> out;
+        for (std::size_t i = 0; GameEvent* e = connection.getGameEventManager()->peekSendQueue(i); ++i)
+            out.push_back(e->getType());
+        return out;
+    }
+    template <class T>
+    T* queuedAt(std::size_t i) {
+        return static_cast<T*>(connection.getGameEventManager()->peekSendQueue(i));
+    }
+    DatabaseSpawnManager spawns;
+    DatabaseStickies stickies;
+};
+
+TEST_F(ClientDatabaseTest, AJoiningClientGetsPlayersThenTheWorldInOrderAndTheCompletionLast) {
+    // Another player (5) in a jeep, his soldier beside it; he commands team 1.
+    IObject* jeep = other(5, 1, Vec3(10, 0, 0));
+    kzrtest::FakePlayer* five = m_others.back().get();
+    five->commander = true;
+    five->voipEnabled = true;
+    IObject* soldier = object("soldier", Vec3(11, 0, 0));
+    five->defaultVehicle = soldier;
+    IObject* crate = object("crate", Vec3(1, 2, 3));
+    IObject* dart = object("dart", Vec3(4, 4, 4));
+    world::StickyProjectile stuck;
+    stuck.projectile = dart;
+    stuck.playerId = 5;
+    stickies.stuck.push_back(stuck);
+    player.unlocks[0][2] = 5;
+
+    connection.clientSendPlayerDatabase();
+    const std::vector<unsigned int> players = queued();
+    EXPECT_EQ(players, (std::vector<unsigned int>{GECreatePlayer, GEUnlock})) << "every other player, then its unlocks";
+    EXPECT_EQ(queuedAt<CreatePlayerEvent>(0)->m_playerId, 5);
+    EXPECT_EQ(queuedAt<UnlockEvent>(1)->m_levels[0][2], 5);
+
+    connection.clientSendDatabase();
+    const std::vector<unsigned int> all = queued();
+    // Objects by net id: the camera, the jeep, the soldier, the crate, the dart.
+    const std::vector<unsigned int> want = {
+        GECreatePlayer, GEUnlock, GECreateObject, GECreateObject, GECreateObject, GECreateObject, GECreateObject,
+        // Player 3 (no soldier, no vehicle): his voice; player 5: soldier, jeep, voice, command.
+        GEVoipOnOff, GEEnterVehicle, GEEnterVehicle, GEVoipOnOff, GECommander,
+        GEStickyProjectile, GECreateSpawnGroupEvent, GEBeginRound, GEPostRemote};
+    ASSERT_EQ(all, want);
+    EXPECT_EQ(queuedAt<CreateObjectEvent>(5)->m_networkId, crate->getNetworkable()->netId);
+    EXPECT_EQ(queuedAt<CreateObjectEvent>(5)->m_position.z, 3.0f);
+    auto* seat = queuedAt<EnterVehicleEvent>(8);
+    EXPECT_EQ(seat->m_vehicle, soldier->getNetworkable()->netId);
+    EXPECT_TRUE(seat->m_ownSoldier);
+    EXPECT_EQ(queuedAt<EnterVehicleEvent>(9)->m_vehicle, jeep->getNetworkable()->netId);
+    EXPECT_FALSE(queuedAt<EnterVehicleEvent>(9)->m_ownSoldier);
+    EXPECT_TRUE(queuedAt<VoipOnOffEvent>(10)->m_enabled);
+    EXPECT_EQ(queuedAt<CommanderEvent>(11)->m_player, 5);
+    EXPECT_EQ(queuedAt<CommanderEvent>(11)->m_kind, CommanderEvent::CESetCommander);
+    EXPECT_EQ(queuedAt<StickyProjectileEvent>(12)->m_root, 0) << "stuck to the world";
+    EXPECT_EQ(queuedAt<StickyProjectileEvent>(12)->m_player, 5);
+    EXPECT_EQ(spawns.connections, std::vector<int>{3});
+}
+
+TEST_F(ClientDatabaseTest, AStuckProjectileNamesItsTargetByPath) {
+    // root (networked) -> a (networked) -> b (no networkable); c (networked) under root after a.
+    IObject* root = object("root", Vec3());
+    auto* a = create(makeTemplate("a"));
+    auto* b = create(makeTemplate("b"));
+    auto* c = create(makeTemplate("c"));
+    m_nets.push_back(std::make_unique<PlainNetworkable>());
+    a->networkable = m_nets.back().get();
+    m_nets.push_back(std::make_unique<PlainNetworkable>());
+    c->networkable = m_nets.back().get();
+    root->addChild(c);
+    root->addChild(a);
+    a->addChild(b);
+    // a and c have networkables without ids: the first real one above them is the root.
+    EXPECT_EQ(findFirstRealNetworkable(b), root);
+    std::uint16_t id = 0;
+    int index = -1;
+    getNetIdCount(root, id, index);
+    EXPECT_EQ(id, root->getNetworkable()->netId);
+    EXPECT_EQ(index, 0) << "the root itself";
+    for (IObject* target : {a, c}) {
+        getNetIdCount(target, id, index);
+        EXPECT_EQ(getObjectFromNetIdCount(id, index), target) << "both walks count alike";
+    }
+    EXPECT_EQ(getObjectFromNetIdCount(id, 9), nullptr);
+    EXPECT_EQ(getObjectFromNetIdCount(4000, 0), nullptr);
+
+    StickyProjectileEvent stuck(object("dart", Vec3()), 2, b, Mat4());
+    EXPECT_EQ(stuck.m_root, root->getNetworkable()->netId);
+    EXPECT_EQ(getObjectFromNetIdCount(stuck.m_root, stuck.m_networkableIndex), a) << "b's closest networkable";
+    EXPECT_EQ(stuck.m_partIndex, 0);
 }
 
 } // namespace
