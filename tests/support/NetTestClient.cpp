@@ -53,13 +53,13 @@ std::uint64_t NetTestClient::nowMs() {
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-NetTestClient::NetTestClient(unsigned short serverPort, const char* serverIp) {
+NetTestClient::NetTestClient(unsigned short serverPort, const char* serverIp, const char* localIp) {
     m_serverPort = serverPort;
     m_serverIp = inet_addr(serverIp);
     m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_addr.s_addr = localIp ? inet_addr(localIp) : htonl(INADDR_LOOPBACK);
     ::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     socklen_t len = sizeof sa;
     ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len);

@@ -78,7 +78,9 @@ public:
         std::uint64_t receivedAtMs = 0;
     };
 
-    explicit NetTestClient(unsigned short serverPort, const char* serverIp = "127.0.0.1");
+    // localIp: the loopback address to send from (any of 127.0.0.0/8), 127.0.0.1 by default.
+    explicit NetTestClient(unsigned short serverPort, const char* serverIp = "127.0.0.1",
+                           const char* localIp = nullptr);
     ~NetTestClient();
     NetTestClient(const NetTestClient&) = delete;
     NetTestClient& operator=(const NetTestClient&) = delete;

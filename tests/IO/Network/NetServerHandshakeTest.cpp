@@ -2,6 +2,9 @@
 #include "NetServerFixture.h"
 
 #include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace nettest;
 using kzrtest::NetTestClient;
@@ -369,4 +372,31 @@ TEST_F(NetServerShortTimeOut, SilenceAcrossTheClockWrapTimesOut) {
     server->advanceClock(kTimeOut + 1000);
     EXPECT_EQ(nextRecord().result, io::PRTimeOut);
     EXPECT_LT(server->getTime(), 0x80000000u) << "the clock wrapped";
+}
+
+TEST_F(NetServerTest, UnacknowledgedAcceptsAreLimitedPerAddressAndToHalfTheFreeSlots) {
+    ASSERT_TRUE(server->setMaxNumberOfConnections(8));
+    std::vector<std::unique_ptr<NetTestClient>> peers;
+    // 0 accepted, else the refusal's reason (-1: no answer).
+    auto request = [&](const char* ip) {
+        peers.push_back(std::make_unique<NetTestClient>(port, "127.0.0.1", ip));
+        NetTestClient::Reply r;
+        if (!peers.back()->request("", kVersion, r)) return -1;
+        return r.type == NetTestClient::ConnectAccept ? 0 : static_cast<int>(r.reason);
+    };
+    // One address: two wait for their acknowledgement; a third is refused as a full server.
+    EXPECT_EQ(request("127.0.0.2"), 0);
+    EXPECT_EQ(request("127.0.0.2"), 0);
+    EXPECT_EQ(request("127.0.0.2"), 2);
+    // Together at most half of the free slots (8 free: 4).
+    EXPECT_EQ(request("127.0.0.3"), 0);
+    EXPECT_EQ(request("127.0.0.4"), 0);
+    EXPECT_EQ(request("127.0.0.5"), 2);
+    // Once the share is taken, a newcomer is refused until the oldest waiting connection
+    // has waited a second; then it takes that one's place, and a real player gets in.
+    NetTestClient early(port);
+    EXPECT_EQ(early.connect("", kVersion), -2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    NetTestClient good(port);
+    EXPECT_GE(connectClient(good), 0);
 }

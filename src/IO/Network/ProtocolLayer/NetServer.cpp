@@ -1,5 +1,7 @@
 #include "IO/Network/ProtocolLayer/NetServer.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
@@ -820,6 +822,32 @@ void NetServer::handleConnectRequestLocked(BitStream& in, const ISocket::Address
     // A new peer. Reserved and reconnect slots are counted only once it is accepted.
     const int N = static_cast<int>(m_tableCount);
     const int M = static_cast<int>(m_maxConnections);
+    // Peers that never acknowledge their accept must not lock real players out: an address
+    // holds at most kMaxUnacknowledgedPerAddress of them, and together they hold at most
+    // half of the slots that acknowledged connections leave free (at least one).
+    // When that share is taken, the oldest connection that has waited kHalfOpenEvictMs
+    // (far longer than any real client's round trip) gives its place to the newcomer, so
+    // that a flood from many addresses cannot hold the share for ever.
+    int unacknowledged = 0, fromAddress = 0, oldest = -1;
+    for (unsigned int i = 0; i < kMaxConnections; ++i) {
+        const SWConnection* t = m_table[i];
+        if (!t || m_isClosing[i] || t->getState() != SWConnection::SAccepted) continue;
+        ++unacknowledged;
+        if (t->getPeerAddress().ip == from.ip) ++fromAddress;
+        if (oldest < 0 || msSince(now, m_acceptedAt[i]) > msSince(now, m_acceptedAt[oldest])) oldest = static_cast<int>(i);
+    }
+    if (fromAddress >= kMaxUnacknowledgedPerAddress) {
+        sendDenyLocked(from, PRServerIsFull);
+        return;
+    }
+    const int freeForNewcomers = M - (N - unacknowledged);
+    if (unacknowledged >= std::max(1, freeForNewcomers / 2)) {
+        if (oldest < 0 || msSince(now, m_acceptedAt[oldest]) < kHalfOpenEvictMs ||
+            closeConnectionLocked(oldest, PRConnectFailed, std::string()) != PROk) {
+            sendDenyLocked(from, PRServerIsFull);
+            return;
+        }
+    }
     const bool usesReserved = m_reservedSlots > 0 && R;
     const int freeReserved = usesReserved ? m_freeReservedSlots - 1 : m_freeReservedSlots;
     if (m_reservedSlots > 0 && !usesReserved && m_reconnectSlots + N + m_freeReservedSlots >= M) {
@@ -852,6 +880,7 @@ void NetServer::handleConnectRequestLocked(BitStream& in, const ISocket::Address
     c->setLastHeard(now);
     c->setReserved(usesReserved);
     m_table[id] = c;
+    m_acceptedAt[id] = now;
     m_isClosing[id] = false;
     ++m_tableCount;
     if (usesReserved) --m_freeReservedSlots;

@@ -31,6 +31,10 @@ class NetServer : public INetServer {
 
 public:
     static constexpr unsigned int kMaxConnections = 64;
+    // Connections of one address that may wait for the acknowledgement of their accept.
+    static constexpr int kMaxUnacknowledgedPerAddress = 2;
+    // Milliseconds after which an unacknowledged connection may give its place to a newcomer.
+    static constexpr std::uint32_t kHalfOpenEvictMs = 1000;
     static constexpr std::uint32_t kProtocolNumber = 61445;
     static constexpr unsigned int kMaxPasswordLength = 32;
     static constexpr unsigned int kMaxReconnectPasswordLength = 4;
@@ -181,6 +185,8 @@ private:
     int m_closing[256] = {};
     unsigned int m_closingCount = 0;
     bool m_isClosing[kMaxConnections] = {};
+    // Server clock of each connection's first accept.
+    std::uint32_t m_acceptedAt[kMaxConnections] = {};
     unsigned int m_maxConnections = 64;
 
     unsigned int m_port = 16567;
