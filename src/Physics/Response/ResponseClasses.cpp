@@ -2,6 +2,7 @@
 #include "Physics/Response/PointResponse.h"
 #include "Physics/Response/Response.h"
 #include "Physics/Response/ResponseManager.h"
+#include "Physics/Response/SoldierResponse.h"
 
 namespace kelo::ruv::world {
 
@@ -11,6 +12,8 @@ void appendResponseClasses(std::vector<ClassRegInfo>& classes) {
     classes.push_back({CID_PointResponsePhysics, "kelo.ruv.world.PointResponsePhysics",
                        &createInstanceOf<PointResponsePhysics>});
     classes.push_back({CID_ResponsePhysics, "kelo.ruv.world.ResponsePhysics", &createInstanceOf<ResponsePhysics>});
+    classes.push_back({CID_SoldierResponsePhysics, "kelo.ruv.world.SoldierResponsePhysics",
+                       &createInstanceOf<SoldierResponsePhysics>});
 }
 
 } // namespace kelo::ruv::world

@@ -2,6 +2,7 @@
 // The armour component of an object as others read and change it: hit points and the
 // wreck status. The object keeps it under IID_IArmorGLComp.
 #include "Core/Base.h"
+#include "Math/Vector.h"
 
 namespace kelo::ruv::world {
 
@@ -38,6 +39,9 @@ public:
     virtual void setLastCollisionHeight(float height) { (void)height; }
     // True while the armour broadcasts its destruction message.
     virtual bool isSendingMessage() { return false; }
+    // Where and from where the last projectile struck (a bone of the collision skeleton).
+    virtual void setLastHitBoneIndex(int, bool) {}
+    virtual void setLastHitDirection(const Vec3&, bool) {}
 };
 
 } // namespace kelo::ruv::world

@@ -4,6 +4,8 @@
 // the path of an absent game logic or AI.
 #include <string>
 
+#include "Math/Vector.h"
+
 namespace kelo::ruv::world {
 
 class IObject;
@@ -16,6 +18,13 @@ public:
     virtual bool isServer() const = 0;
     // The current level has finished loading.
     virtual bool isLevelLoaded() const = 0;
+    // Damage through the target's armour (the game logic's giveDamage); without game rules
+    // nothing happens. The collision response's crush passes 1000 and damage type 78.
+    virtual void giveDamage(IObject* target, float damage, IPlayer* attacker, IObject* damagingObject,
+                            const Vec3& position, const Vec3& direction, int damageType) {
+        (void)target, (void)damage, (void)attacker, (void)damagingObject, (void)position, (void)direction,
+            (void)damageType;
+    }
 };
 
 extern IGameLogicState* gameLogicState;

@@ -16,6 +16,7 @@
 #include "Physics/Response/PointResponse.h"
 #include "Physics/Response/ResponseManager.h"
 #include "Scene/Object/IProjectileObject.h"
+#include "Scene/Object/ISoldier.h"
 
 namespace scenetest {
 
@@ -64,6 +65,33 @@ public:
     }
 };
 
+constexpr unsigned int CID_SoldierTestTemplate = 990102;
+
+// A soldier body whose pose the test sets.
+class SoldierObject : public RecordingObject, public ISoldier {
+public:
+    using RecordingObject::RecordingObject;
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_ISoldier) return static_cast<ISoldier*>(this);
+        return RecordingObject::queryInterface(iid);
+    }
+    void addRef() override { RecordingObject::addRef(); }
+    unsigned int getRef() override { return RecordingObject::getRef(); }
+    void release() override { RecordingObject::release(); }
+    anim::ISkeleton* getCollisionSkeleton(int) override { return nullptr; }
+    int getPose() override { return pose; }
+    int getRequestedPose() override { return requested; }
+    bool getIsNewPoseRequested() override { return requested != pose; }
+    void executePoseChange() override { pose = requested; }
+    int pose = 0;
+    int requested = 0;
+};
+
+class SoldierTestTemplate : public TestTemplate {
+public:
+    IObject* createObject() override { return new SoldierObject(this); }
+};
+
 // A box as levels 0 to 2, each the 12 faces of the box.
 inline std::string responseBoxText(const Vec3& mn, const Vec3& mx, int levels = 3) {
     std::ostringstream s;
@@ -85,6 +113,7 @@ inline std::vector<ClassRegInfo> responseWorldClasses() {
     appendTerrainClasses(c);
     appendResponseClasses(c);
     c.push_back({CID_RecordingTemplate, "kelo.ruv.world.RecordingTemplate", &createInstanceOf<RecordingTemplate>});
+    c.push_back({CID_SoldierTestTemplate, "kelo.ruv.world.SoldierTestTemplate", &createInstanceOf<SoldierTestTemplate>});
     return c;
 }
 

@@ -1,0 +1,245 @@
+// The soldier response: the shape by pose, soldiers pushing each other apart, the fly-by
+// sphere, a stuck soldier's resolution and the crush rule, ground friction with its grip
+// state, and the pose tests.
+#include <gtest/gtest.h>
+
+#include "Physics/Nodes/SoldierPhysicsNode.h"
+#include "Physics/Response/SoldierResponse.h"
+#include "ResponseWorld.h"
+#include "Scene/Object/ISoldier.h"
+#include "Scene/Object/Vars.h"
+#include "Scene/Object/WorldServices.h"
+#include "support/LogCapture.h"
+
+namespace scenetest {
+namespace {
+
+// A soldier node that records the frictions given to it.
+class FrictionProbeNode : public SoldierPhysicsNode {
+public:
+    void addFrictionAtAbsolutePosition(const Vec3& p, const Vec3& f) override {
+        frictions.push_back(f);
+        SoldierPhysicsNode::addFrictionAtAbsolutePosition(p, f);
+    }
+    std::vector<Vec3> frictions;
+};
+
+class DamageLog : public IGameLogicState {
+public:
+    bool isServer() const override { return true; }
+    bool isLevelLoaded() const override { return true; }
+    void giveDamage(IObject* target, float damage, IPlayer*, IObject* by, const Vec3&, const Vec3&, int type) override {
+        hits.push_back({target, damage, by, type});
+    }
+    struct Hit {
+        IObject* target;
+        float damage;
+        IObject* by;
+        int type;
+    };
+    std::vector<Hit> hits;
+};
+
+class SoldierResponseTest : public ResponseWorld {
+protected:
+    SoldierResponseTest() {
+        templates->registerTemplateClass(CID_SoldierTestTemplate, "SoldierTestObject");
+        gameLogicState = &logic;
+    }
+    ~SoldierResponseTest() override {
+        gameLogicState = nullptr;
+        Vars::set("coll-soldier-collision-test-count", "8");
+    }
+    // A soldier standing with its feet at feetY (the pivot 1 m above the feet).
+    SoldierObject* soldierAt(const std::string& name, float x, float feetY, float z) {
+        TestTemplate* t = makeTemplate(name, CID_SoldierTestTemplate);
+        t->classId = tcid::Soldier;
+        const Mat4 at = translation(x, feetY + 1.0f, z);
+        auto* o = static_cast<SoldierObject*>(create(t, &at));
+        // Level 1: the five terrain probes at the feet and around; level 2 the body box.
+        attachMesh(o, Vec3(-0.25f, -1.0f, -0.25f), Vec3(0.25f, 0.7f, 0.25f));
+        auto* n = attachNode<FrictionProbeNode>(o);
+        n->setIsAwake();
+        attachResponse<SoldierResponsePhysics>(o);
+        o->updateFlags(OFCollision, 0);
+        return o;
+    }
+    static SoldierResponsePhysics* responseOf(IObject* o) {
+        return static_cast<SoldierResponsePhysics*>(o->responsePhysics);
+    }
+    DamageLog logic;
+};
+
+TEST_F(SoldierResponseTest, SphereColumnByPose) {
+    SoldierObject* s = soldierAt("s", 0, 0, 0);
+    struct Case {
+        int pose;
+        int count;
+        float spacing;
+        float height;
+    } cases[] = {{0, 5, 0.3f, 1.7f}, {1, 3, 0.45f, 1.4f}, {2, 1, 0.0f, 0.8f}, {3, 3, 0.45f, 1.4f}, {7, 5, 0.3f, 1.7f}};
+    kzrtest::LogCapture log;
+    for (const Case& c : cases) {
+        s->pose = c.pose;
+        int count = 0;
+        float spacing = -1.0f;
+        EXPECT_NEAR(responseOf(s)->getSoldierHeight(&count, &spacing), c.height, 1e-6f) << c.pose;
+        EXPECT_EQ(count, c.count) << c.pose;
+        EXPECT_NEAR(spacing, c.spacing, 1e-6f) << c.pose;
+    }
+    // Centres 0.25, 0.55, 0.85, 1.15, 1.45 above the feet when standing.
+    s->pose = 0;
+    s->pose = 9;
+    responseOf(s)->getSoldierHeight(nullptr, nullptr);
+    EXPECT_EQ(log.count("Pose does not exist"), 1) << "logged once per soldier";
+}
+
+TEST_F(SoldierResponseTest, SoldiersCloseTogetherArePushedApartByTheOverlap) {
+    struct Case {
+        float dx, dz;
+        float push;
+        Vec3 dirA;
+    } cases[] = {{0.3f, 0, 0.2f, Vec3(-1, 0, 0)}, {0.6f, 0, 0.0f, Vec3()}, {0, 0, 0.5f, Vec3(0, 0, -1)}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SoldierObject* a = soldierAt("a" + std::to_string(i), 10.0f * i, 0, 0);
+        SoldierObject* b = soldierAt("b" + std::to_string(i), 10.0f * i + c.dx, 0, c.dz);
+        ++i;
+        SoldierResponsePhysics::checkSoldierVsSoldier(a, b, 1.0f / 30, 1.0f);
+        const Vec3 pa = responseOf(a)->getPositionalAdjusts();
+        const Vec3 pb = responseOf(b)->getPositionalAdjusts();
+        EXPECT_NEAR(pa.x, c.dirA.x * c.push, 1e-5f);
+        EXPECT_NEAR(pa.z, c.dirA.z * c.push, 1e-5f);
+        EXPECT_NEAR(pb.x, -c.dirA.x * c.push, 1e-5f);
+        EXPECT_NEAR(pb.z, -c.dirA.z * c.push, 1e-5f);
+        EXPECT_EQ(responseOf(a)->getImpulse(), Vec3()) << "no impulse from a zero speed";
+    }
+    // Feet exactly at the other's head level still overlap.
+    SoldierObject* low = soldierAt("low", 50, 0, 0);
+    SoldierObject* high = soldierAt("high", 50.3f, 1.7f, 0);
+    SoldierResponsePhysics::checkSoldierVsSoldier(low, high, 1.0f / 30, 1.0f);
+    EXPECT_NE(responseOf(low)->getPositionalAdjusts().x, 0.0f);
+}
+
+TEST(SoldierFlyBy, OnlyEnteringTheSphereCounts) {
+    Vec3 entry, dir;
+    EXPECT_FALSE(checkRayEntersSphere(&entry, &dir, Vec3(1, 0, 0), Vec3(5, 0, 0), Vec3(), 2.0f)) << "starts inside";
+    ASSERT_TRUE(checkRayEntersSphere(&entry, &dir, Vec3(-5, 0, 0), Vec3(5, 0, 0), Vec3(), 2.0f));
+    EXPECT_NEAR(entry.x, -2.0f, 1e-5f);
+    EXPECT_NEAR(dir.x, -1.0f, 1e-6f);
+    EXPECT_FALSE(checkRayEntersSphere(nullptr, nullptr, Vec3(-5, 0, 0), Vec3(-3, 0, 0), Vec3(), 2.0f)) << "stops short";
+    EXPECT_FALSE(checkRayEntersSphere(nullptr, nullptr, Vec3(-5, 3, 0), Vec3(5, 3, 0), Vec3(), 2.0f)) << "passes by";
+    EXPECT_FALSE(checkRayEntersSphere(nullptr, nullptr, Vec3(-5, 0, 0), Vec3(-5, 0, 0), Vec3(), 2.0f)) << "no motion";
+}
+
+TEST_F(SoldierResponseTest, HeavyBodyMovingFasterThanTheThresholdCrushes) {
+    for (float speedSq : {3.0f, 3.01f}) {
+        logic.hits.clear();
+        const float x = speedSq > 3.0f ? 20.0f : 0.0f;
+        const std::string tag = std::to_string(int(x));
+        SoldierObject* s = soldierAt("crushed" + tag, x, 0, 0);
+        // A heavy moving block whose side reaches 0.1 into the soldier's column.
+        RecordingObject* truck = make("truck" + tag, Vec3(x + 2.6f, 1.0f, 0));
+        attachMesh(truck, Vec3(-2.5f, -2, -5), Vec3(2.5f, 2, 5));
+        auto* truckNode = attachNode<PointPhysicsNode>(truck);
+        truckNode->setIsAwake();
+        truckNode->setSleepiness(1000);
+        truckNode->setMass(5000.0f);
+        truckNode->setPositionalSpeed(Vec3(0, 0, std::sqrt(speedSq)));
+        attachResponse<StaticResponsePhysics>(truck);
+        truck->updateFlags(OFCollision | OFMobile, 0);
+        truck->setAbsolutePosition(Vec3(x + 2.55f, 1.0f, 0));
+        manager->updateObjectsInGrid();
+        responseOf(s)->checkIfCrushedByVehicle();
+        if (speedSq > 3.0f) {
+            ASSERT_EQ(logic.hits.size(), 1u);
+            EXPECT_EQ(logic.hits[0].target, s);
+            EXPECT_EQ(logic.hits[0].damage, 1000.0f);
+            EXPECT_EQ(logic.hits[0].type, 78);
+            EXPECT_EQ(logic.hits[0].by, truck);
+        } else {
+            EXPECT_TRUE(logic.hits.empty()) << "exactly the threshold does not crush";
+        }
+    }
+}
+
+TEST_F(SoldierResponseTest, IterationCountSettingIsBoundedAndZeroAppliesAtOnce) {
+    SoldierObject* s = soldierAt("s", 0, 0, 0);
+    IPhysicsNode* node = s->physicsNode;
+    for (const char* count : {"0", "-3", "1000000"}) {
+        Vars::set("coll-soldier-collision-test-count", count);
+        s->setAbsolutePosition(Vec3(0, 1, 0));
+        node->setPositionalSpeed(Vec3());
+        responseOf(s)->internalImpulseOn(Vec3(0, -2, 0), Vec3(0, 1, 0), -0.1f, 0, 0, false);
+        responseOf(s)->solveImpulse(node);
+        EXPECT_NEAR(s->getAbsolutePosition().y, 1.1f, 1e-5f) << count;
+    }
+}
+
+TEST_F(SoldierResponseTest, GroundFrictionGripsUpToItsLimitAndSlidesBeyond) {
+    flatTerrain(0.0f);
+    SoldierObject* s = soldierAt("walker", 0, -0.01f, 0);
+    auto* node = static_cast<FrictionProbeNode*>(s->physicsNode);
+    SoldierResponsePhysics* r = responseOf(s);
+    struct Step {
+        float walk;
+        float applied;
+        bool grips;
+    } steps[] = {{1.0f, 1.0f, true}, {2.3f, 2.3f, true}, {3.0f, 1.5712f, false}, {1.5f, 1.5f, true}};
+    for (const Step& step : steps) {
+        r->reset();
+        r->checkVsTerrain(1.0f / 30);
+        ASSERT_TRUE(r->getOnGround());
+        r->setSurfacePositionalSpeed(Vec3(step.walk, 0, 0));
+        node->frictions.clear();
+        r->addFriction(node);
+        ASSERT_EQ(node->frictions.size(), 1u);
+        EXPECT_NEAR(node->frictions[0].x / 30.0f, step.applied, 1e-3f) << step.walk;
+        EXPECT_EQ((r->getGripState() & 0x40) != 0, step.grips) << step.walk;
+    }
+    // In the air: no friction and the grip state becomes 1.
+    r->reset();
+    node->frictions.clear();
+    r->addFriction(node);
+    EXPECT_TRUE(node->frictions.empty());
+    EXPECT_EQ(r->getGripState(), 1);
+}
+
+TEST_F(SoldierResponseTest, PoseChangesBySwimmingLyingAndRoomAbove) {
+    SoldierObject* s = soldierAt("s", 0, 0, 0);
+    RecordingObject* roof = wall("roof", Vec3(0, 2.4f, 0), Vec3(-2, -0.2f, -2), Vec3(2, 0.2f, 2));
+    SoldierResponsePhysics* r = responseOf(s);
+    s->pose = 3;
+    s->requested = 0;
+    EXPECT_FALSE(r->poseChangeTest(s, roof, 1.0f / 30)) << "swimmers keep their pose";
+    s->pose = 0;
+    s->requested = 2;
+    EXPECT_TRUE(r->poseChangeTest(s, roof, 1.0f / 30));
+    s->requested = 1;
+    EXPECT_TRUE(r->poseChangeTest(s, roof, 1.0f / 30)) << "crouching from standing";
+    s->pose = 1;
+    s->requested = 0;
+    EXPECT_TRUE(r->poseChangeTest(s, roof, 1.0f / 30)) << "the roof is above the standing head";
+    roof->setAbsolutePosition(Vec3(0, 1.5f, 0));
+    EXPECT_FALSE(r->poseChangeTest(s, roof, 1.0f / 30)) << "no room to stand up";
+    s->requested = 6;
+    kzrtest::LogCapture log;
+    EXPECT_FALSE(r->poseChangeTest(s, roof, 1.0f / 30));
+    EXPECT_TRUE(log.contains("Requested pose does not exist"));
+}
+
+TEST_F(SoldierResponseTest, WorldPassChangesPoseWithNothingAround) {
+    SoldierObject* s = soldierAt("s", 0, 0, 0);
+    s->pose = 1;
+    s->requested = 0;
+    pass();
+    EXPECT_EQ(s->pose, 0);
+    // A block overhead refuses standing up; the pose stays requested.
+    s->pose = 1;
+    wall("roof", Vec3(0, 1.5f, 0), Vec3(-2, -0.2f, -2), Vec3(2, 0.2f, 2));
+    pass();
+    EXPECT_EQ(s->pose, 1);
+}
+
+} // namespace
+} // namespace scenetest
