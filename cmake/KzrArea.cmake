@@ -74,10 +74,23 @@ function(kzr_test_build_cost name)
   endif()
 endfunction()
 
-# kzr_test(<name> DIRS <dir>... DEPS <target>...)
-# One GoogleTest executable per area of tests; every test in it is registered with CTest.
+# How CTest runs the test programs. A sanitizer process costs a fraction of a second of CPU to
+# start (the program's static set-up and the sanitizers' own), which one process per case paid
+# nearly a thousand times. So each program runs whole, or split into SHARDS parts by
+# GoogleTest's sharding (every n-th case), each part one CTest test named <program> or
+# <program>.<i>of<n>. GoogleTest prints every case it runs and names each failed one at the
+# end; ctest --output-on-failure shows that output for a failed part, and a failed case fails
+# its part. Each part writes its per-case results to <build>/test-results/<part>.xml, which
+# ./scripts/run-tests counts. GTEST_FILTER='Suite.*' ./scripts/run-tests runs only matching
+# cases. -DKZR_TEST_PER_CASE=ON registers every case as its own CTest test instead (one process
+# per case, as slow as that is), for ctest -R on case names.
+option(KZR_TEST_PER_CASE "Register every GoogleTest case as its own CTest test" OFF)
+set(KZR_TEST_RESULTS_DIR ${PROJECT_BINARY_DIR}/test-results)
+
+# kzr_test(<name> DIRS <dir>... DEPS <target>... [SHARDS <n>])
+# One GoogleTest executable per area of tests, registered with CTest as described above.
 function(kzr_test name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS" ${ARGN})
   if(NOT KZR_TESTS) # a fuzzing build has the test support, not the test programs
     return()
   endif()
@@ -92,8 +105,28 @@ function(kzr_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} kzr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   kzr_test_build_cost(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KZR_BIN_DIR=${PROJECT_BINARY_DIR}/bin")
+  if(KZR_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "KZR_BIN_DIR=${PROJECT_BINARY_DIR}/bin")
+    return()
+  endif()
+  set(n 1)
+  if(A_SHARDS)
+    set(n ${A_SHARDS})
+  endif()
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    if(n EQUAL 1)
+      set(part ${name})
+    else()
+      math(EXPR k "${i} + 1")
+      set(part ${name}.${k}of${n})
+    endif()
+    add_test(NAME ${part} COMMAND ${name} --gtest_output=xml:${KZR_TEST_RESULTS_DIR}/${part}.xml)
+    # A part runs many cases one after another: its time limit is the sum of theirs.
+    set_tests_properties(${part} PROPERTIES TIMEOUT 1500 ENVIRONMENT
+      "KZR_BIN_DIR=${PROJECT_BINARY_DIR}/bin;GTEST_TOTAL_SHARDS=${n};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # kzr_link_whole(<target> <area>...): links every object of the areas (their static

@@ -104,6 +104,9 @@ int runEvents() {
 }
 
 TEST(EngineEvents, SystemInfoActiveStateAndInputFilters) {
+    // A fresh process: other tests of this program may have registered the engine's
+    // tunables already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(runEvents()), ::testing::ExitedWithCode(0), "");
 }
 

@@ -33,12 +33,19 @@ void setLatencyTunable(const char* key, const std::string& text) {
 
 class LatencyTest : public ::testing::Test {
 protected:
+    // The values are kept as they are, not as text: the text form of a float rounds it
+    // (1/30 would come back as 0.033333 for the tests after this one).
     LatencyTest() {
         LatencyCompensation::getMaxLatency(); // the tunables exist from here on
-        for (const char* key : latencyKeys) saved.push_back(Vars::get(key));
+        for (int i = 0; i < 3; ++i) savedInts.push_back(Vars::queryInt(latencyKeys[i]));
+        for (int i = 3; i < 8; ++i) savedFloats.push_back(Vars::queryFloat(latencyKeys[i]));
+    }
+    void restore() {
+        for (int i = 0; i < 3; ++i) *Vars::getInt(latencyKeys[i], 0) = savedInts[i];
+        for (int i = 3; i < 8; ++i) *Vars::getFloat(latencyKeys[i], 0.0f) = savedFloats[i - 3];
     }
     ~LatencyTest() override {
-        for (std::size_t i = 0; i < saved.size(); ++i) Vars::set(latencyKeys[i], saved[i]);
+        restore();
         LatencyCompensation::m_isEnabled = true;
         LatencyCompensation::m_latestInputLatency = 0.0f;
         LatencyCompensation::m_renderAheadLimit = 0;
@@ -51,7 +58,8 @@ protected:
         p.setInterpolationTime(interpolation);
         return p;
     }
-    std::vector<std::string> saved;
+    std::vector<int> savedInts;
+    std::vector<float> savedFloats;
 };
 
 TEST_F(LatencyTest, TunablesStartWithTheirDefaults) {
@@ -97,7 +105,7 @@ TEST_F(LatencyTest, PlayersGetTheirOwnLatencyWithinTheCap) {
         {"a NaN debug value is off", {{"phy-latencyComp-debug", "nan"}}, true, true, 100, 100, 0, 0.15f},
     };
     for (const Case& c : cases) {
-        for (std::size_t i = 0; i < saved.size(); ++i) Vars::set(latencyKeys[i], saved[i]);
+        restore();
         for (const auto& [key, value] : c.set) setLatencyTunable(key, value);
         LatencyCompensation::m_isEnabled = c.enabled;
         LatencyCompensation::m_latestInputLatency = c.inputLatency;
@@ -106,7 +114,7 @@ TEST_F(LatencyTest, PlayersGetTheirOwnLatencyWithinTheCap) {
         EXPECT_NEAR(LatencyCompensation::getLatency(&p), c.expected, 1e-6f) << c.what;
     }
     LatencyCompensation::m_isEnabled = true;
-    for (std::size_t i = 0; i < saved.size(); ++i) Vars::set(latencyKeys[i], saved[i]);
+    restore();
     EXPECT_EQ(LatencyCompensation::getLatency(nullptr), 0.0f);
     EXPECT_EQ(LatencyCompensation::getLocalLatency(nullptr), 0.0f);
     kzrtest::FakePlayer far = remote(50, 50);
