@@ -16,6 +16,7 @@
 #include "Physics/IPhysicsNode.h"
 #include "Physics/IResponsePhysics.h"
 #include "Scene/Object/ActiveTemplate.h"
+#include "Scene/Object/IPortalManager.h"
 #include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 #include "Scene/Object/WorldServices.h"
@@ -75,6 +76,7 @@ SimpleObject::SimpleObject(const SimpleObjectTemplate* tmpl) : Object(tmpl), m_t
 }
 
 SimpleObject::~SimpleObject() {
+    if (aiObject) unregisterFromPortals();
     delete m_animatedUV;
     if (auto* t = const_cast<SimpleObjectTemplate*>(m_template)) {
         t->removeResponsePhysicsComponent(this);
@@ -96,7 +98,14 @@ void SimpleObject::aiObjectCreate() {
             ai->release();
         }
     }
-    // Portal-passing registration: no portal manager exists on this server yet.
+    if (m_template->getIsPortalPassing() && portalManager)
+        portalManager->registerPortalPassingObject(this, m_template->getPortalPassingPosition());
+}
+
+void SimpleObject::unregisterFromPortals() {
+    if (!portalManager) return;
+    if (queryComponent(IID_IPortalPassing, IID_IBase)) portalManager->unRegisterPortalPassingObject(this);
+    if (queryComponent(IID_ISector, IID_IBase)) portalManager->unRegisterSectorObject(this);
 }
 
 void SimpleObject::init() {
@@ -115,7 +124,10 @@ void SimpleObject::enableCachedObject() {
 }
 
 void SimpleObject::disableCachedObject() {
-    if (aiObject) setComponent(IID_IAIObject, nullptr);
+    if (aiObject) {
+        setComponent(IID_IAIObject, nullptr);
+        unregisterFromPortals();
+    }
     Object::disableCachedObject();
 }
 

@@ -46,8 +46,11 @@ public:
     const SimpleObjectTemplate* getSimpleTemplate() const { return m_template; }
     const AnimatedUV* getAnimatedUV() const { return m_animatedUV; }
 
-    // Creates the AI object when the AI is loaded and the template names a known AI template.
+    // Creates the AI object when the AI is loaded and the template names a known AI template,
+    // and registers a portal-passing object with the portal manager.
     void aiObjectCreate();
+    // Leaves the portal manager as portal-passing and as sector object.
+    void unregisterFromPortals();
 
     // The armour of the object or of its nearest ancestor that has one.
     static IArmorGLComp* findArmor(const IObject* object);
