@@ -155,6 +155,28 @@ TEST_F(SimpleStateTest, PositionCostsNinetyEightBitsWithoutCompressionVector) {
     EXPECT_EQ(stream.getWritePosition(), 19u + 2u + 36u);
 }
 
+// Values that are not numbers travel without breaking the stream: positions as raw floats
+// that the reader takes as 0, quantised values as the code of 0.
+TEST_F(SimpleStateTest, NotANumberKeepsTheStreamInStep) {
+    FakeSimple* o = make();
+    SON* n = bind(o);
+    const float nan = std::nanf("");
+    o->setAbsolutePosition(Vec3(nan, 1, 2));
+    unsigned int mask = 0;
+    n->updateStateMask(&mask);
+    EXPECT_TRUE(mask & SON::Position);
+    stream.setCompressionVector(Vec3(0, 0, 0));
+    ASSERT_TRUE(n->getNetUpdate(stream, nullptr, SON::Position | SON::Team, io::StatePrecisionGhost));
+    FakeSimple* r = make();
+    SON* rn = bind(r);
+    rewind();
+    ASSERT_TRUE(rn->setNetUpdate(stream, 0.0f, true, nullptr, io::StatePrecisionGhost));
+    EXPECT_EQ(stream.getReadPosition(), stream.getBitSize());
+    EXPECT_EQ(r->getAbsolutePosition(), Vec3(0, 1, 2));
+    EXPECT_EQ(netcode::quantiseSigned(nan, 90.0f, 12), 2047u);
+    EXPECT_EQ(netcode::quantiseSigned(5.0f, 0.0f, 12), 2047u) << "a range of 0 sends the code of 0";
+}
+
 // Everything a mobile, armoured vehicle with weapon slots carries reaches a second object.
 TEST_F(SimpleStateTest, FullUpdateRoundTrip) {
     FakeSimple* o = make(Vec3(10, 20, 30));
