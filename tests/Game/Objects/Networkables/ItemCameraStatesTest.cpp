@@ -261,5 +261,16 @@ TEST_F(NetFixture, OverheadCameraPanSpeedsAndJumps) {
     EXPECT_NEAR(r->getAbsolutePosition().x, 10.0f, 0.01f);
 }
 
+TEST_F(NetFixture, ItemAndCameraReadersSurviveHostileStreams) {
+    kzrtest::LogCapture quiet;
+    hostileSweep(bindAs<ItemNetworkable>(makeAs<FakeItem>()));
+    hostileSweep(bindAs<FreeCameraNetworkable>(makeAs<FakeFreeCamera>()));
+    hostileSweep(bindAs<OverheadCameraNetworkable>(makeAs<FakeOverhead>()));
+    FakeSeat* seat = makeAs<FakeSeat>();
+    hostileSweep(bindAs<PCON>(seat));
+    seat->cameras.reserve(1);
+    hostileSweep(bindAs<PCON>(seat));
+}
+
 } // namespace
 } // namespace nettest

@@ -125,6 +125,29 @@ protected:
         EXPECT_EQ(stream.getReadPosition(), bits);
         return bits;
     }
+    // Feeds the reader rounds of random bytes (fixed seed) with random first-update flags and
+    // precisions, and predicts after each: corrupt or cut recordings must never crash or
+    // leave the stream in error.
+    void hostileSweep(io::INetworkable* reader, int rounds = 1500) {
+        unsigned int seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        unsigned char bytes[96];
+        for (int i = 0; i < rounds; ++i) {
+            const unsigned int size = next() % sizeof bytes;
+            for (unsigned int k = 0; k < size; ++k) bytes[k] = static_cast<unsigned char>(next());
+            io::BitStream in(bytes, sizeof bytes);
+            in.setBitSize(size * 8);
+            in.startReading();
+            if (next() % 2) in.setCompressionVector(Vec3(10, 0, -10));
+            const int precision = next() % 2 ? io::StatePrecisionFull : io::StatePrecisionGhost;
+            reader->setNetUpdate(in, static_cast<float>(i) * 33.0f, next() % 8 == 0, nullptr, precision);
+            EXPECT_FALSE(in.getError());
+            reader->predict(static_cast<float>(i) * 33.0f + static_cast<float>(next() % 2000));
+        }
+    }
     // Binds a new state class of type S to the object; released with the fixture.
     template <class S>
     S* bindAs(IObject* o) {

@@ -130,5 +130,18 @@ TEST_F(NetFixture, ProjectileLinearPrediction) {
     EXPECT_NEAR(r->getAbsolutePosition().z, 5.0f, 0.01f);
 }
 
+TEST_F(NetFixture, ProjectileReaderSurvivesHostileStreams) {
+    kzrtest::LogCapture quiet;
+    io::NetworkableInfo* info = new io::NetworkableInfo;
+    info->setPredictionMode(io::PMLinear);
+    FakeProjectile* p = makeAs<FakeProjectile>();
+    giveNode(p);
+    giveArmour(p);
+    GPN* n = bindAs<GPN>(p);
+    n->setNetworkableInfo(info);
+    info->release();
+    hostileSweep(n);
+}
+
 } // namespace
 } // namespace nettest

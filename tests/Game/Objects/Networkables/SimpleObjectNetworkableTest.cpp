@@ -348,5 +348,20 @@ TEST_F(SimpleStateTest, UnknownInfoFailsTheBinding) {
     io::networkableInfoManager = saved;
 }
 
+TEST_F(SimpleStateTest, ReaderSurvivesHostileStreams) {
+    kzrtest::LogCapture quiet;
+    io::NetworkableInfo* info = new io::NetworkableInfo;
+    info->setPredictionMode(io::PMLinear);
+    FakeSimple* o = make();
+    giveNode(o);
+    giveArmour(o);
+    o->controllable = true;
+    o->weapons[0] = {make()};
+    SON* n = bind(o);
+    n->setNetworkableInfo(info);
+    info->release();
+    hostileSweep(n);
+}
+
 } // namespace
 } // namespace nettest

@@ -275,5 +275,15 @@ TEST_F(SoldierStateTest, CorruptStreamsAreSkippedAndLoggedOnce) {
     EXPECT_TRUE(log.contains("error reading data"));
 }
 
+TEST_F(SoldierStateTest, ReaderSurvivesHostileStreams) {
+    kzrtest::LogCapture quiet;
+    FakeLadder ladder;
+    FakeSoldier* s = makeAs<FakeSoldier>();
+    s->ladders[3] = &ladder;
+    giveNode(s);
+    giveArmour(s);
+    hostileSweep(bindAs<SN>(s));
+}
+
 } // namespace
 } // namespace nettest

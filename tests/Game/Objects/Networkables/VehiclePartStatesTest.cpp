@@ -266,5 +266,21 @@ TEST_F(NetFixture, SpringSizesAndWheelSpeed) {
     EXPECT_EQ(netcode::dequantiseSigned(32767u, 256.0f, 16), 0.0f);
 }
 
+TEST_F(NetFixture, VehiclePartReadersSurviveHostileStreams) {
+    kzrtest::LogCapture quiet;
+    io::NetworkableInfo* info = new io::NetworkableInfo;
+    info->setPredictionMode(io::PMLinear);
+    RBN* bundle = bindAs<RBN>(makeAs<FakeBundle>());
+    bundle->setNetworkableInfo(info);
+    hostileSweep(bundle);
+    FakeEngine* e = makeAs<FakeEngine>();
+    e->type = 194 | 0x20;
+    hostileSweep(bindAs<EngineNetworkable>(e));
+    FakeSpring* s = makeAs<FakeSpring>();
+    giveNode(s);
+    hostileSweep(bindAs<SpringNetworkable>(s));
+    info->release();
+}
+
 } // namespace
 } // namespace nettest
