@@ -1,6 +1,6 @@
 // Template command speed: one float property set through a binding's execute, template
 // script lines among a command set of about 3,000 keys, and registering the base and vehicle
-// template modules' commands, constants and type names (with their rows over test classes).
+// template modules' commands, constants and type names .
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
-#include "Game/Objects/FakeTemplates.h"
-#include "Game/Objects/Vehicle/EngineTemplateRows.h"
+#include "Game/Objects/Base/SimpleObjectTemplate.h"
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
@@ -32,11 +31,9 @@ using P = cmd::Target<&paddingTarget>;
 struct World {
     io::OldConsole console;
     ObjectTemplateManager* templates = new ObjectTemplateManager;
-    objtest::FakeSimpleObjectTemplate* rock = new objtest::FakeSimpleObjectTemplate;
+    SimpleObjectTemplate* rock = new SimpleObjectTemplate;
     GameLogicObjTemplBaseModule* base = new GameLogicObjTemplBaseModule;
     GameLogicObjTemplVehicleModule* vehicle = new GameLogicObjTemplVehicleModule;
-    ConsoleTable baseRows{objtest::FakeBaseRows::rows};
-    ConsoleTable engineRows{EngineTemplateRows<objtest::FakeEngineTemplate>::rows};
     std::vector<std::string> names;
     std::vector<ConsoleDecl> decls;
     std::unique_ptr<ConsoleTable> others;
@@ -45,9 +42,7 @@ struct World {
         io::mainConsole = &console;
         objectTemplateManager = templates;
         base->init();
-        baseRows.registerObjects();
         vehicle->init();
-        engineRows.registerObjects();
         names.reserve(3000);
         for (int o = 0; o < 58; ++o) {
             names.push_back("OtherObject" + std::to_string(o));
@@ -75,7 +70,7 @@ void BM_TemplateFloatSetThroughExecute(benchmark::State& state) {
     ConsoleObject* mass = mainConsoleObjects->getConsoleObject("ObjectTemplate", "mass");
     std::string args[1] = {"2.5"};
     for (auto _ : state) benchmark::DoNotOptimize(mass->execute(args, 1));
-    if (w.rock->mass != 2.5f) state.SkipWithError("mass was not set");
+    if (w.rock->getMass() != 2.5f) state.SkipWithError("mass was not set");
 }
 BENCHMARK(BM_TemplateFloatSetThroughExecute);
 
@@ -99,29 +94,21 @@ void BM_TemplateScriptLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateScriptLines);
 
-// Both modules' init and close, with the rows over test classes: the engine's registration.
+// Both modules' init (commands, constants, type names), as the engine set-up runs it.
 void BM_TemplateModuleRegistrations(benchmark::State& state) {
     World& w = world();
-    w.engineRows.unregisterObjects();
     w.vehicle->close();
-    w.baseRows.unregisterObjects();
     w.base->close();
     for (auto _ : state) {
         w.base->init();
-        w.baseRows.registerObjects();
         w.vehicle->init();
-        w.engineRows.registerObjects();
         state.PauseTiming();
-        w.engineRows.unregisterObjects();
         w.vehicle->close();
-        w.baseRows.unregisterObjects();
         w.base->close();
         state.ResumeTiming();
     }
     w.base->init();
-    w.baseRows.registerObjects();
     w.vehicle->init();
-    w.engineRows.registerObjects();
 }
 BENCHMARK(BM_TemplateModuleRegistrations);
 

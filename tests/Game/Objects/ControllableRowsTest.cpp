@@ -46,13 +46,13 @@ namespace {
 
 constexpr unsigned int CID_LadderContainer = 40006, CID_Parachute = 50600, CID_Ladder = 40000;
 
-class FakePcoTemplate : public FakeBundleTemplate {
+class FakePcoTemplate : public BundleTemplate {
 public:
     explicit FakePcoTemplate(unsigned int cid = CID_PlayerControlObjectTemplate) : m_cid(cid) {}
     unsigned int getClassID() override { return m_cid; }
     void* queryImplementation(unsigned int cid) override {
         if (cid == m_cid || cid == CID_PlayerControlObjectTemplate) return this;
-        return FakeBundleTemplate::queryImplementation(cid);
+        return BundleTemplate::queryImplementation(cid);
     }
     const std::string& getSeatAnimationSystem() const { return seatAnimationSystem; }
     void setSeatAnimationSystem(const std::string& p) { seatAnimationSystem = p; }
@@ -106,20 +106,20 @@ public:
     FakeParachute() : FakePcoTemplate(CID_Parachute) {}
 };
 // A plain ladder is a simple object, not a player-controlled object.
-class FakeLadder : public FakeSimpleObjectTemplate {
+class FakeLadder : public SimpleObjectTemplate {
 public:
     unsigned int getClassID() override { return CID_Ladder; }
     void* queryImplementation(unsigned int cid) override {
-        return cid == CID_Ladder ? this : FakeSimpleObjectTemplate::queryImplementation(cid);
+        return cid == CID_Ladder ? this : SimpleObjectTemplate::queryImplementation(cid);
     }
 };
 
 template <unsigned int Cid>
-class FakeRuleTemplate : public FakeSimpleObjectTemplate {
+class FakeRuleTemplate : public SimpleObjectTemplate {
 public:
     unsigned int getClassID() override { return Cid; }
     void* queryImplementation(unsigned int cid) override {
-        return cid == Cid ? this : FakeSimpleObjectTemplate::queryImplementation(cid);
+        return cid == Cid ? this : SimpleObjectTemplate::queryImplementation(cid);
     }
 };
 class FakeAreaTemplate : public FakeRuleTemplate<CID_AmbientEffectAreaTemplate> {

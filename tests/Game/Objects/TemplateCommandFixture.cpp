@@ -1,7 +1,5 @@
 #include "TemplateCommandFixture.h"
 
-#include "Game/Objects/Fx/WindAffectorTemplate.h"
-#include "Game/Objects/Visual/LightSourceTemplate.h"
 
 namespace objtest {
 
@@ -21,20 +19,16 @@ constexpr ConsoleDecl floatingRows[] = {
 } // namespace
 
 std::vector<ClassRegInfo> fakeTemplateClasses() {
-    return {
-        {CID_SimpleObjectTemplate, "kelo.ruv.world.ObjectTemplate.SimpleObject",
-         &createInstanceOf<FakeSimpleObjectTemplate>},
-        {CID_BundleTemplate, "kelo.ruv.world.ObjectTemplate.Bundle", &createInstanceOf<FakeBundleTemplate>},
-        {CID_DynamicBundleTemplate, "kelo.ruv.world.ObjectTemplate.DynamicBundle",
-         &createInstanceOf<FakeDynamicBundleTemplate>},
-        {CID_FakeFloatingBundle, "kelo.ruv.world.ObjectTemplate.FloatingBundle",
-         &createInstanceOf<FakeFloatingBundleTemplate>},
-        {CID_EngineTemplate, "kelo.ruv.world.ObjectTemplate.Engine", &createInstanceOf<FakeEngineTemplate>},
-        {CID_LightSourceTemplate, "kelo.ruv.world.ObjectTemplate.LightSource", &createInstanceOf<LightSourceTemplate>},
-        {CID_WindAffectorTemplate, "kelo.ruv.world.TemplateComponent.WindAffector",
-         &createInstanceOf<WindAffectorTemplate>},
-        {CID_FakeIk, "kelo.ruv.world.TemplateComponent.Ik", &createInstanceOf<FakeIkComponent>},
-    };
+    std::vector<ClassRegInfo> classes, vehicleParts;
+    GameLogicObjTemplBaseModule base;
+    base.getClassList(classes);
+    GameLogicObjTemplVehicleModule vehicle;
+    vehicle.getClassList(vehicleParts);
+    for (const ClassRegInfo& c : vehicleParts)
+        if (c.classId != CID_FakeFloatingBundle) classes.push_back(c);
+    classes.push_back({CID_FakeFloatingBundle, "kelo.ruv.world.ObjectTemplate.FloatingBundle",
+                       &createInstanceOf<FakeFloatingBundleTemplate>});
+    return classes;
 }
 
 void TemplateCommandFixture::SetUp() {
@@ -42,27 +36,21 @@ void TemplateCommandFixture::SetUp() {
     registry = std::make_unique<kzrtest::ScopedClassRegistry>(fakeTemplateClasses());
     templates = new ObjectTemplateManager;
     objectTemplateManager = templates;
-    FakeBundleTemplate::mActiveMemberId = 0;
+    BundleTemplate::mActiveMemberId = 0;
     EngineTemplateData::m_alwaysPlaySound = false;
     // The engine's order: the base module, then the vehicle module.
     baseModule = new GameLogicObjTemplBaseModule;
     baseModule->init();
-    baseRows = std::make_unique<ConsoleTable>(FakeBaseRows::rows);
-    baseRows->registerObjects();
     vehicleModule = new GameLogicObjTemplVehicleModule;
     vehicleModule->init();
-    engineRows = std::make_unique<ConsoleTable>(EngineTemplateRows<FakeEngineTemplate>::rows);
-    engineRows->registerObjects();
     floatRows = std::make_unique<ConsoleTable>(floatingRows);
     floatRows->registerObjects();
 }
 
 void TemplateCommandFixture::TearDown() {
     floatRows.reset();
-    engineRows.reset();
     vehicleModule->close();
     vehicleModule->release();
-    baseRows.reset();
     baseModule->close();
     baseModule->release();
     objectTemplateManager = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
-// A console with the base and vehicle template modules' commands (their program tables
-// and their rows over the fake template classes), a template manager and a class registry
-// that makes the fakes, the light template and the wind component.
+// A console with the base and vehicle template modules' commands, a template manager and a
+// class registry with the two modules' classes (a floating bundle of the test's own stands
+// for the vehicle parts' one).
 #include <memory>
 #include <string>
 
 #include "../../IO/Console/ConsoleTestSupport.h"
 #include "FakeTemplates.h"
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
-#include "Game/Objects/Vehicle/EngineTemplateRows.h"
+#include "Game/Objects/Base/SimpleObjectTemplate.h"
+#include "Game/Objects/Vehicle/EngineTemplate.h"
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "support/ClassRegistry.h"
@@ -36,7 +37,7 @@ protected:
 
     ObjectTemplateManager* templates = nullptr;
     std::unique_ptr<kzrtest::ScopedClassRegistry> registry;
-    std::unique_ptr<ConsoleTable> baseRows, engineRows, floatRows;
+    std::unique_ptr<ConsoleTable> floatRows;
     GameLogicObjTemplBaseModule* baseModule = nullptr;
     GameLogicObjTemplVehicleModule* vehicleModule = nullptr;
     kzrtest::LogCapture log;

@@ -2,6 +2,7 @@
 // texts, shared names, and the base module's default, physics and member commands.
 #include <gtest/gtest.h>
 
+#include "Game/Objects/Base/CameraTemplates.h"
 #include "Game/Objects/Fx/WindAffectorTemplate.h"
 #include "Game/Objects/Visual/LightSourceTemplate.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -29,18 +30,18 @@ TEST_F(TemplateFamily, LinesFindTheirCommandOnlyOnAnActiveTemplateOfItsClass) {
 }
 
 TEST_F(TemplateFamily, ArgumentCountsAreCheckedBeforeTheCommandRuns) {
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     EXPECT_EQ(line("ObjectTemplate.cullRadiusScale 1 2"), "Properties only takes one argument!");
     EXPECT_EQ(line("ObjectTemplate.mapMaterial 2 x"), "Too few arguments, the min no of arguments is 3!");
     EXPECT_EQ(line("ObjectTemplate.mapMaterial 2 x 7 8"), "Too many arguments, the max no of arguments is 3!");
-    EXPECT_TRUE(rock->materials.empty());
+    EXPECT_TRUE(rock->getMaterialVector()->empty());
     EXPECT_FLOAT_EQ(rock->getCullRadiusScale(), 1.0f);
 }
 
 // A text that does not read as the argument's type runs nothing (never a value left over
 // from an earlier line, which may have been meant for another template) and says so.
 TEST_F(TemplateFamily, ArgumentsThatDoNotReadRunNothing) {
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     const std::pair<const char*, const char*> refused[] = {
         {"mass", "abc"},          {"mass", "nan"},   {"mass", "1e39"}, {"isSleeping", "true"},
         {"isSleeping", "2"},      {"collisionGroups", "4294967296"},   {"physicsFrequency", "x5"},
@@ -51,16 +52,16 @@ TEST_F(TemplateFamily, ArgumentsThatDoNotReadRunNothing) {
         EXPECT_EQ(line(std::string("ObjectTemplate.") + command + " " + text), "") << command << " " << text;
         EXPECT_TRUE(log.contains(DT_Info, text)) << command << " " << text;
     }
-    EXPECT_FLOAT_EQ(rock->mass, 1.0f);
-    EXPECT_FALSE(rock->sleeping);
-    EXPECT_EQ(rock->collisionGroups, 0u);
-    EXPECT_EQ(rock->physicsFrequency, 0);
+    EXPECT_FLOAT_EQ(rock->getMass(), 1.0f);
+    EXPECT_FALSE(rock->getIsSleeping());
+    EXPECT_EQ(rock->getCollisionGroups(), 0u);
+    EXPECT_EQ(rock->getPhysicsFrequency(), 0);
     // The value of an earlier line is not written again on another template.
     line("ObjectTemplate.mass 2");
-    auto* stone = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "stone");
+    auto* stone = makeAs<SimpleObjectTemplate>("SimpleObject", "stone");
     line("ObjectTemplate.mass abc");
-    EXPECT_FLOAT_EQ(stone->mass, 1.0f);
-    EXPECT_FLOAT_EQ(rock->mass, 2.0f);
+    EXPECT_FLOAT_EQ(stone->getMass(), 1.0f);
+    EXPECT_FLOAT_EQ(rock->getMass(), 2.0f);
     EXPECT_EQ(line("ObjectTemplate.isSleeping 1"), "");
     EXPECT_EQ(line("ObjectTemplate.isSleeping"), "1");
 }
@@ -87,19 +88,19 @@ TEST_F(TemplateFamily, SharedNamesRunTheFirstActiveCommandInModuleOrder) {
     ASSERT_NE(lamp, nullptr);
     line("ObjectTemplate.geometry bulb");
     EXPECT_EQ(lamp->geometry, "bulb");
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     line("ObjectTemplate.geometry boulder");
-    EXPECT_EQ(rock->geometry, "boulder");
+    EXPECT_EQ(rock->getGeometry(), "boulder");
     EXPECT_EQ(lamp->geometry, "bulb");
 }
 
 // Closing a module takes back its own commands only: a namesake of another module stays.
 TEST_F(TemplateFamily, ClosingAModuleLeavesOtherModulesNamesakes) {
     make("FloatingBundle", "raft");
-    baseRows->unregisterObjects();
+    baseModule->close();
     EXPECT_EQ(line("ObjectTemplate.dragModifier"), "400");
     EXPECT_EQ(line("ObjectTemplate.mass"), "Unknown object or method!");
-    baseRows->registerObjects();
+    baseModule->init();
 }
 
 TEST_F(TemplateFamily, NewSimpleObjectReadsItsDefaults) {
@@ -149,19 +150,19 @@ TEST_F(TemplateFamily, PhysicsKindFlagsDeriveThePhysicsType) {
 }
 
 TEST_F(TemplateFamily, ComponentsComeAndGoByName) {
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     line("ObjectTemplate.createComponent Ik");
-    IObjectTemplateComponent* first = rock->queryComponent(IID_FakeIk);
+    IObjectTemplateComponent* first = rock->queryComponent(IID_IIkTemplateComponent);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(getActiveTemplateComponent(IID_FakeIk), first);
-    EXPECT_EQ(getActiveTemplateComponent(IID_FakeIk, CID_FakeIk), first);
-    EXPECT_EQ(getActiveTemplateComponent(IID_FakeIk, 12345u), nullptr);
+    EXPECT_EQ(getActiveTemplateComponent(IID_IIkTemplateComponent), first);
+    EXPECT_EQ(getActiveTemplateComponent(IID_IIkTemplateComponent, CID_IkTemplateComponent), first);
+    EXPECT_EQ(getActiveTemplateComponent(IID_IIkTemplateComponent, 12345u), nullptr);
     // A component someone else still holds survives being replaced and deleted.
     first->addRef();
     line("ObjectTemplate.createComponent Ik");
-    EXPECT_NE(rock->queryComponent(IID_FakeIk), first);
+    EXPECT_NE(rock->queryComponent(IID_IIkTemplateComponent), first);
     line("ObjectTemplate.deleteComponent Ik");
-    EXPECT_EQ(rock->queryComponent(IID_FakeIk), nullptr);
+    EXPECT_EQ(rock->queryComponent(IID_IIkTemplateComponent), nullptr);
     EXPECT_EQ(first->getRef(), 1u);
     first->release();
     line("ObjectTemplate.createComponent NoSuchComponent");
@@ -173,31 +174,31 @@ TEST_F(TemplateFamily, ComponentsComeAndGoByName) {
 }
 
 TEST_F(TemplateFamily, MaterialMappingGrowsOnlyWithinTheMeshMaterials) {
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     line("ObjectTemplate.mapMaterial 2 metal 7");
-    ASSERT_EQ(rock->materials.size(), 3u);
+    ASSERT_EQ(rock->getMaterialVector()->size(), 3u);
     line("ObjectTemplate.mapMaterial 2 wood 9");
-    EXPECT_EQ(rock->materials[2], (std::pair<std::string, unsigned int>("metal", 9)));
+    EXPECT_EQ((*rock->getMaterialVector())[2], (std::pair<std::string, std::uint32_t>("metal", 9)));
     for (const char* index : {"4096", "4294967295", "-1"}) {
         log.clear();
         line(std::string("ObjectTemplate.mapMaterial ") + index + " x 1");
         EXPECT_TRUE(log.contains(DT_Info, "material index")) << index;
     }
-    EXPECT_EQ(rock->materials.size(), 3u);
+    EXPECT_EQ(rock->getMaterialVector()->size(), 3u);
     line("ObjectTemplate.mapMaterial 4095 x 1");
-    EXPECT_EQ(rock->materials.size(), 4096u);
+    EXPECT_EQ(rock->getMaterialVector()->size(), 4096u);
 }
 
 TEST_F(TemplateFamily, CollisionMeshPathsStayInTheContent) {
-    auto* rock = makeAs<FakeSimpleObjectTemplate>("SimpleObject", "rock");
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
     line("ObjectTemplate.setCollisionMesh objects/rock/rock");
-    EXPECT_EQ(rock->collisionMesh, "objects/rock/rock");
+    EXPECT_EQ(rock->getCollisionMesh(), "objects/rock/rock");
     for (const char* path : {"/etc/passwd", "../../x", "objects/../../x", "a\\..\\b", "c:/x"}) {
         line(std::string("ObjectTemplate.collisionMesh ") + path);
-        EXPECT_EQ(rock->collisionMesh, "objects/rock/rock") << path;
+        EXPECT_EQ(rock->getCollisionMesh(), "objects/rock/rock") << path;
     }
     line("ObjectTemplate.collisionMesh objects/..rock");
-    EXPECT_EQ(rock->collisionMesh, "objects/..rock");
+    EXPECT_EQ(rock->getCollisionMesh(), "objects/..rock");
 }
 
 TEST_F(TemplateFamily, BundleMembersAndTheSharedActiveMember) {
@@ -233,6 +234,23 @@ TEST_F(TemplateFamily, BundleMembersAndTheSharedActiveMember) {
     make("DynamicBundle", "jeep");
     EXPECT_EQ(line("ObjectTemplate.respawnDelay"), "-1");
     EXPECT_EQ(line("ObjectTemplate.listTemplates"), "0 body\n");
+}
+
+// The camera templates are bundles that content builds like any other vehicle part.
+TEST_F(TemplateFamily, CameraTemplatesAreBundles) {
+    auto* camera = dynamic_cast<CameraTemplate*>(make("Camera", "tank_camera"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->insideFOV, 1.2f);
+    line("ObjectTemplate.addTemplate lens");
+    // A rotational bundle names its rotation sound first.
+    EXPECT_EQ(line("ObjectTemplate.listTemplates"), "0 S_tank_camera_RotationRpm\n1 lens\n");
+    auto* overhead = dynamic_cast<OverheadCameraTemplate*>(make("OverheadCamera", "top"));
+    ASSERT_NE(overhead, nullptr);
+    EXPECT_EQ(line("ObjectTemplate.mass"), "1");
+    EXPECT_NE(dynamic_cast<FreeCameraTemplate*>(make("FreeCamera", "free")), nullptr);
+    EXPECT_EQ(getActiveTemplate(CID_RotationalBundleTemplate), nullptr);
+    make("Camera", "tank_camera");
+    EXPECT_EQ(getActiveTemplate(CID_RotationalBundleTemplate), static_cast<void*>(camera));
 }
 
 // The dynamic flag of the member methods, and of everything the module reads back.

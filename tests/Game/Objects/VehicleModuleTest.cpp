@@ -15,7 +15,7 @@ namespace {
 using VehicleTemplates = TemplateCommandFixture;
 
 TEST_F(VehicleTemplates, EngineTypesByConstantAndByNumber) {
-    auto* engine = makeAs<FakeEngineTemplate>("engine", "tank_engine");
+    auto* engine = makeAs<EngineTemplate>("engine", "tank_engine");
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(line("ObjectTemplate.engineType"), "0");
     std::string out;
@@ -52,7 +52,7 @@ TEST_F(VehicleTemplates, EngineDriveValuesAreClampedWhereTheEngineNeedsIt) {
 }
 
 TEST_F(VehicleTemplates, GearRatiosAndHeatBar) {
-    auto* engine = makeAs<FakeEngineTemplate>("Engine", "e");
+    auto* engine = makeAs<EngineTemplate>("Engine", "e");
     line("ObjectTemplate.setGearRatios 4 3 2 1.5 1");
     EXPECT_FLOAT_EQ(engine->gearRatios.getValue(30), 3.5f);
     EXPECT_FLOAT_EQ(engine->gearRatios.getValue(10), 2.5f);

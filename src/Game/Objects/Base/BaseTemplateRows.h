@@ -9,15 +9,13 @@
 // the dynamic bundle template class (40001); B and DB are built on SO.
 #include <string>
 
+#include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Base/TemplateCommandSupport.h"
 #include "Game/Objects/Base/TemplateValueTypes.h"
 #include "Math/Vector.h"
+#include "Scene/Object/ObjectPredicators.h"
 
 namespace kelo::ruv::world {
-
-constexpr unsigned int CID_SimpleObjectTemplate = 38014;
-constexpr unsigned int CID_BundleTemplate = 38001;
-constexpr unsigned int CID_DynamicBundleTemplate = 40001;
 
 namespace baserows {
 

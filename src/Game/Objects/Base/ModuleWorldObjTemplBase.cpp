@@ -1,6 +1,8 @@
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
 
+#include "Game/Objects/Base/BaseTemplateRows.h"
 #include "Game/Objects/Base/BundleTemplate.h"
+#include "Game/Objects/Base/CameraTemplates.h"
 #include "Game/Objects/Base/EntryPoint.h"
 #include "Game/Objects/Base/IkComponent.h"
 #include "Game/Objects/Base/RotationalBundleTemplate.h"
@@ -16,19 +18,30 @@ namespace kelo::ruv::world {
 
 namespace {
 
-// Classes whose template half is not part of the server yet: the class manager knows
-// them, and asking for one gives null (a script's template of that type is not made).
-IBase* notBuiltYet(unsigned int, IBase*) { return nullptr; }
-
 using AnyTemplate = cmd::Target<&activeTemplateAs<ObjectTemplate, CID_ObjectTemplate>>;
 using Light = cmd::Target<&activeTemplateAs<LightSourceTemplate, CID_LightSourceTemplate>>;
 
-constexpr ConsoleDecl baseCommands[] = {
+// The module's commands in their order: cullRadiusScale (every template) opens the Default
+// group, the rows of simple objects, bundles and dynamic bundles follow, then the lights'.
+constexpr ConsoleDecl everyTemplateCommands[] = {
     cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames().fillVectors(),
     AnyTemplate::prop<&ObjectTemplate::getCullRadiusScale, &ObjectTemplate::setCullRadiusScale>("cullRadiusScale"),
+};
+using SimpleAndBundleRows = BaseTemplateRows<SimpleObjectTemplate, BundleTemplate, DynamicBundleTemplate>;
+constexpr ConsoleDecl lightCommands[] = {
     cmd::group("ObjectTemplate", fullAccess, COCLight).dynamicNames().fillVectors(),
     Light::prop<&LightSourceTemplate::geometry>("geometry"),
 };
+
+struct BaseTables {
+    ConsoleTable everyTemplate{everyTemplateCommands};
+    ConsoleTable simpleAndBundle{SimpleAndBundleRows::rows};
+    ConsoleTable light{lightCommands};
+};
+BaseTables& baseTables() {
+    static BaseTables tables;
+    return tables;
+}
 
 struct TypeName {
     unsigned int cid;
@@ -42,10 +55,6 @@ constexpr TypeName typeNames[] = {
 
 } // namespace
 
-ConsoleTable& baseTemplateCommandTable() {
-    static ConsoleTable table(baseCommands);
-    return table;
-}
 
 IBase* GameLogicObjTemplBaseModule::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IClassServer || iid == IID_IModule ? this : nullptr;
@@ -55,13 +64,13 @@ void GameLogicObjTemplBaseModule::getClassList(std::vector<ClassRegInfo>& classe
     static const std::vector<ClassRegInfo> rows = {
         {38001, "kelo.ruv.world.ObjectTemplate.Bundle", &createInstanceOf<BundleTemplate>},
         {40001, "kelo.ruv.world.ObjectTemplate.DynamicBundle", &createInstanceOf<DynamicBundleTemplate>},
-        {38002, "kelo.ruv.world.ObjectTemplate.Camera", &notBuiltYet},
+        {38002, "kelo.ruv.world.ObjectTemplate.Camera", &createInstanceOf<CameraTemplate>},
         {38007, "kelo.ruv.world.ObjectTemplate.EntryPoint", &createInstanceOf<EntryPointTemplate>},
         {38013, "kelo.ruv.world.ObjectTemplate.RotationalBundle",
          &createInstanceOf<RotationalBundleTemplate>},
         {38014, "kelo.ruv.world.ObjectTemplate.SimpleObject", &createInstanceOf<SimpleObjectTemplate>},
-        {38027, "kelo.ruv.world.ObjectTemplate.FreeCamera", &notBuiltYet},
-        {38028, "kelo.ruv.world.ObjectTemplate.OverheadCamera", &notBuiltYet},
+        {38027, "kelo.ruv.world.ObjectTemplate.FreeCamera", &createInstanceOf<FreeCameraTemplate>},
+        {38028, "kelo.ruv.world.ObjectTemplate.OverheadCamera", &createInstanceOf<OverheadCameraTemplate>},
         {CID_LightSourceTemplate, "kelo.ruv.world.ObjectTemplate.LightSource", &createInstanceOf<LightSourceTemplate>},
         {CID_WindAffectorTemplate, "kelo.ruv.world.TemplateComponent.WindAffector",
          &createInstanceOf<WindAffectorTemplate>},
@@ -71,12 +80,20 @@ void GameLogicObjTemplBaseModule::getClassList(std::vector<ClassRegInfo>& classe
 }
 
 bool GameLogicObjTemplBaseModule::init() {
-    baseTemplateCommandTable().registerObjects();
+    BaseTables& t = baseTables();
+    t.everyTemplate.registerObjects();
+    t.simpleAndBundle.registerObjects();
+    t.light.registerObjects();
     if (objectTemplateManager)
         for (const TypeName& t : typeNames) objectTemplateManager->registerTemplateClass(t.cid, t.name);
     return true;
 }
 
-void GameLogicObjTemplBaseModule::close() { baseTemplateCommandTable().unregisterObjects(); }
+void GameLogicObjTemplBaseModule::close() {
+    BaseTables& t = baseTables();
+    t.light.unregisterObjects();
+    t.simpleAndBundle.unregisterObjects();
+    t.everyTemplate.unregisterObjects();
+}
 
 } // namespace kelo::ruv::world

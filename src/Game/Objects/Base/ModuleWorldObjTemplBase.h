@@ -7,10 +7,6 @@
 
 #include "Core/IClassManager.h"
 
-namespace kelo::ruv {
-class ConsoleTable;
-}
-
 namespace kelo::ruv::world {
 
 class GameLogicObjTemplBaseModule : public IModule {
@@ -27,8 +23,5 @@ public:
 
     static IModule* create() { return new GameLogicObjTemplBaseModule(); }
 };
-
-// The module's command table (registered by init).
-ConsoleTable& baseTemplateCommandTable();
 
 } // namespace kelo::ruv::world

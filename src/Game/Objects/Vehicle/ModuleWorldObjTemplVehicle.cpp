@@ -1,6 +1,7 @@
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 
-#include "Game/Objects/Vehicle/EngineTemplateData.h"
+#include "Game/Objects/Vehicle/EngineTemplate.h"
+#include "Game/Objects/Vehicle/EngineTemplateRows.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Input/InputConstants.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
@@ -16,7 +17,8 @@ IBase* partNotBuiltYet(unsigned int, IBase*) { return nullptr; }
 bool getAlwaysPlaySound() { return EngineTemplateData::m_alwaysPlaySound; }
 void setAlwaysPlaySound(bool on) { EngineTemplateData::m_alwaysPlaySound = on; }
 
-constexpr ConsoleDecl vehicleCommands[] = {
+// The engine's rows open the module's commands; Sound.startEngines closes them.
+constexpr ConsoleDecl soundCommands[] = {
     cmd::group("Sound", fullAccess, COCDefault),
     cmd::Global::prop<&getAlwaysPlaySound, &setAlwaysPlaySound>("startEngines"),
     cmd::group("ObjectTemplate", fullAccess, COCSound).dynamicNames(),
@@ -31,12 +33,16 @@ constexpr PartName partTypeNames[] = {
     {38019, "Wing"},   {38062, "LandingGear"}, {38091, "Rotor"},     {38025, "ForceObject"},
 };
 
-} // namespace
-
-ConsoleTable& vehicleTemplateCommandTable() {
-    static ConsoleTable table(vehicleCommands);
-    return table;
+struct VehicleTables {
+    ConsoleTable engine{EngineTemplateRows<EngineTemplate>::rows};
+    ConsoleTable sound{soundCommands};
+};
+VehicleTables& vehicleTables() {
+    static VehicleTables tables;
+    return tables;
 }
+
+} // namespace
 
 IBase* GameLogicObjTemplVehicleModule::queryInterface(unsigned int iid) {
     return iid == IID_IBase || iid == IID_IClassServer || iid == IID_IModule ? this : nullptr;
@@ -44,7 +50,7 @@ IBase* GameLogicObjTemplVehicleModule::queryInterface(unsigned int iid) {
 
 void GameLogicObjTemplVehicleModule::getClassList(std::vector<ClassRegInfo>& classes) {
     static const std::vector<ClassRegInfo> rows = {
-        {38006, "kelo.ruv.world.ObjectTemplate.Engine", &partNotBuiltYet},
+        {38006, "kelo.ruv.world.ObjectTemplate.Engine", &createInstanceOf<EngineTemplate>},
         {38008, "kelo.ruv.world.ObjectTemplate.FloatingBundle", &partNotBuiltYet},
         {38017, "kelo.ruv.world.ObjectTemplate.Spring", &partNotBuiltYet},
         {38019, "kelo.ruv.world.ObjectTemplate.Wing", &partNotBuiltYet},
@@ -56,13 +62,17 @@ void GameLogicObjTemplVehicleModule::getClassList(std::vector<ClassRegInfo>& cla
 }
 
 bool GameLogicObjTemplVehicleModule::init() {
-    vehicleTemplateCommandTable().registerObjects();
+    vehicleTables().engine.registerObjects();
+    vehicleTables().sound.registerObjects();
     for (const EngineTypeConstant& c : engineTypeConstants) io::addConstantHelper(c.name, c.value);
     if (objectTemplateManager)
         for (const PartName& t : partTypeNames) objectTemplateManager->registerTemplateClass(t.cid, t.name);
     return true;
 }
 
-void GameLogicObjTemplVehicleModule::close() { vehicleTemplateCommandTable().unregisterObjects(); }
+void GameLogicObjTemplVehicleModule::close() {
+    vehicleTables().sound.unregisterObjects();
+    vehicleTables().engine.unregisterObjects();
+}
 
 } // namespace kelo::ruv::world

@@ -8,10 +8,6 @@
 
 #include "Core/IClassManager.h"
 
-namespace kelo::ruv {
-class ConsoleTable;
-}
-
 namespace kelo::ruv::world {
 
 class GameLogicObjTemplVehicleModule : public IModule {
@@ -28,7 +24,5 @@ public:
 
     static IModule* create() { return new GameLogicObjTemplVehicleModule(); }
 };
-
-ConsoleTable& vehicleTemplateCommandTable();
 
 } // namespace kelo::ruv::world
