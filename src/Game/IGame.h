@@ -28,7 +28,8 @@ enum VehicleType : int;
 enum HudNodeTypes : int;
 namespace io {
 struct NetworkableDescriptor;
-class NetworkStats;
+class BasicNetworkStats;
+struct ConnectionStatus;
 class PlayerInput;
 }
 namespace world {
@@ -130,7 +131,7 @@ public:
     virtual int getCurrentMapMaxPlayers() const { return 0; }
     virtual unsigned int getCurrentMapSize() const { return 0; }
     virtual void setCurrentMapSize(unsigned int) {}
-    virtual io::NetworkStats* getNetworkStats() const { return nullptr; }
+    virtual io::BasicNetworkStats* getNetworkStats() const { return nullptr; }
     // One raw datagram to a host and port.
     virtual void sendUDPPacket(const char* /*host*/, unsigned short /*port*/, void* /*data*/, int /*size*/) {}
     virtual void addTextToChatWindow(const char*) {}
@@ -172,6 +173,8 @@ public:
     virtual void toggleFreeCamera(world::IPlayer*) {}
     // Sets the player's voice state and tells every connected client.
     virtual void updatePlayersVoipStatusOnAllClients(int /*playerId*/, bool /*enabled*/) {}
+    // The transfer rates of a connection, from the transport; false without one.
+    virtual bool getConnectionStatus(int /*connectionId*/, io::ConnectionStatus&) { return false; }
     // Takes over a received radio message node; the server relays it in the next frame.
     virtual void enqueueRadioMessage(EventNode* node);
 

@@ -187,9 +187,17 @@ bool ClientConnection::transmitMsgs() {
 
 bool ClientConnection::processReceivedPacket(io::BitStream* stream) {
     bool result = true;
+    // Each manager's share of the payload, for the network statistics.
+    auto readSection = [stream](IStreamManager* m) {
+        const unsigned int start = stream->getReadPosition();
+        const bool ok = m->processReceivedPacket(stream);
+        const unsigned int end = stream->getReadPosition();
+        m->m_bitsRead = end > start ? end - start : 0;
+        return ok;
+    };
     if (stream) {
-        if (!m_playerActionManager->processReceivedPacket(stream)) result = false;
-        if (!m_gameEventManager->processReceivedPacket(stream)) result = false;
+        if (!readSection(m_playerActionManager)) result = false;
+        if (!readSection(m_gameEventManager)) result = false;
     }
     bool ran = false;
     for (SmartPtr<GameEvent> e = m_gameEventManager->getNextRcvdEvent(); e; e = m_gameEventManager->getNextRcvdEvent()) {
@@ -201,7 +209,7 @@ bool ClientConnection::processReceivedPacket(io::BitStream* stream) {
         ran = true;
     }
     if (stream) {
-        if (!m_ghostManager->processReceivedPacket(stream)) result = false;
+        if (!readSection(m_ghostManager)) result = false;
         ++m_payloadsReceived;
     } else if (ran) {
         ++m_payloadsReceived;

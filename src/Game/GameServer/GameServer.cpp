@@ -19,6 +19,7 @@
 #include "Game/Common/DataBlockManager.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/Common/NetworkStats.h"
 #include "Game/Common/PlayerAction.h"
 #include "Game/DemoRecorder/DemoRecorder.h"
 #include "Game/GameEvents/ConnectionEvents.h"
@@ -412,6 +413,7 @@ bool GameServer::update(int ticks, float dt) {
         }
     }
     updatePersistenceRequests(ticks);
+    if (m_showNetGraph) m_networkStats.update();
     return true;
 }
 
@@ -472,6 +474,7 @@ void GameServer::processGameStateAndSendPackets(float) {
             c->getGhostManager()->update(WorldPref::getTickCount());
         }
         if (!c->transmitMsgs()) book(id, ReasonSendFailed);
+        if (m_showNetGraph) m_networkStats.sampleStreamManagerWriteStats(c, true);
         io::BitStream* out = c->getOutgoingStream();
         const unsigned int bytes = (out->getBitSize() + 7) / 8;
         if (demo) {
@@ -495,6 +498,11 @@ void GameServer::processGameStateAndSendPackets(float) {
         }
         m_netServer->send(id);
     }
+    if (m_showNetGraph) m_networkStats.sampleNetworkableWriteStats();
+}
+
+bool GameServer::getConnectionStatus(int id, io::ConnectionStatus& status) {
+    return m_netServer && m_netServer->getConnectionStatus(id, status);
 }
 
 bool GameServer::simulateFrame(float dt) {
@@ -673,6 +681,7 @@ void GameServer::processReceivedPackets() {
         if (r == io::PROk) {
             GameServerConnection* c = getClient(id);
             if (c && !c->processReceivedPacket(m_receiveStream)) book(id, ReasonUnreadable);
+            if (c && m_showNetGraph) m_networkStats.sampleStreamManagerReadStats(c, true);
         } else if (r == io::PRNewConnection) {
             if (!onNewConnection(id)) book(id, ReasonDisconnected);
         } else if (r == io::PRTimeOut) {
@@ -681,6 +690,7 @@ void GameServer::processReceivedPackets() {
             book(id, ReasonDisconnected);
         }
     }
+    if (m_showNetGraph) m_networkStats.sampleNetworkableReadStats();
     std::map<int, DisconnectType> pending;
     pending.swap(m_pendingDisconnects);
     for (auto& [id, d] : pending) {

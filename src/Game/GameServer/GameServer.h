@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Core/IEventManager.h"
+#include "Game/Common/NetworkStats.h"
 #include "Game/Common/ServerConnection.h"
 #include "Game/Game.h"
 #include "Game/GameServer/InfoBlocks.h"
@@ -144,6 +145,8 @@ public:
     bool setConnectionTypeChecked(int connection, int type);
     void chokeBandwidth() override;
     bool changePlayerName(int id, const std::string& name) override;
+    bool getConnectionStatus(int id, io::ConnectionStatus& status) override;
+    io::BasicNetworkStats* getNetworkStats() const override { return const_cast<io::BasicNetworkStats*>(&m_networkStats); }
     std::string listPlayers() override;
     const std::map<int, DisconnectType>& getPendingDisconnects() const { return m_pendingDisconnects; }
     // The key a connection proved with its challenge answer (empty before it answered).
@@ -267,6 +270,7 @@ private:
     int m_levelState = 0;
     io::BitStream* m_receiveStream = nullptr;
     bool m_showNetGraph = false;
+    io::BasicNetworkStats m_networkStats;
     int m_mapListInterval = 900;
     int m_mapListCounter = 0;
     int m_serverInfoInterval = 30;

@@ -32,8 +32,18 @@ void ServerStatusSource::read(StatusValues& v) {
         v.port = server->getPort();
     }
     v.mapSize = static_cast<int>(server->getCurrentMapSize());
-    // The network statistics record is not part of the server yet.
-    v.hasNetStats = false;
+    if (const io::BasicNetworkStats* stats = server->getNetworkStats()) {
+        v.hasNetStats = true;
+        for (int i = 0; i < io::BasicNetworkStats::StreamManagers; ++i) {
+            v.streamWrite[i] = stats->getWriteShares()[i];
+            v.streamRead[i] = stats->getReadShares()[i];
+        }
+        const io::ConnectionStatus& t = stats->getTotals();
+        v.bytesReceived = t.bytesReceived;
+        v.bytesSent = t.bytesSent;
+        v.packetsReceived = t.packetsReceived;
+        v.packetsSent = t.packetsSent;
+    }
 
     v.currentLevel = gameLogic->getCurrentLevel();
     v.gameStatus = gameLogic->getGameStatus();

@@ -20,6 +20,7 @@
 #include "Scene/Object/IPlayerManager.h"
 #include "Game/IGame.h"
 #include "IO/BitStream.h"
+#include "IO/Network/ProtocolLayer/SWConnection.h"
 #include "support/FakePlayer.h"
 #include "support/NullGameServer.h"
 
@@ -225,6 +226,13 @@ public:
         return true;
     }
     void toggleFreeCamera(world::IPlayer* p) override { freeCameraToggles.push_back(p); }
+    bool getConnectionStatus(int id, io::ConnectionStatus& status) override {
+        auto it = statuses.find(id);
+        if (it == statuses.end()) return false;
+        status = it->second;
+        return true;
+    }
+    std::map<int, io::ConnectionStatus> statuses;
     void updatePlayersVoipStatusOnAllClients(int id, bool on) override { voipUpdates.push_back({id, on}); }
     void enqueueRadioMessage(EventNode* node) override;
     void sendGameEventToAllPlaying(GameEvent* e) override { sent.push_back({AllPlaying, SmartPtr<GameEvent>::adopt(e)}); }
