@@ -26,10 +26,12 @@ TEST_F(SimpleObjectTest, NodeAndResponseFollowThePhysicsType) {
         {false, true, false, PhysicsType::Point, "none", 0, false},
         {false, true, false, PhysicsType::RotationalPoint, "none", 0, false},
         {false, true, false, PhysicsType::Mesh, "static", CID_StaticResponsePhysics, false},
-        // A soldier template gets the soldier node whatever its type and mobility (its
-        // response class is not registered here: none, logged once).
-        {true, true, false, PhysicsType::None, "soldier", 0, true},
+        // A soldier template gets the soldier's node and response whatever its type and mobility.
+        {true, true, false, PhysicsType::None, "soldier", CID_SoldierResponsePhysics, true},
         {true, false, true, PhysicsType::Mesh, "none", 0, false},
+        // The rotational point node and response classes are not registered here: none,
+        // logged once each.
+        {false, true, true, PhysicsType::RotationalPoint, "none", 0, false},
     };
     kzrtest::LogCapture log;
     int n = 0;
@@ -59,7 +61,8 @@ TEST_F(SimpleObjectTest, NodeAndResponseFollowThePhysicsType) {
             EXPECT_EQ(o->hasFlags(OFMobile), !staticNode);
         }
     }
-    EXPECT_EQ(log.count("No physics class 50225"), 1);
+    EXPECT_EQ(log.count("No physics class 50213"), 1);
+    EXPECT_EQ(log.count("No physics class 50223"), 1);
 }
 
 TEST_F(SimpleObjectTest, MobileNodesStartAwakeOnTheServerUnlessSleeping) {

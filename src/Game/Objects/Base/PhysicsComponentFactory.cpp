@@ -2,10 +2,12 @@
 
 #include "Physics/Response/PointResponse.h"
 #include "Physics/Response/Response.h"
+#include "Physics/Response/SoldierResponse.h"
 
 namespace kelo::ruv::world {
 
 IResponsePhysics* newPointResponse() { return new PointResponsePhysics(); }
 IResponsePhysics* newMeshResponse() { return new ResponsePhysics(); }
+IResponsePhysics* newSoldierResponse() { return new SoldierResponsePhysics(); }
 
 } // namespace kelo::ruv::world

@@ -5,8 +5,9 @@ namespace kelo::ruv::world {
 
 class IResponsePhysics;
 
-// A new response (one reference) of the point kind and of the mesh (rigid body) kind.
+// A new response (one reference) of the point, mesh (rigid body) and soldier kinds.
 IResponsePhysics* newPointResponse();
 IResponsePhysics* newMeshResponse();
+IResponsePhysics* newSoldierResponse();
 
 } // namespace kelo::ruv::world

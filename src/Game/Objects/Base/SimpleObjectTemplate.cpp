@@ -199,9 +199,7 @@ void SimpleObjectTemplate::setResponsePhysicsComponent(IObject* object) {
     switch (physicsKind()) {
     case PhysicsKind::None: return;
     case PhysicsKind::Static: response = new StaticResponsePhysics(); break;
-    case PhysicsKind::Soldier:
-        response = static_cast<IResponsePhysics*>(createRegistered(CID_SoldierResponsePhysics, IID_IResponsePhysics));
-        break;
+    case PhysicsKind::Soldier: response = newSoldierResponse(); break;
     case PhysicsKind::Point: response = newPointResponse(); break;
     case PhysicsKind::RotationalPoint:
         response = static_cast<IResponsePhysics*>(
