@@ -201,7 +201,7 @@ void OverheadCameraNetworkable::updateStateMask(unsigned int* mask) {
 
 bool OverheadCameraNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int) {
     IOverheadCameraNetState* c = overheadOf(object());
-    if (!c) return false;
+    if (!c) return writeNothing(stream, MaskBits);
     const unsigned int mark = stream.getWritePosition();
     setCurrentToNewest();
     const OverheadCameraUpdate& u = m_updates[currentIndex()];

@@ -79,7 +79,7 @@ void EngineNetworkable::updateStateMask(unsigned int* mask) {
 
 bool EngineNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int) {
     IEngineNetState* e = engineOf(object());
-    if (!e) return false;
+    if (!e) return writeNothing(stream, MaskBits);
     const unsigned int mark = stream.getWritePosition();
     setCurrentToNewest();
     const EngineUpdate& u = m_updates[currentIndex()];

@@ -27,6 +27,16 @@ bool StateClass::endWrite(io::BitStream& stream, unsigned int mark, io::Registre
     return true;
 }
 
+bool StateClass::writeNothing(io::BitStream& stream, unsigned int maskBits, unsigned int extraZeroBits) {
+    stream.writeUInt(0, maskBits);
+    if (extraZeroBits) stream.writeUInt(0, extraZeroBits);
+    if (stream.getError()) {
+        stream.clearError();
+        return false;
+    }
+    return true;
+}
+
 void StateClass::countRead(io::BitStream& stream, unsigned int mark, io::RegistredNetworkStats& stats) {
     stats.bitsRead += stream.getReadPosition() - mark;
 }

@@ -90,6 +90,10 @@ protected:
     // The end of every write: a stream error is cleared and refuses the update; else the
     // bits written since mark are counted.
     static bool endWrite(io::BitStream& stream, unsigned int mark, io::RegistredNetworkStats& stats);
+    // The update of an object that does not answer its kind's view: an empty mask of the
+    // kind's width (plus `extraZeroBits` for fields a kind writes unconditionally), so that the
+    // stream stays readable and the object's other state still travels.
+    static bool writeNothing(io::BitStream& stream, unsigned int maskBits, unsigned int extraZeroBits = 0);
     // Counts the bits read since mark.
     static void countRead(io::BitStream& stream, unsigned int mark, io::RegistredNetworkStats& stats);
     // A read error (a corrupt or cut stream): logged under the class's source path, the

@@ -77,7 +77,7 @@ void RotationalBundleNetworkable::updateStateMask(unsigned int* mask) {
 bool RotationalBundleNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask,
                                                int precision) {
     IRotationalBundleNetState* b = bundleOf(object());
-    if (!b) return false;
+    if (!b) return writeNothing(stream, MaskBits);
     const unsigned int mark = stream.getWritePosition();
     setCurrentToNewest();
     const RotationalBundleUpdate& u = m_updates[currentIndex()];

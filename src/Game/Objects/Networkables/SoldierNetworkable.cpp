@@ -191,7 +191,7 @@ void SoldierNetworkable::updateStateMask(unsigned int* mask) {
 bool SoldierNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int precision) {
     IObject* o = object();
     ISoldierNetState* s = soldierOf(o);
-    if (!s) return false;
+    if (!s) return writeNothing(stream, MaskBits, 9); // zoom, weapon state, flags, on ground
     const unsigned int mark = stream.getWritePosition();
     setCurrentToNewest();
     const SoldierUpdate& u = m_updates[currentIndex()];

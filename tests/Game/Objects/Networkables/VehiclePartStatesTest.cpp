@@ -282,5 +282,22 @@ TEST_F(NetFixture, VehiclePartReadersSurviveHostileStreams) {
     info->release();
 }
 
+// An object bound to a kind whose view it does not answer still sends an empty update.
+TEST_F(NetFixture, KindsWithoutTheirViewSendEmptyUpdates) {
+    FakeSimple* plain = make();
+    struct Case {
+        io::INetworkable* n;
+        unsigned int bits;
+    };
+    for (const Case& c : {Case{bindAs<RBN>(plain), 7u}, Case{bindAs<EngineNetworkable>(plain), 11u}}) {
+        unsigned int mask = 0;
+        c.n->updateStateMask(&mask);
+        EXPECT_EQ(mask, 0u);
+        stream.clear();
+        EXPECT_TRUE(c.n->getNetUpdate(stream, nullptr, 0xFFFFFFFF, io::StatePrecisionFull));
+        EXPECT_EQ(stream.getWritePosition(), c.bits);
+    }
+}
+
 } // namespace
 } // namespace nettest
