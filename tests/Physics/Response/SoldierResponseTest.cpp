@@ -163,6 +163,26 @@ TEST_F(SoldierResponseTest, HeavyBodyMovingFasterThanTheThresholdCrushes) {
     }
 }
 
+TEST_F(SoldierResponseTest, SoldierThatCannotBeFreedReturnsToItsLastPlacement) {
+    // Two soldiers on one spot: pushed apart to exactly touching, they keep touching (a
+    // contact of depth 0) through every iteration.
+    SoldierObject* s = soldierAt("stuck", 0, 0, 0);
+    soldierAt("other", 0, 0, 0);
+    manager->updateObjectsInGrid();
+    IPhysicsNode* node = s->physicsNode;
+    node->setPrevTransformation(translation(0, 1.0f, -0.5f));
+    node->setPositionalSpeed(Vec3(1, 2, 3));
+    responseOf(s)->solveImpulse(node);
+    EXPECT_NEAR(s->getAbsolutePosition().z, -0.5f, 1e-5f) << "back at the previous placement";
+    EXPECT_EQ(node->getPositionalSpeed(), Vec3());
+    EXPECT_TRUE(responseOf(s)->getOnGround());
+    EXPECT_EQ(responseOf(s)->getGroundNormal(), Vec3(0, 1, 0));
+    EXPECT_EQ(responseOf(s)->getContactCount(), 1);
+    EXPECT_TRUE(logic.hits.empty()) << "nothing heavy near";
+    // The next tick's sweep starts from where this resolution left the soldier.
+    EXPECT_NEAR(node->getPrevTransformation().getTranslation().z, -0.5f, 1e-5f);
+}
+
 TEST_F(SoldierResponseTest, IterationCountSettingIsBoundedAndZeroAppliesAtOnce) {
     SoldierObject* s = soldierAt("s", 0, 0, 0);
     IPhysicsNode* node = s->physicsNode;
