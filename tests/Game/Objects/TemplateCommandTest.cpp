@@ -66,6 +66,17 @@ TEST_F(TemplateFamily, ArgumentsThatDoNotReadRunNothing) {
     EXPECT_EQ(line("ObjectTemplate.isSleeping"), "1");
 }
 
+// A quoted text is one argument: a name with blanks, a number in quotes.
+TEST_F(TemplateFamily, QuotedTexts) {
+    auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
+    std::string out;
+    console->executeLine("ObjectTemplate.geometry \"two words\"\n", out);
+    console->executeLine("ObjectTemplate.mass \"2.5\"\n", out);
+    console->executeLine("ObjectTemplate.mass \"\"\n", out);
+    EXPECT_EQ(rock->getGeometry(), "two words");
+    EXPECT_FLOAT_EQ(rock->getMass(), 2.5f);
+}
+
 TEST_F(TemplateFamily, ShortVectorsRepeatTheirLastComponent) {
     make("SimpleObject", "rock");
     const std::pair<const char*, const char*> cases[] = {

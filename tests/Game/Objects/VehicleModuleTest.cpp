@@ -7,6 +7,7 @@
 #include "Game/Objects/Visual/LightSourceTemplate.h"
 #include "IO/Console/Console.h"
 #include "IO/Console/ConsoleObjects.h"
+#include "IO/MemStream.h"
 #include "TemplateCommandFixture.h"
 
 namespace objtest {
@@ -167,6 +168,53 @@ TEST(TemplateValueTypes, GripFlagTexts) {
     std::ostringstream out;
     for (int v : {64, 6, -1, 2}) out << PhysicsGripFlags(v) << ",";
     EXPECT_EQ(out.str(), "PGFStaticFriction,PGFNoGrip,PGFNoGrip,PGFContactGrip,");
+}
+
+} // namespace
+} // namespace objtest
+
+namespace objtest {
+namespace {
+
+// What an engine template writes reads back into an equal engine, through the commands.
+TEST_F(VehicleTemplates, EngineScriptReadsBack) {
+    auto* engine = makeAs<EngineTemplate>("Engine", "written");
+    std::string out;
+    for (const char* l : {"ObjectTemplate.engineType 3", "ObjectTemplate.torque 250", "ObjectTemplate.numberOfGears 4",
+                          "ObjectTemplate.setGearRatios 4 3 2 1.5 1", "ObjectTemplate.gearChangeTime 0.5",
+                          "ObjectTemplate.heatIncrement 0.25", "ObjectTemplate.setHeatBarType B",
+                          "ObjectTemplate.inverseHeatBar 1"})
+        line(l);
+    io::IMemStream* stream = new io::MemStream();
+    ASSERT_TRUE(engine->makeScript(stream));
+    const std::string script(reinterpret_cast<const char*>(stream->getPtr()), stream->getSize());
+    stream->release();
+    EXPECT_NE(script.find("ObjectTemplate.setEngineType 3\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("ObjectTemplate.setHeatBarType B\n"), std::string::npos);
+    EXPECT_EQ(script.find("CoolingFactor"), std::string::npos);
+    auto* copy = makeAs<EngineTemplate>("Engine", "copy");
+    for (std::size_t at = 0; at < script.size();) {
+        const std::size_t end = script.find('\n', at);
+        const std::string l = script.substr(at, end - at);
+        at = end + 1;
+        if (l.find("ObjectTemplate.create") == std::string::npos && l.find("ObjectTemplate.activeTemplate") == std::string::npos)
+            console->executeLine(l + "\n", out);
+    }
+    EXPECT_EQ(copy->getEngineType(), 3);
+    EXPECT_FLOAT_EQ(copy->torque, 250.0f);
+    EXPECT_EQ(copy->numberOfGears, 4);
+    EXPECT_FLOAT_EQ(copy->gearRatios.getValue(30), 3.5f);
+    EXPECT_FLOAT_EQ(copy->gearChangeTime, 0.5f);
+    EXPECT_FLOAT_EQ(copy->heatIncrement, 0.25f);
+    EXPECT_EQ(copy->heatBar, HBT_B);
+    EXPECT_TRUE(copy->inverseHeatBar);
+    line("ObjectTemplate.engineType 70");
+    stream = new io::MemStream();
+    ASSERT_TRUE(copy->makeScript(stream));
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(stream->getPtr()), stream->getSize())
+                  .find("ObjectTemplate.setEngineType c_ETNewTank\n"),
+              std::string::npos);
+    stream->release();
 }
 
 } // namespace

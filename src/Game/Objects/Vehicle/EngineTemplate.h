@@ -15,6 +15,9 @@ public:
         return cid == CID_EngineTemplate ? this : RotationalBundleTemplate::queryImplementation(cid);
     }
     IObject* createObject() override { return nullptr; }
+    // The rotational bundle's lines, then the drive, gear and heat values as the engine
+    // commands read them back ("ObjectTemplate.setEngineType c_ETTank", ...).
+    bool makeScript(io::IStream* stream) override;
 };
 
 } // namespace kelo::ruv::world
