@@ -20,6 +20,7 @@
 #include "Physics/IResponsePhysicsManager.h"
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
+#include "Physics/Nodes/RotationalPointPhysicsNode.h"
 #include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Nodes/StaticPhysicsNode.h"
 #include "Physics/PhysicsIds.h"
@@ -204,6 +205,7 @@ inline std::string nodeKind(IPhysicsNode* n) {
     if (!n) return "none";
     if (dynamic_cast<SoldierPhysicsNode*>(n)) return "soldier";
     if (dynamic_cast<PhysicsNode*>(n)) return "rigid";
+    if (dynamic_cast<RotationalPointPhysicsNode*>(n)) return "rotational";
     if (dynamic_cast<PointPhysicsNode*>(n)) return "point";
     if (dynamic_cast<StaticPhysicsNode*>(n)) return "static";
     return "other";

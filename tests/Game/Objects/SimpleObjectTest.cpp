@@ -29,11 +29,8 @@ TEST_F(SimpleObjectTest, NodeAndResponseFollowThePhysicsType) {
         // A soldier template gets the soldier's node and response whatever its type and mobility.
         {true, true, false, PhysicsType::None, "soldier", CID_SoldierResponsePhysics, true},
         {true, false, true, PhysicsType::Mesh, "none", 0, false},
-        // The rotational point node and response classes are not registered here: none,
-        // logged once each.
-        {false, true, true, PhysicsType::RotationalPoint, "none", 0, false},
+        {false, true, true, PhysicsType::RotationalPoint, "rotational", CID_RotationalPointResponsePhysics, true},
     };
-    kzrtest::LogCapture log;
     int n = 0;
     for (const Case& c : cases) {
         auto* t = c.soldier ? make<SimpleObjectTemplate>(990101, "soldier" + std::to_string(n))
@@ -61,8 +58,6 @@ TEST_F(SimpleObjectTest, NodeAndResponseFollowThePhysicsType) {
             EXPECT_EQ(o->hasFlags(OFMobile), !staticNode);
         }
     }
-    EXPECT_EQ(log.count("No physics class 50213"), 1);
-    EXPECT_EQ(log.count("No physics class 50223"), 1);
 }
 
 TEST_F(SimpleObjectTest, MobileNodesStartAwakeOnTheServerUnlessSleeping) {

@@ -5,9 +5,10 @@ namespace kelo::ruv::world {
 
 class IResponsePhysics;
 
-// A new response (one reference) of the point, mesh (rigid body) and soldier kinds.
+// A new response (one reference) of the point, mesh (rigid body), soldier and rotational point kinds.
 IResponsePhysics* newPointResponse();
 IResponsePhysics* newMeshResponse();
 IResponsePhysics* newSoldierResponse();
+IResponsePhysics* newRotationalPointResponse();
 
 } // namespace kelo::ruv::world

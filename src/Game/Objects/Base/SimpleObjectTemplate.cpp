@@ -18,6 +18,7 @@
 #include "Physics/IResponsePhysicsManager.h"
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/PointPhysicsNode.h"
+#include "Physics/Nodes/RotationalPointPhysicsNode.h"
 #include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Nodes/StaticPhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
@@ -45,24 +46,6 @@ enum LoggedKind : unsigned int {
     LKRemovePhysics = 2,
     LKNoResponseManager = 4,
 };
-
-// A physics class that the physics module has not registered yet: none is made, and the
-// missing class is logged once for the process.
-IBase* createRegistered(unsigned int cid, unsigned int iid) {
-    IBase* made = classManager ? classManager->createInstance(cid, iid, nullptr) : nullptr;
-    if (!made) {
-        static unsigned int reported[8] = {};
-        for (unsigned int& r : reported) {
-            if (r == cid) return nullptr;
-            if (r == 0) {
-                r = cid;
-                KZR_LOG << "No physics class " << cid << " is registered: objects get no component of it";
-                break;
-            }
-        }
-    }
-    return made;
-}
 
 bool isServerSide() { return !gameLogicState || gameLogicState->isServer(); }
 
@@ -163,9 +146,7 @@ void SimpleObjectTemplate::setPhysicsNodeComponent(IObject* object) {
     case PhysicsKind::Point: node = new PointPhysicsNode(); break;
     case PhysicsKind::Mesh: node = new PhysicsNode(); break;
     case PhysicsKind::Static: node = new StaticPhysicsNode(); break;
-    case PhysicsKind::RotationalPoint:
-        node = static_cast<IPhysicsNode*>(createRegistered(CID_RotationalPointPhysicsNode, IID_IPhysicsNode));
-        break;
+    case PhysicsKind::RotationalPoint: node = new RotationalPointPhysicsNode(); break;
     }
     if (!node) return;
     node->setObject(object);
@@ -201,10 +182,7 @@ void SimpleObjectTemplate::setResponsePhysicsComponent(IObject* object) {
     case PhysicsKind::Static: response = new StaticResponsePhysics(); break;
     case PhysicsKind::Soldier: response = newSoldierResponse(); break;
     case PhysicsKind::Point: response = newPointResponse(); break;
-    case PhysicsKind::RotationalPoint:
-        response = static_cast<IResponsePhysics*>(
-            createRegistered(CID_RotationalPointResponsePhysics, IID_IResponsePhysics));
-        break;
+    case PhysicsKind::RotationalPoint: response = newRotationalPointResponse(); break;
     case PhysicsKind::Mesh: response = newMeshResponse(); break;
     }
     if (!response) return;
