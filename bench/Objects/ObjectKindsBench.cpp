@@ -1,5 +1,5 @@
-// Object kinds: a 40-part vehicle (rigid body root, point-mass parts, each with its node
-// and collision response) built from its bundle template, one rotational-bundle update
+// Object kinds: a 40-part vehicle (rigid body root, point-mass parts, each with its node,
+// collision response and part of the vehicle's collision mesh) built from its bundle template, one rotational-bundle update
 // (input and turn), and 10,000 static simple objects created.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/ClassManager.h"
+#include "Physics/Collision/CollisionManager.h"
 #include "Game/Objects/Base/BundleTemplate.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Base/RotationalBundle.h"
@@ -70,6 +71,7 @@ struct World {
     ObjectManager* objects = nullptr;
     PhysicsNodeManager* nodes = new PhysicsNodeManager;
     ListResponses* responses = new ListResponses;
+    CollisionManager* meshes = new CollisionManager;
 
     World() {
         classes->registerServer(server);
@@ -84,6 +86,7 @@ struct World {
     }
     ~World() {
         objects->deleteAllRegisteredObjects();
+        meshes->release();
         objectManager = nullptr;
         objects->release();
         objectTemplateManager = nullptr;
@@ -112,8 +115,9 @@ void BM_FortyPartVehicleCreated(benchmark::State& state) {
     vehicle->setHasCollisionPhysics(true);
     vehicle->setHasMobilePhysics(true);
     vehicle->setPhysicsType(PhysicsType::Mesh);
+    vehicle->setCollisionMesh("vehicle_hull");
     for (int i = 0; i < 40; ++i) {
-        w.simple("part" + std::to_string(i), PhysicsType::Point, true);
+        w.simple("part" + std::to_string(i), PhysicsType::Point, true)->setCollisionPart(i + 1);
         vehicle->addTemplate("part" + std::to_string(i));
         vehicle->setPosition(Vec3(float(i % 5), 0.0f, float(i / 5)), i);
     }

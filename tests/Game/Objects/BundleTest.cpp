@@ -2,6 +2,8 @@
 // thrown-off parts and bundles that contain themselves.
 #include "ObjectKindsFixture.h"
 #include "Game/Objects/Base/Bundle.h"
+#include "Physics/Collision/CollisionManager.h"
+#include "Physics/Collision/CollisionMeshTemplate.h"
 #include "support/LogCapture.h"
 
 namespace kindtest {
@@ -187,6 +189,43 @@ TEST_F(BundleTest, ABundleThatContainsItselfStops) {
     EXPECT_EQ(o->getChild()->getChild(), nullptr);
     // b listing a is refused with a message; b listing itself is skipped as its own entry.
     EXPECT_EQ(log.count("which contains it"), 1);
+}
+
+TEST_F(BundleTest, PartsOfTheBundlesMeshGoToTheChildrenThatAskForThem) {
+    auto* meshes = new CollisionManager; // the process's manager while it lives
+    ASSERT_EQ(collisionManager, meshes);
+    SimpleObjectTemplate* turretPart = simple("turretPart");
+    turretPart->setCollisionPart(2);
+    simple("plainPart");
+    SimpleObjectTemplate* own = simple("ownMesh");
+    own->setCollisionMesh("own_mesh");
+    BundleTemplate* inner = bundle("inner");
+    inner->addTemplate("turretPart");
+    BundleTemplate* tank = bundle("tank");
+    tank->setCollisionMesh("tank_hull");
+    tank->addTemplate("turretPart");
+    tank->addTemplate("plainPart");
+    tank->addTemplate("inner");
+    tank->addTemplate("ownMesh");
+    tank->addTemplate("turretPart");
+
+    IObject* o = place(tank);
+    ASSERT_NE(o->collisionMesh, nullptr);
+    std::vector<bool> withMesh;
+    for (IObject* c = o->getChild(); c; c = c->getNextSibling()) withMesh.push_back(c->collisionMesh != nullptr);
+    // The walk stops at the child with a mesh of its own: the last turret part gets none.
+    EXPECT_EQ(withMesh, (std::vector<bool>{true, false, false, true, false}));
+    // The inner bundle's child asked for part 2 of the tank's mesh as well.
+    EXPECT_NE(o->getChild()->getNextSibling()->getNextSibling()->getChild()->collisionMesh, nullptr);
+    EXPECT_EQ(meshes->getCollisionMeshes().at("tank_hull").size(), 3u);
+
+    // A mesh name the manager does not know leaves the object without mesh.
+    SimpleObjectTemplate* unknown = simple("unknown");
+    unknown->setCollisionMesh("nowhere");
+    meshes->deleteCollisionMesh("nowhere");
+    EXPECT_EQ(place(unknown)->collisionMesh, nullptr);
+    manager->deleteAllRegisteredObjects();
+    meshes->release();
 }
 
 TEST_F(BundleTest, DynamicBundleIsMobileAndWritesItsDelay) {
