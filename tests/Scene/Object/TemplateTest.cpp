@@ -105,12 +105,14 @@ TEST_F(TemplateTest, BinaryFormOfTheBaseFields) {
         std::string bytes;
         const char* info;
         std::uint32_t flags;
+        bool whole;
     } reads[] = {
-        {"whole", std::string("\3\0\0\0abc\x01\0\0\0", 11), "abc", 1},
-        {"negative length", std::string("\xff\xff\xff\xff\x02\0\0\0", 8), "", 2},
-        {"text cut short", std::string("\x05\0\0\0ab", 6), "", 7},
-        {"length past the stream", std::string("\xff\xff\xff\x7f", 4), "", 7},
-        {"nothing", std::string(), "", 7},
+        {"whole", std::string("\3\0\0\0abc\x01\0\0\0", 11), "abc", 1, true},
+        {"negative length", std::string("\xff\xff\xff\xff\x02\0\0\0", 8), "", 2, true},
+        {"flags cut short", std::string("\0\0\0\0\x02\0", 6), "", 7, false},
+        {"text cut short", std::string("\x05\0\0\0ab", 6), "", 7, false},
+        {"length past the stream", std::string("\xff\xff\xff\x7f", 4), "", 7, false},
+        {"nothing", std::string(), "", 7, false},
     };
     for (const auto& r : reads) {
         TestTemplate* u = makeTemplate("reader");
@@ -120,7 +122,7 @@ TEST_F(TemplateTest, BinaryFormOfTheBaseFields) {
         io::IMemStream* in = new io::MemStream();
         in->write(r.bytes.data(), static_cast<unsigned int>(r.bytes.size()));
         in->seek(io::SOBegin, 0);
-        EXPECT_TRUE(u->readBinary(in)) << r.what;
+        EXPECT_EQ(u->readBinary(in), r.whole) << r.what;
         EXPECT_EQ(u->getNetworkableInfo(), r.info) << r.what;
         EXPECT_EQ(u->getFlags(), r.flags) << r.what;
         in->release();

@@ -89,11 +89,13 @@ bool ObjectTemplate::writeBinary(io::IStream* stream) {
     return true;
 }
 
+// False when the stream ends before the form does (what was read stays read).
 bool ObjectTemplate::readBinary(io::IStream* stream) {
     if (!stream) return false;
-    readText(stream, m_networkableInfo);
+    if (!readText(stream, m_networkableInfo)) return false;
     std::uint32_t flags = 0;
-    if (readU32(stream, flags)) m_flags = flags;
+    if (!readU32(stream, flags)) return false;
+    m_flags = flags;
     return true;
 }
 
