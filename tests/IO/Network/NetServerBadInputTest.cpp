@@ -199,7 +199,8 @@ TEST(TransportFuzz, RandomAndMutatedInputsLeaveTheServerServing) {
         }
         kzrtest::fuzzTransportDatagrams(in.data(), in.size());
     }
-    // The fuzzed server still completes a handshake over the wire.
-    NetTestClient c(kzrtest::fuzzTransportServerPort());
+    // The fuzzed server still completes a handshake over the wire (from another address: the
+    // fuzzer's own holds its share of connections that never acknowledged their accept).
+    NetTestClient c(kzrtest::fuzzTransportServerPort(), "127.0.0.1", "127.0.0.9");
     EXPECT_GE(c.connect("", kVersion), 0);
 }
