@@ -9,7 +9,11 @@
 
 #include "Core/EventManager.h"
 #include "Core/SettingsRepostitory.h"
+#include "Game/Common/GameEventManager.h"
 #include "Game/Common/GhostManager.h"
+#include "Game/GameEvents/SpawnGroupEvents.h"
+#include "Game/GameLogic/ISpawnManager.h"
+#include "Game/GameServer/PlayerManager.h"
 #include "Game/Common/ServerConnection.h"
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkableObject.h"
@@ -218,5 +222,59 @@ void BM_GhostFrame64(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bits) / 64.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GhostFrame64)->Unit(benchmark::kMicrosecond);
+
+// The spawn manager's part of a joining client's database: a create event per group.
+class BenchSpawnManager : public ISpawnManager {
+public:
+    void createAllSpawnGroupsOnClient(int) override {
+        for (int g = 0; g < groups; ++g)
+            target->getGameEventManager()->addEvent(new CreateSpawnGroupEvent(g, 514 + g, 1, true, false, true, 127, 127));
+    }
+    void createClientSpawnGroup(int, unsigned short, int, bool, bool, bool, unsigned char, unsigned char) override {}
+    void removeClientSpawnGroup(int) override {}
+    ServerConnection* target = nullptr;
+    int groups = 60;
+};
+
+// Target: at most 2 ms to queue a joining client's player list and world database on a
+// server with 64 players (each seated in a networked vehicle), 1,000 networked objects and
+// 60 spawn groups.
+void BM_ClientSendDatabase(benchmark::State& state) {
+    BenchWorld w;
+    for (int i = 0; i < 1000; ++i) w.tree("crate" + std::to_string(i % 20), spread(i), 0);
+    world::PlayerManager players;
+    world::IPlayerManager* savedPlayers = playerManager;
+    playerManager = &players;
+    std::vector<std::unique_ptr<kzrtest::FakePlayer>> people;
+    for (int i = 0; i < 64; ++i) {
+        std::string name = "p";
+        name += std::to_string(i);
+        people.push_back(std::make_unique<kzrtest::FakePlayer>(i, name));
+        people.back()->remote = true;
+        people.back()->vehicle = w.roots[static_cast<std::size_t>(i)];
+        players.addPlayer(people.back().get());
+    }
+    ServerConnection c;
+    c.setConnectionId(0);
+    c.setPlayer(people[0].get());
+    BenchSpawnManager spawns;
+    spawns.target = &c;
+    spawnManager = &spawns;
+    std::size_t queued = 0;
+    for (auto _ : state) {
+        c.clientSendPlayerDatabase();
+        c.clientSendDatabase();
+        state.PauseTiming();
+        queued = c.getGameEventManager()->getSendQueueSize();
+        c.getGameEventManager()->reset();
+        state.ResumeTiming();
+    }
+    state.counters["events"] = static_cast<double>(queued);
+    spawnManager = nullptr;
+    c.setPlayer(nullptr);
+    for (auto& p : people) players.removePlayer(p.get());
+    playerManager = savedPlayers;
+}
+BENCHMARK(BM_ClientSendDatabase)->Unit(benchmark::kMicrosecond);
 
 } // namespace
