@@ -17,12 +17,19 @@
 #include "IO/Input/Input.h"
 #include "Physics/IResponsePhysicsManager.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
+#include "Physics/PhysicsIds.h"
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/SceneClasses.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
+
+namespace kelo::ruv::world {
+// The physics module's response classes (declared here: the response header's grip flags
+// must not meet the template commands' ones).
+void appendResponseClasses(std::vector<ClassRegInfo>& classes);
+} // namespace kelo::ruv::world
 
 namespace {
 
@@ -32,6 +39,7 @@ public:
     IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase ? this : nullptr; }
     void getClassList(std::vector<ClassRegInfo>& c) override {
         getSceneClassList(c);
+        appendResponseClasses(c);
         c.push_back({CID_SimpleObjectTemplate, SimpleObjectTemplateClassName, &createInstanceOf<SimpleObjectTemplate>});
         c.push_back({CID_BundleTemplate, BundleTemplateClassName, &createInstanceOf<BundleTemplate>});
         c.push_back({CID_RotationalBundleTemplate, RotationalBundleTemplateClassName,
@@ -42,35 +50,13 @@ public:
     void getSingletonList(std::vector<SingletonRegInfo>&) override {}
 };
 
-// Keeps the registered objects in a list, as the response manager's lists do.
-class ListResponses : public IResponsePhysicsManager {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase ? this : nullptr; }
-    void addObject(IObject* o) override { objects.push_back(o); }
-    void removeObject(IObject* o) override {
-        for (auto& x : objects)
-            if (x == o) {
-                x = objects.back();
-                objects.pop_back();
-                return;
-            }
-    }
-    void update(float, IObject*) override {}
-    void reset() override {}
-    void resetCachedCollisionObjects() override {}
-    void startFrame() override {}
-    void stopFrame() override {}
-    std::vector<IObject*> objects;
-};
-
 struct World {
     ClassManager* classes = new ClassManager;
     KindClasses* server = new KindClasses;
     ObjectTemplateManager* templates = nullptr;
     ObjectManager* objects = nullptr;
     PhysicsNodeManager* nodes = new PhysicsNodeManager;
-    ListResponses* responses = new ListResponses;
+    IResponsePhysicsManager* responses = nullptr;
     CollisionManager* meshes = new CollisionManager;
 
     World() {
@@ -81,8 +67,9 @@ struct World {
         objects = new ObjectManager;
         objectManager = objects;
         physicsNodeManager = nodes;
+        responses = static_cast<IResponsePhysicsManager*>(
+            classes->createInstance(CID_ResponsePhysicsManager, IID_IResponsePhysicsManager, nullptr));
         responsePhysicsManager = responses;
-        responses->objects.reserve(20000);
     }
     ~World() {
         objects->deleteAllRegisteredObjects();
@@ -121,13 +108,19 @@ void BM_FortyPartVehicleCreated(benchmark::State& state) {
         vehicle->addTemplate("part" + std::to_string(i));
         vehicle->setPosition(Vec3(float(i % 5), 0.0f, float(i / 5)), i);
     }
+    // Vehicles are made into a live world and destroyed in batches (outside the timing), as
+    // a level makes them.
+    std::vector<IObject*> made;
+    made.reserve(64);
     for (auto _ : state) {
-        IObject* o = w.objects->createObject(vehicle, 0, nullptr);
-        benchmark::DoNotOptimize(o);
-        state.PauseTiming();
-        o->destroy(true);
-        w.objects->destroyObjects();
-        state.ResumeTiming();
+        made.push_back(w.objects->createObject(vehicle, 0, nullptr));
+        if (made.size() == 64) {
+            state.PauseTiming();
+            for (IObject* o : made) o->destroy(true);
+            w.objects->destroyObjects();
+            made.clear();
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(BM_FortyPartVehicleCreated)->Unit(benchmark::kMicrosecond);
