@@ -150,7 +150,13 @@ protected:
         // The server opens its port once its start-up has run.
         while (id == -1000 && process.running() && NetTestClient::nowMs() < end) id = c.net.connect("", kVersion, "", 500);
         EXPECT_GE(id, 0);
-        if (id < 0) return id;
+        if (id < 0) {
+            if (!process.running()) {
+                ProcessResult r = process.wait(1.0);
+                ADD_FAILURE() << "exit " << r.exitCode << " signal " << r.signal << " " << r.out << r.err;
+            }
+            return id;
+        }
         EXPECT_TRUE(c.until([&] {
             for (const auto& e : c.all)
                 if (e.type == 1) return true;
@@ -193,6 +199,14 @@ TEST_F(HostedGame, ClientIsAdmittedAndWalkedIntoTheGame) {
     c.send({postRemoteEvent(6, 2, 0.0f, {})});
     ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 4); }));
     EXPECT_FALSE(c.hasRemote(6, 3));
+    // The round's state comes with the world, ahead of the completion request.
+    int beginRound = -1, complete = -1;
+    for (std::size_t i = 0; i < c.all.size(); ++i) {
+        if (c.all[i].type == 56 && beginRound < 0) beginRound = static_cast<int>(i);
+        if (c.all[i].type == 11 && c.all[i].category == 6 && c.all[i].id == 4) complete = static_cast<int>(i);
+    }
+    EXPECT_GE(beginRound, 0);
+    EXPECT_LT(beginRound, complete);
     c.send({postRemoteEvent(6, 4, 0.0f, {})});
     ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 3) && c.hasRemote(0, 1); }));
     for (const auto& e : c.remotes)

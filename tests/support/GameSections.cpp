@@ -163,6 +163,109 @@ std::vector<std::uint8_t> ClientPayload::build() const {
     return b.bytes;
 }
 
+// The other events a server sends: the fields a test looks at are kept (player, name,
+// remote flag), the rest are read past. False for a type the server never sends.
+bool skipServerEvent(Reader& r, ServerEvent& e) {
+    auto floats = [&r](int n) {
+        for (int i = 0; i < n; ++i) r.get(32);
+    };
+    auto name = [&r, &e] {
+        auto n = r.bytes(32);
+        std::string s(n.begin(), n.end());
+        e.name = s.substr(0, s.find('\0'));
+    };
+    switch (e.type) {
+    case 5: // create player
+        e.header = r.get(1) == 1; // remote
+        e.player = static_cast<unsigned int>(r.get(8));
+        r.get(16), r.get(3), r.get(4), r.get(16), r.get(1);
+        name();
+        return true;
+    case 6: { // create object
+        r.get(16), r.get(2), r.get(32);
+        if (r.get(1) == 1) {
+            r.get(8);
+        } else {
+            if (r.get(1) == 1) floats(3);
+            if (r.get(1) == 1) floats(3);
+        }
+        return true;
+    }
+    case 7: r.get(16); return true;
+    case 8: e.player = static_cast<unsigned int>(r.get(8)); return true;
+    case 9: r.get(8), r.get(16), r.get(1); return true;
+    case 10: r.get(8), r.get(1); return true;
+    case 12: // change player name
+        e.player = static_cast<unsigned int>(r.get(8));
+        name();
+        return true;
+    case 13: r.get(8), r.get(16), r.get(16); floats(3); return true;
+    case 14: r.get(8), r.get(16), r.get(16); return true;
+    case 19: r.get(4), r.get(8), r.get(1), r.get(15); return true;
+    case 20: r.get(8), r.get(8), r.get(2), r.get(8), r.get(5), r.get(3); return true;
+    case 21: {
+        r.get(8), r.get(8), r.get(1), r.get(16), r.get(32), r.get(32), r.get(8);
+        if (r.get(2) == 0) floats(3);
+        else return false; // the event section has no compression centre
+        return true;
+    }
+    case 22: {
+        r.get(8), r.get(8), r.get(8);
+        r.bytes(r.get(8));
+        return true;
+    }
+    case 23: r.get(8), r.get(8), r.get(1); return true;
+    case 24: {
+        r.get(8), r.get(8), r.get(8);
+        if (r.get(1) == 1) r.get(16);
+        else floats(9);
+        r.get(8), r.get(1);
+        return true;
+    }
+    case 26: r.get(2), r.get(6), r.get(32), r.get(8); return true;
+    case 27: r.get(8), r.get(8), r.get(1), r.get(8), r.get(8); return true;
+    case 28: r.get(8), r.get(8), r.get(8); return true;
+    case 30: {
+        const auto kind = r.get(2);
+        r.get(32);
+        if (kind == 1) floats(2);
+        if (kind == 2) r.get(16), r.get(32);
+        return true;
+    }
+    case 31: r.get(32), r.get(16); floats(3); r.get(4), r.get(4); return true;
+    case 32: {
+        r.get(16);
+        if (r.get(16) != 0) r.get(8), r.get(8);
+        r.get(8);
+        floats(12);
+        return true;
+    }
+    case 34: r.get(16), r.get(8), r.get(16); floats(3); return true;
+    case 35: e.player = static_cast<unsigned int>(r.get(8)); r.get(1); return true;
+    case 38: r.get(1), r.get(8), r.get(8); return true;
+    case 39: for (int i = 0; i < 9; ++i) r.get(8);
+        floats(1);
+        return true;
+    case 41: r.get(32), r.get(8), r.get(4); return true;
+    case 42: r.get(2); e.player = static_cast<unsigned int>(r.get(8)); for (int i = 0; i < 14; ++i) r.get(4);
+        return true;
+    case 43: r.get(16), r.get(8), r.get(4), r.get(1); return true;
+    case 48: r.get(32), r.get(32), r.get(32); return true;
+    case 49: {
+        r.get(32), r.get(8);
+        const auto n = r.get(4);
+        for (std::uint64_t i = 0; i < n; ++i) r.get(32);
+        return true;
+    }
+    case 54: r.get(16); return true;
+    case 55: r.get(8), r.get(1), r.get(8); return true;
+    case 56: r.get(32), r.get(32); return true;
+    case 57: r.get(8), r.get(4), r.get(1), r.get(1), r.get(1), r.get(8), r.get(8), r.get(16); return true;
+    case 58: r.get(8), r.get(16); return true;
+    default: return false;
+    }
+}
+
 bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload& out) {
     Reader r(payload);
     out = ServerPayload();
@@ -209,7 +312,9 @@ bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload&
                 e.bytes = r.bytes(r.get(8));
                 break;
             }
-            default: return false;
+            default:
+                if (!skipServerEvent(r, e)) return false;
+                break;
             }
             out.events.push_back(std::move(e));
         }

@@ -64,6 +64,9 @@ struct ServerEvent {
     bool header = false;
     std::uint32_t size = 0, blockType = 0;
     std::vector<std::uint8_t> bytes;
+    // Player events (5 create: header = remote; 8 destroy; 12 rename; 35 voice; 42 unlocks)
+    unsigned int player = 0;
+    std::string name;
     // PostRemoteEvent (11)
     unsigned int category = 0;
     std::uint32_t id = 0;
