@@ -162,7 +162,12 @@ TEST_F(TemplateFamily, PhysicsKindFlagsDeriveThePhysicsType) {
 
 TEST_F(TemplateFamily, ComponentsComeAndGoByName) {
     auto* rock = makeAs<SimpleObjectTemplate>("SimpleObject", "rock");
+    EXPECT_EQ(line("ObjectTemplate.ik.positionLeft"), "Unknown object or method!");
     line("ObjectTemplate.createComponent Ik");
+    EXPECT_EQ(line("ObjectTemplate.ik.positionLeft"), "0/0/0");
+    line("ObjectTemplate.ik.rotationLeft 10/20/30");
+    EXPECT_EQ(line("ObjectTemplate.ik.rotationLeft"), "10/20/30");
+    EXPECT_EQ(line("ObjectTemplate.ik.rotationRight"), "0/-0/0"); // never turned
     IObjectTemplateComponent* first = rock->queryComponent(IID_IIkTemplateComponent);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(getActiveTemplateComponent(IID_IIkTemplateComponent), first);
@@ -174,6 +179,7 @@ TEST_F(TemplateFamily, ComponentsComeAndGoByName) {
     EXPECT_NE(rock->queryComponent(IID_IIkTemplateComponent), first);
     line("ObjectTemplate.deleteComponent Ik");
     EXPECT_EQ(rock->queryComponent(IID_IIkTemplateComponent), nullptr);
+    EXPECT_EQ(line("ObjectTemplate.ik.poleVectorRight"), "Unknown object or method!");
     EXPECT_EQ(first->getRef(), 1u);
     first->release();
     line("ObjectTemplate.createComponent NoSuchComponent");

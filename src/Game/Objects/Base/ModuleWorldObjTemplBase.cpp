@@ -33,10 +33,24 @@ constexpr ConsoleDecl lightCommands[] = {
     Light::prop<&LightSourceTemplate::geometry>("geometry"),
 };
 
+// The IK component's hand targets, on any template that holds one.
+using Ik = cmd::Target<&activeComponentAs<IkTemplateComponent, IID_IIkTemplateComponent, CID_IkTemplateComponent>>;
+constexpr ConsoleDecl ikCommands[] = {
+    cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames().fillVectors(),
+    Ik::prop<&IkTemplateComponent::getPositionLeft, &IkTemplateComponent::setPositionLeft>("ik.positionLeft"),
+    Ik::prop<&IkTemplateComponent::getRotationLeft, &IkTemplateComponent::setRotationLeft>("ik.rotationLeft"),
+    Ik::prop<&IkTemplateComponent::getPoleVectorLeft, &IkTemplateComponent::setPoleVectorLeft>("ik.poleVectorLeft"),
+    Ik::prop<&IkTemplateComponent::getPositionRight, &IkTemplateComponent::setPositionRight>("ik.positionRight"),
+    Ik::prop<&IkTemplateComponent::getRotationRight, &IkTemplateComponent::setRotationRight>("ik.rotationRight"),
+    Ik::prop<&IkTemplateComponent::getPoleVectorRight, &IkTemplateComponent::setPoleVectorRight>(
+        "ik.poleVectorRight"),
+};
+
 struct BaseTables {
     ConsoleTable everyTemplate{everyTemplateCommands};
     ConsoleTable simpleAndBundle{SimpleAndBundleRows::rows};
     ConsoleTable light{lightCommands};
+    ConsoleTable ik{ikCommands};
 };
 BaseTables& baseTables() {
     static BaseTables tables;
@@ -84,6 +98,7 @@ bool GameLogicObjTemplBaseModule::init() {
     t.everyTemplate.registerObjects();
     t.simpleAndBundle.registerObjects();
     t.light.registerObjects();
+    t.ik.registerObjects();
     if (objectTemplateManager)
         for (const TypeName& t : typeNames) objectTemplateManager->registerTemplateClass(t.cid, t.name);
     return true;
@@ -91,6 +106,7 @@ bool GameLogicObjTemplBaseModule::init() {
 
 void GameLogicObjTemplBaseModule::close() {
     BaseTables& t = baseTables();
+    t.ik.unregisterObjects();
     t.light.unregisterObjects();
     t.simpleAndBundle.unregisterObjects();
     t.everyTemplate.unregisterObjects();
