@@ -47,6 +47,8 @@ public:
 
 private:
     std::string rangeText(double value) const;
+    // The type's reading, or the filling one for the vectors of a command that fills them.
+    bool parseValue(const ConsoleType* type, const std::string& text, void* out) const;
 
     const ConsoleDecl* mDecl;
     bool mFillVectors;
@@ -106,15 +108,17 @@ bool ConsoleBinding::setArgFromString(int index, const std::string& text) {
     const ConsoleType* type = mDecl->args[index - 1];
     ConsoleArgBuffer* buffer = argBuffer(index - 1);
     if (!type->parse || !buffer) return false;
-    if (mFillVectors && (type->storage == consoleStorageOf<Vec3>() || type->storage == consoleStorageOf<Vec2>())) {
-        const int n = type->storage == consoleStorageOf<Vec3>() ? 3 : 2;
-        float f[3] = {};
-        if (!consoleParseFillingFloats(text, f, n)) return false;
-        std::memcpy(buffer->bytes, f, sizeof(float) * static_cast<std::size_t>(n));
-    } else if (!type->parse(text, buffer->bytes)) {
-        return false;
-    }
+    if (!parseValue(type, text, buffer->bytes)) return false;
     mArgs[index - 1] = buffer->bytes;
+    return true;
+}
+
+bool ConsoleBinding::parseValue(const ConsoleType* type, const std::string& text, void* out) const {
+    const bool vec3 = type->storage == consoleStorageOf<Vec3>();
+    if (!mFillVectors || !(vec3 || type->storage == consoleStorageOf<Vec2>())) return type->parse(text, out);
+    float f[3] = {};
+    if (!consoleParseFillingFloats(text, f, vec3 ? 3 : 2)) return false;
+    std::memcpy(out, f, sizeof(float) * (vec3 ? 3u : 2u));
     return true;
 }
 
@@ -141,7 +145,7 @@ bool ConsoleBinding::showArgumentAsValue(const std::string& text, std::string& s
         return true;
     }
     ConsoleArgBuffer value{};
-    if (!type->parse(text, value.bytes)) return false;
+    if (!parseValue(type, text, value.bytes)) return false;
     double number = 0.0;
     if (objectHasRange() && !(mDecl->flags & ConsoleDecl::RangeOnly) && type->toNumber(value.bytes, number)) {
         if (number < mDecl->rangeMin) type->fromNumber(mDecl->rangeMin, value.bytes);
