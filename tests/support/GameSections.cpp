@@ -321,7 +321,9 @@ bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload&
     }
     out.ghostPresent = r.get(1) == 1;
     out.bits = r.pos();
-    // Whatever follows the ghost section is byte padding: zero bits.
+    // Ghost data (objects that have state classes) is not read here: the payload is whole.
+    if (out.ghostPresent) return r.ok();
+    // Whatever follows an empty ghost section is byte padding: zero bits.
     return r.ok() && r.pos() + 8 > payload.size() * 8;
 }
 

@@ -83,7 +83,7 @@ struct ServerPayload {
 };
 
 // False when the payload does not read as the three sections (or holds an event type
-// the reader does not know).
+// the reader does not know). Ghost data, when present, is left unread.
 bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload& out);
 
 } // namespace kzrtest

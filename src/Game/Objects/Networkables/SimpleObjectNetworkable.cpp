@@ -27,7 +27,17 @@ int getWeaponIndex(const std::vector<IObject*>& weapons, IObject* weapon) {
 
 int activeSlotIndex(IPlayerControlObject* pco, int slot) {
     IObject* active = pco->getActiveWeapon(slot);
-    return active ? getWeaponIndex(pco->getWeapons(slot), active) : -1;
+    const int index = active ? getWeaponIndex(pco->getWeapons(slot), active) : -1;
+    if (index < MaxSendableWeaponIndex) return index;
+    // The slot field holds index + 1 in [0, 8]: a weapon further down a long list is sent as
+    // none rather than refusing every update of the object from now on.
+    static bool told = false;
+    if (!told) {
+        told = true;
+        ::kelo::ruv::Debug(DT_Log, "Game/Objects/Networkables/PlayerControlObjectNetworkable", 0, "")
+            << "weapon slot with more than 8 weapons, index not sent: " << index;
+    }
+    return -1;
 }
 
 IPlayerControlObject* findPlayerControlObject(IObject* object) {
@@ -355,7 +365,7 @@ void SimpleObjectNetworkable::predict(float time) {
         if (!n.isSleeping) node->setIsAwake();
         else if (node->getSleepiness() != -1) setSleepinessRecursive(o, -1);
     }
-    const io::PredictionMode mode = predictionModeOf(*this);
+    const io::PredictionMode mode = predictionModeOf(*this, true);
     if (mode == io::PMNone) {
         netcode::placeAt(o, n.rotation, n.position);
         if (mobile) zeroMotionKeepingVelocity(node);

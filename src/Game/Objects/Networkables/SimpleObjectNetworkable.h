@@ -37,7 +37,9 @@ struct SimpleObjectUpdate {
 
 // The position of weapon in weapons, or -1 (logged) when it is not there.
 int getWeaponIndex(const std::vector<IObject*>& weapons, IObject* weapon);
-// The slot's weapon index as the state carries it: -1 when the slot has no active weapon.
+// The slot's weapon index as the state carries it: -1 when the slot has no active weapon, or
+// when the weapon lies past the 8 that the wire can name (logged once).
+constexpr int MaxSendableWeaponIndex = 8;
 int activeSlotIndex(IPlayerControlObject* pco, int slot);
 // The object itself or its nearest ancestor that is a player-controlled object, or null.
 IPlayerControlObject* findPlayerControlObject(IObject* object);

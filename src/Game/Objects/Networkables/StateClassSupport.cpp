@@ -11,11 +11,11 @@ IArmorGLComp* armourOf(IObject* o) {
     return o && o->armorComp ? static_cast<IArmorGLComp*>(o->armorComp->queryInterface(IID_IArmorGLComp)) : nullptr;
 }
 
-io::PredictionMode predictionModeOf(const io::INetworkable& n) {
+io::PredictionMode predictionModeOf(const io::INetworkable& n, bool followGlobalCubic) {
     const io::INetworkableInfo* info = n.getNetworkableInfo();
     if (!info) return io::PMNone;
     io::PredictionMode mode = info->getPredictionMode();
-    if (mode == io::PMLinear && io::networkManager && io::networkManager->getGlobalPredictionMode() == io::PMCubic)
+    if (followGlobalCubic && mode == io::PMLinear && io::networkManager && io::networkManager->getGlobalPredictionMode() == io::PMCubic)
         mode = io::PMCubic;
     return mode;
 }

@@ -16,9 +16,9 @@ template <class T>
 T* netview(IObject* o, unsigned int iid);
 IArmorGLComp* armourOf(IObject* o);
 
-// The info's mode, PMLinear taken as PMCubic while the manager's global mode is PMCubic;
-// PMNone without an info.
-io::PredictionMode predictionModeOf(const io::INetworkable& n);
+// The info's mode (PMNone without an info); with followGlobalCubic, PMLinear is taken as
+// PMCubic while the manager's global mode is PMCubic (the simple-object state does so).
+io::PredictionMode predictionModeOf(const io::INetworkable& n, bool followGlobalCubic = false);
 float interpolationTime();
 float extrapolationTime();
 

@@ -254,20 +254,39 @@ TEST_F(SimpleStateTest, HitPointsBeyondTheWreckAreHeld) {
 }
 
 // A bounded value outside its range is refused: nothing written, error code 4 reported,
-// the update dropped.
-TEST_F(SimpleStateTest, WeaponIndexPastEightRefusesTheUpdate) {
+// the update dropped. A weapon past the 8 a slot field can name is sent as none instead
+// (logged once), so a vehicle with a long weapon list still replicates.
+TEST_F(SimpleStateTest, BoundedValuesAndLongWeaponLists) {
     kzrtest::LogCapture log;
+    const unsigned int before = stream.getWritePosition();
+    EXPECT_FALSE(stream.writeRangedInt(9, 0, 8));
+    EXPECT_EQ(stream.getErrorCode(), io::BitStream::BSE_OutOfRange);
+    EXPECT_EQ(stream.getWritePosition(), before);
+    EXPECT_TRUE(log.contains("(fatal error) Value out of bounds val: 9 lower 0 upper: 8"));
+    stream.clear();
+
     FakeSimple* o = make();
     for (int i = 0; i < 9; ++i) o->weapons[1].push_back(make());
     o->controllable = true;
-    o->active[1] = o->weapons[1][8]; // index 8, sent as 9 in [0, 8]
+    o->ammo = 16; // beyond [0, 15]
     SON* n = bind(o);
     unsigned int mask = 0;
     n->updateStateMask(&mask);
-    EXPECT_FALSE(n->getNetUpdate(stream, nullptr, SON::WeaponSlot1, io::StatePrecisionFull));
-    EXPECT_TRUE(log.contains("(fatal error) Value out of bounds val: 9 lower 0 upper: 8"));
+    EXPECT_FALSE(n->getNetUpdate(stream, nullptr, SON::AmmoStatus, io::StatePrecisionFull));
     EXPECT_FALSE(stream.getError());
     EXPECT_EQ(stream.getWritePosition(), 19u);
+
+    o->ammo = 3;
+    o->active[1] = o->weapons[1][8]; // index 8: index + 1 = 9 does not fit [0, 8]
+    n->updateStateMask(&mask);
+    n->updateStateMask(&mask);
+    stream.clear();
+    ASSERT_TRUE(n->getNetUpdate(stream, nullptr, SON::WeaponSlot1 | SON::AmmoStatus, io::StatePrecisionFull));
+    EXPECT_EQ(n->update(n->newestIndex()).weaponIndex[1], -1);
+    EXPECT_EQ(log.count("more than 8 weapons"), 1);
+    o->active[1] = o->weapons[1][7];
+    n->updateStateMask(&mask);
+    EXPECT_EQ(n->update(n->newestIndex()).weaponIndex[1], 7);
 }
 
 TEST_F(SimpleStateTest, TruncatedStreamIsLoggedAndNotApplied) {
