@@ -281,7 +281,9 @@ TEST(ModuleKZRRegistration, ClassesAndInterfaces) {
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
     // Then the object model's cullers and managers and the squad manager's stand-in.
-    ASSERT_EQ(classes.size(), 7u);
+    // Last, the sound object template's stand-in.
+    ASSERT_EQ(classes.size(), 8u);
+    EXPECT_EQ(classes[7].className, "kelo.ruv.world.ObjectTemplate.Sound");
     EXPECT_EQ(classes[0].classId, CID_GameServer);
     EXPECT_EQ(classes[0].className, "kelo.zq.gameServer");
     EXPECT_EQ(classes[1].classId, world::CID_PlayerManager);
