@@ -2,11 +2,15 @@
 // drive and heat commands and Sound.startEngines; and both modules' registrations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "Core/ClassManager.h"
 #include "Game/Objects/Base/TemplateValueTypes.h"
 #include "Game/Objects/Visual/LightSourceTemplate.h"
 #include "IO/Console/Console.h"
 #include "IO/Console/ConsoleObjects.h"
+#include "IO/Console/ConsoleNumbers.h"
 #include "IO/MemStream.h"
 #include "TemplateCommandFixture.h"
 
@@ -215,6 +219,35 @@ TEST_F(VehicleTemplates, EngineScriptReadsBack) {
                   .find("ObjectTemplate.setEngineType c_ETNewTank\n"),
               std::string::npos);
     stream->release();
+}
+
+} // namespace
+} // namespace objtest
+
+namespace objtest {
+namespace {
+
+// Script texts of every shape (fixed seed): the template value readers always end with a
+// defined value or a refusal, and never read past the text.
+TEST(TemplateValueTypes, ReadersTakeAnyText) {
+    std::mt19937 random(20261218);
+    const std::string alphabet = "0123456789+-.eE/,x PGFRrGgBbnaiNf\t\"c_";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 24, ' ');
+        for (char& ch : text) ch = alphabet[random() % alphabet.size()];
+        float v[3] = {7, 7, 7};
+        if (consoleParseFillingFloats(text, v, 3)) {
+            for (float f : v) EXPECT_TRUE(std::isfinite(f)) << text;
+        }
+        std::istringstream grip(text), bar(text);
+        PhysicsGripFlags g = PGFEngineGrip;
+        grip >> g;
+        const int gv = static_cast<int>(g);
+        EXPECT_TRUE(gv > 0 && gv <= 128 && (gv & (gv - 1)) == 0) << text;
+        heatBarType h = HBT_G;
+        bar >> h;
+        EXPECT_TRUE(h == HBT_R || h == HBT_G || h == HBT_B) << text;
+    }
 }
 
 } // namespace
