@@ -33,6 +33,37 @@ std::string encodeString(const std::string& text) {
     return out;
 }
 
+bool PlayerStats::getStats(int profileId, const std::string& query, bool nonBlocking, bool report) {
+    if (profileId == 0) return false;
+    if (query.find_first_of("\r\n ") != std::string::npos) return false;
+    if (isUpdating()) cancel();
+    m_parser.clear();
+    m_report = report;
+    return get(getGameSpyUrl() + "getplayerinfo.aspx?pid=" + std::to_string(profileId) + query, nonBlocking);
+}
+
+std::string PlayerStats::getKeyValue(unsigned int map, const std::string& key) {
+    KeyMap* m = m_parser.getKeyMap(map);
+    KeyMap::Key* k = m ? m->findKey(key) : nullptr;
+    return k ? k->value : std::string();
+}
+
+bool PlayerAwards::getAwards(int profileId, bool nonBlocking, bool report) {
+    if (profileId == 0) return false;
+    if (isUpdating()) cancel();
+    m_parser.clear();
+    m_report = report;
+    return get(getGameSpyUrl() + "getawardsinfo.aspx?pid=" + std::to_string(profileId), nonBlocking);
+}
+
+bool PlayerUnlocks::getUnlocks(int profileId, bool nonBlocking, std::vector<int>& out) {
+    out.clear();
+    if (profileId == 0) return false;
+    if (isUpdating()) cancel();
+    m_parser.clear();
+    return get(getGameSpyUrl() + "getunlocksinfo.aspx?pid=" + std::to_string(profileId), nonBlocking);
+}
+
 bool LeaderBoard::start(const std::string& url, bool nonBlocking) {
     if (isUpdating()) cancel();
     m_parser.clear();

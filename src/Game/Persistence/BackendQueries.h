@@ -72,13 +72,29 @@ protected:
     KeyParser m_parser;
 };
 
+// A player's statistics from "getplayerinfo.aspx?pid=" and the query text. A profile id of
+// 0 starts nothing; a query text holding a line break or a blank is refused (it would
+// change the request line). `report` marks a request whose reply the scripts are told of.
 class PlayerStats final : public BackendQuery<IPlayerStats, IID_IPlayerStats> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
+    bool getStats(int profileId, const std::string& query, bool nonBlocking, bool report);
+    // The value of a key in one key map of the reply; "" when the map or the key is missing.
+    std::string getKeyValue(unsigned int map, const std::string& key);
+    bool getReport() const { return m_report; }
+
+private:
+    bool m_report = false;
 };
 class PlayerAwards final : public BackendQuery<IPlayerAwards, IID_IPlayerAwards> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
+    // A player's awards from "getawardsinfo.aspx?pid="; a profile id of 0 starts nothing.
+    bool getAwards(int profileId, bool nonBlocking, bool report);
+    bool getReport() const { return m_report; }
+
+private:
+    bool m_report = false;
 };
 class LeaderBoard final : public BackendQuery<ILeaderBoard, IID_ILeaderBoard> {
 public:
@@ -98,6 +114,8 @@ private:
 class PlayerUnlocks final : public BackendQuery<IPlayerUnlocks, IID_IPlayerUnlocks> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
+    // A player's unlocks from "getunlocksinfo.aspx?pid="; a profile id of 0 starts nothing.
+    bool getUnlocks(int profileId, bool nonBlocking, std::vector<int>& out);
 };
 class SearchForPlayer final : public BackendQuery<ISearchForPlayer, IID_ISearchForPlayer> {
 public:

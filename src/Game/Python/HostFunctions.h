@@ -19,6 +19,11 @@ PyObject* timer_destroy(PyObject* self, PyObject* args);
 PyObject* registerHandler(PyObject* self, PyObject* args);
 PyObject* registerGameStatusHandler(PyObject* self, PyObject* args);
 PyObject* unregisterGameStatusHandler(PyObject* self, PyObject* args);
+// Radius triggers.
+PyObject* trig_create(PyObject* self, PyObject* args);
+PyObject* trig_getObjects(PyObject* self, PyObject* args);
+PyObject* trig_destroy(PyObject* self, PyObject* args);
+PyObject* trig_destroyAll(PyObject* self, PyObject* args);
 
 // Nested rcon_invoke calls stop at this depth.
 constexpr int MaxRconInvokeNesting = 8;

@@ -4,6 +4,7 @@
 
 #include "Game/Python/HostFunctions.h"
 #include "Game/Python/ObjectHandles.h"
+#include "Game/Python/PersistenceFunctions.h"
 #include "Game/Python/PyArgs.h"
 #include "Game/Python/PythonHost.h"
 #include "Game/Python/PythonHostData.h"
@@ -34,6 +35,20 @@ PyMethodDef method_table[] = {
     KZR_HOST_FUNCTION(unregisterGameStatusHandler),
     KZR_HOST_FUNCTION(omgr_getObjectsOfType),
     KZR_HOST_FUNCTION(omgr_getObjectsOfTemplate),
+    KZR_HOST_FUNCTION(pers_plrAwardMedal),
+    KZR_HOST_FUNCTION(pers_plrSetUnlocks),
+    KZR_HOST_FUNCTION(pers_plrRequestUnlocks),
+    KZR_HOST_FUNCTION(pers_plrRequestStats),
+    KZR_HOST_FUNCTION(pers_plrRequestAwards),
+    KZR_HOST_FUNCTION(pers_getStatsKeyVal),
+    KZR_HOST_FUNCTION(pers_gamespyStatsSendSnapshotUpdate),
+    KZR_HOST_FUNCTION(pers_gamespyStatsSendSnapshotFinal),
+    KZR_HOST_FUNCTION(pers_gamespyStatsEndGame),
+    KZR_HOST_FUNCTION(pers_gamespyStatsNewGame),
+    KZR_HOST_FUNCTION(trig_create),
+    KZR_HOST_FUNCTION(trig_getObjects),
+    KZR_HOST_FUNCTION(trig_destroy),
+    KZR_HOST_FUNCTION(trig_destroyAll),
     {nullptr, nullptr, 0, nullptr},
 };
 

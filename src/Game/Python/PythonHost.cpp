@@ -378,6 +378,8 @@ void PythonHost::doShutdown() {
     }
     d.timers.clear();
     d.timersToRemove.clear();
+    d.triggers.clear();
+    d.triggerCursor = d.triggers.end();
     d.eventHandlers.clear();
     d.gameStatusHandlers.clear();
     d.scriptModule.reset();
@@ -473,6 +475,7 @@ void PythonHost::update() {
         }
     }
     if (d.initialized && !d.paused) updateTimers();
+    if (d.initialized && !d.paused) updateTriggers();
 }
 
 void PythonHost::removePlayer(world::IPlayer* player) {

@@ -15,8 +15,9 @@
 #include "Game/Python/ScriptEvent.h"
 
 namespace kelo::ruv::world {
+class IObject;
 class IPlayer;
-}
+} // namespace kelo::ruv::world
 
 namespace kelo::ruv::python {
 
@@ -72,6 +73,12 @@ public:
     void updateTimers();
     void insertTimer(PyObject* timer);
     void removeTimer(PyObject* timer);
+
+    // Radius triggers: the per-frame pass (at most 5 evaluations, round-robin), and one
+    // object brought up to date in every trigger (after a player left a vehicle).
+    enum TriggerMode { TMEntered = 0, TMLeft = 1 };
+    void updateTriggers();
+    void updateTriggersFromObject(world::IObject* object);
 
     // Prints the pending interpreter error (clearing it) and returns what the scripts
     // routed to `host.log` meanwhile. A SystemExit is shown like any error; it never ends

@@ -1,6 +1,8 @@
 #pragma once
 // The state of the Python host, shared by the files of the host.
+#include <cstdint>
 #include <deque>
+#include <list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -8,10 +10,36 @@
 #include <utility>
 #include <vector>
 
+#include "Core/WeakPtr.h"
 #include "Game/Python/PyRef.h"
 #include "Game/Python/PythonHost.h"
 
+namespace kelo::ruv::world {
+class IObject;
+class IObjectTemplate;
+} // namespace kelo::ruv::world
+
 namespace kelo::ruv::python {
+
+// One member of a trigger's set: the object's address when it was found (a sort key,
+// never followed) and a weak pointer to it. A member whose weak pointer no longer reads
+// that address (the object went or was renumbered) is a different member from any object
+// found now at the same address.
+using TriggerMember = std::pair<const world::IObject*, WeakPtr<world::IObject>>;
+
+// A script radius trigger.
+struct RadiusTrigger {
+    std::int32_t id = 0;
+    bool isPco = false;
+    world::IObjectTemplate* objectTemplate = nullptr;
+    WeakPtr<world::IObject> source;
+    float radius = 0.0f;
+    PyRef callback;
+    PyRef userData;
+    std::vector<TriggerMember> inside; // sorted by address, each object once
+    std::int32_t hemisphere = 0;
+    std::int32_t ignoreRoundState = 0;
+};
 
 struct PythonHostData {
     bool initialized = false;
@@ -29,6 +57,8 @@ struct PythonHostData {
     PyRef adminShutdown;
     PyRef gameModeDeinit;
     bool paused = false;
+    std::list<RadiusTrigger> triggers; // creation order
+    std::list<RadiusTrigger>::iterator triggerCursor = triggers.end();
 
     // Beyond the script-visible state: the thread that started the interpreter, the
     // depth of host operations in progress, the work they put off, the queries of the
