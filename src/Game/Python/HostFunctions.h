@@ -19,6 +19,13 @@ PyObject* timer_destroy(PyObject* self, PyObject* args);
 PyObject* registerHandler(PyObject* self, PyObject* args);
 PyObject* registerGameStatusHandler(PyObject* self, PyObject* args);
 PyObject* unregisterGameStatusHandler(PyObject* self, PyObject* args);
+// Player manager.
+PyObject* pmgr_getNumberOfPlayers(PyObject* self, PyObject* args);
+PyObject* pmgr_getPlayers(PyObject* self, PyObject* args);
+PyObject* pmgr_isIndexValid(PyObject* self, PyObject* args);
+PyObject* pmgr_enableScoreEvents(PyObject* self, PyObject* args);
+// The switch of the PlayerScore event of score writes; starts on.
+extern bool g_enableScoreEvents;
 // Radius triggers.
 PyObject* trig_create(PyObject* self, PyObject* args);
 PyObject* trig_getObjects(PyObject* self, PyObject* args);
