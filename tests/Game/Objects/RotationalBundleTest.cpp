@@ -167,6 +167,37 @@ TEST_F(RotationalBundleTest, TemplateScriptAndSoundTemplate) {
                                "ObjectTemplate.regulatePitch 0.5/2\n");
 }
 
+TEST_F(RotationalBundleTest, RegulationAgainstTheVehiclesTurn) {
+    RotationalBundleTemplate* t = nullptr;
+    RotationalBundle* r = turret(t);
+    IObject* root = r->getParent();
+    // The hull turns about y at 1 radian per second.
+    auto* hull = dynamic_cast<SimpleObjectTemplate*>(root->getTemplate());
+    ASSERT_NE(hull, nullptr);
+    hull->setHasCollisionPhysics(true);
+    hull->setHasMobilePhysics(true);
+    hull->setPhysicsType(PhysicsType::Mesh);
+    hull->setPhysicsNodeComponent(root);
+    ASSERT_NE(root->physicsNode, nullptr);
+    root->physicsNode->setRotationalSpeed(Vec3(0, 1, 0));
+    const struct {
+        float gain, input, expected;
+    } cases[] = {
+        {0.0f, 0.2f, 0.2f},  // no regulation
+        {-0.3f, 0.2f, 0.2f}, // the other sign: the player's input holds
+        {0.6f, 0.2f, 0.6f},  // same sign and stronger: regulation wins
+        {0.1f, 0.2f, 0.2f},  // same sign, weaker: the player's input holds
+        {-0.3f, 0.0f, -0.3f}, // no input: regulation
+        {5.0f, 0.0f, 1.0f},  // clamped to 1
+    };
+    for (const auto& c : cases) {
+        t->setRegulateYaw(Vec2(c.gain, 0.0f));
+        io::PlayerInput in = yawInput(c.input);
+        r->handlePlayerInput(nullptr, in, Tick, 0);
+        EXPECT_NEAR(r->getInput().x, c.expected, 1e-5f) << c.gain << " " << c.input;
+    }
+}
+
 // A vehicle seat whose occupation the test sets.
 class TestSeat : public scenetest::TestObjectAs<IPlayerControlObject, IID_IPlayerControlObject> {
 public:
