@@ -17,6 +17,7 @@
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
+#include "Game/Utility/BuildNrUtil.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "IO/Network/NetworkLayer/Socket/SocketManager.h"
@@ -54,7 +55,7 @@ struct LoopbackServer {
         for (int i = 0; i < FullServerClients; ++i) {
             clients.push_back(std::make_unique<kzrtest::NetTestClient>(port));
             clients.back()->autoAnswer = false;
-            const int id = clients.back()->connect("", GameServer::NetVersion);
+            const int id = clients.back()->connect("", static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()));
             if (id < 0) {
                 std::fprintf(stderr, "client %d could not connect: %d\n", i, id);
                 return;

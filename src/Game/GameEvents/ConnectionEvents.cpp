@@ -6,6 +6,7 @@
 #include "Core/IEventManager.h"
 #include "Game/Common/ConnectionType.h"
 #include "Game/Common/GameServerAccess.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "IO/BitStream.h"
 
@@ -128,7 +129,9 @@ bool ContentCheckEvent::executeServer(int connection) {
 }
 
 KickBanEvent::KickBanEvent(int player, bool banned, int reason) : m_player(player), m_banned(banned), m_reason(reason) {
-    executeClient();
+    // A player on the server machine sees the notice too; a client only when the event
+    // arrives.
+    if (gameLogic && gameLogic->isServer()) executeClient();
 }
 
 bool KickBanEvent::serialize(io::BitStream* stream) {

@@ -34,6 +34,7 @@
 #include "Game/GameServer/ServerInfo.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Main/KZREngine.h"
+#include "Game/Utility/BuildNrUtil.h"
 #include "Game/Persistence/HTTPRequest.h"
 #include "Game/MatchMaking/Server/MatchMakingServer.h"
 #include "Game/Python/ClientCommandBridge.h"
@@ -310,7 +311,7 @@ void GameServer::shutdown() {
 bool GameServer::startServer(const std::string& address, int port, int) {
     if (m_netServer) return false;
     m_netServer = new io::NetServer();
-    m_netServer->setVersion(NetVersion);
+    m_netServer->setVersion(static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()));
     if (ServerSettings* s = ServerSettings::instance()) {
         m_netServer->setPassword(s->password);
         m_netServer->setMaxNumberOfConnections(static_cast<unsigned int>(std::max(0, s->maxPlayers)));
@@ -344,8 +345,8 @@ bool GameServer::startServer(const std::string& address, int port, int) {
         if (kzrEngine) kzrEngine->quitNextFrame();
         return false;
     }
-    const int current = std::max(0, list->getCurrentMap());
-    const MapListEntry* entry = list->getEntry(current);
+    // No current entry (-1) loads nothing, as an entry without a name.
+    const MapListEntry* entry = list->getEntry(list->getCurrentMap());
     const std::string name = entry ? entry->mapName : std::string();
     if (!name.empty() && !loadPath(name)) {
         if (kzrEngine) kzrEngine->quitNextFrame();
@@ -1185,7 +1186,7 @@ void GameServer::challengeResponse(int id, GameEvent* event) {
         if (c->challengeAnswered) return;
         c->challengeAnswered = true;
     }
-    const std::uint32_t mine = NetVersion;
+    const auto mine = static_cast<std::uint32_t>(BuildNrUtil::getNetVersionNumber());
     const std::uint32_t theirs = response->m_networkVersion;
     if (theirs != mine) {
         book(id & 0xFF, theirs < mine ? ReasonOlderVersion : ReasonNewerVersion);

@@ -48,8 +48,6 @@ struct DisconnectType {
 
 class GameServer : public Game, public IGameServer, public IEventListener {
 public:
-    static constexpr unsigned int NetVersion = 269061644;
-
     GameServer();
     ~GameServer() override;
     GameServer(const GameServer&) = delete;

@@ -125,8 +125,11 @@ void debugHeightmap(std::vector<Vec3>& lines, float extent, const Vec3* camera, 
     const int step = static_cast<int>(s);
     if (!(s >= 1.0f) || !std::isfinite(camera->x) || !std::isfinite(camera->z)) return;
     const int n = static_cast<int>(std::fmin(extent * s, 4096.0f)); // bounded: at most 4096 units across
-    const int gx = static_cast<int>(std::floor(camera->x / s + 0.5f));
-    const int gz = static_cast<int>(std::floor(camera->z / s + 0.5f));
+    // Grid point under the camera: the integer part (toward zero) of x / s + 0.5.
+    const float fx = camera->x / s + 0.5f, fz = camera->z / s + 0.5f;
+    if (std::fabs(fx) > 1e9f || std::fabs(fz) > 1e9f) return; // no grid point fits an int there
+    const int gx = static_cast<int>(fx);
+    const int gz = static_cast<int>(fz);
     auto at = [cluster](float x, float z) { return Vec3(x, cluster->getHeightInWorldCoords(x, z), z); };
     for (int dz = -n / 2; dz < n / 2; dz += step) {
         for (int dx = -n / 2; dx < n / 2; dx += step) {

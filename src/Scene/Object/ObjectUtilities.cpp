@@ -112,7 +112,7 @@ IObject* findClosestChildOfType(IObject* root, IObject* obj, unsigned int templa
         if (o->getTemplate() && o->getTemplate()->getClassID() == templateClassId) return o;
         if (o == root) return root;
     }
-    return root ? root : nullptr;
+    return nullptr; // the chain ended without reaching root: obj is not under it
 }
 
 bool getChildIndexOfType(IObject* obj, IObject* target, unsigned int templateClassId, int& index) {

@@ -2,6 +2,7 @@
 
 #include "Scene/Object/BinTreeCuller.h"
 #include "Scene/Object/ObjectManager.h"
+#include "Scene/Object/ObjectPriorityCalculator.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/QuadTreeCuller.h"
 
@@ -15,6 +16,8 @@ void getSceneClassList(std::vector<ClassRegInfo>& classes) {
         {CID_ObjectManager, "kelo.ruv.world.ObjectManager.Standard", &createInstanceOf<ObjectManager>});
     classes.push_back({CID_ObjectTemplateManager, "kelo.ruv.world.ObjectTemplateManager.Standard",
                        &createInstanceOf<ObjectTemplateManager>});
+    classes.push_back({CID_ObjectPriorityCalculator, ObjectPriorityCalculatorClassName,
+                       &createInstanceOf<ObjectPriorityCalculator>});
 }
 
 } // namespace kelo::ruv::world

@@ -9,6 +9,7 @@
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameEvents/PythonCommandEvent.h"
+#include "Game/GameLogic/IGameLogic.h"
 
 using namespace streamstest;
 using kzrtest::FakePlayer;
@@ -148,15 +149,31 @@ TEST_F(EventsTest, ConnectionTypeTravelsInThreeBitsAndOnlyRealTypesApply) {
 }
 
 TEST_F(EventsTest, KickBanFromAClientIsDropped) {
+    struct Rules : IGameLogic {
+        int getGameStatus() const override { return GSPlaying; }
+        int getBeginRoundState() const override { return 0; }
+        void reset() override {}
+        bool isServer() const override { return server; }
+        bool server = false;
+    } rules;
+    gameLogic = &rules;
     LogCapture log;
+    KickBanEvent onClient(3, true, 2);
+    EXPECT_TRUE(recorder.posted.empty()) << "built where the rules are not the server's: no notice yet";
+    gameLogic = nullptr;
+    KickBanEvent noRules(3, true, 2);
+    EXPECT_TRUE(recorder.posted.empty());
+    rules.server = true;
+    gameLogic = &rules;
     KickBanEvent kick(3, true, 2);
     EXPECT_EQ(bitsAfterId(kick, s), 17);
-    EXPECT_EQ(recorder.posted.size(), 1u) << "the notice runs here too (player 3 is known)";
+    EXPECT_EQ(recorder.posted.size(), 1u) << "the notice runs on the server too (player 3 is known)";
     EXPECT_EQ(recorder.posted[0].id, 68u);
     EXPECT_TRUE(wire(kick)->executeServer(3));
     EXPECT_TRUE(log.contains("Server shouldnt get KickBanEvents from outside."));
     KickBanEvent unknown(40, false, 0);
     EXPECT_EQ(recorder.posted.size(), 1u) << "an unknown player: nothing";
+    gameLogic = nullptr;
 }
 
 TEST_F(EventsTest, RemoteEventWireAndTheClientRequestsTheServerTakes) {

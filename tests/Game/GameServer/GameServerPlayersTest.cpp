@@ -19,6 +19,7 @@
 #include "Game/GameEvents/RoundPlayerEvents.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
+#include "Game/Utility/BuildNrUtil.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/Persistence/HTTPRequest.h"
@@ -413,7 +414,7 @@ TEST_F(GameServerPlayersTest, TheChallengeAnswerGivesThePlayerKey) {
     accepted(1)->acceptCount = 0;
     accepted(2)->acceptCount = 0;
     ChallengeResponseEvent zeros, named;
-    zeros.m_networkVersion = named.m_networkVersion = GameServer::NetVersion;
+    zeros.m_networkVersion = named.m_networkVersion = static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber());
     std::memcpy(named.m_response, "kzr-key", 7);
     server->challengeResponse(1, &zeros);
     server->challengeResponse(2, &named);
@@ -425,7 +426,7 @@ TEST_F(GameServerPlayersTest, TheChallengeAnswerGivesThePlayerKey) {
     accepted(3)->acceptCount = 0;
     ChallengeResponseEvent old;
     std::memcpy(old.m_response, "kzr-key", 7);
-    old.m_networkVersion = GameServer::NetVersion - 1;
+    old.m_networkVersion = static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()) - 1;
     server->challengeResponse(3, &old);
     server->challengeResponse(3, &named);
     EXPECT_EQ(server->getPlayerKey(3), "");

@@ -14,6 +14,7 @@
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameServer/GameServer.h"
+#include "Game/Utility/BuildNrUtil.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Scene/Object/Vars.h"
 #include "IO/Checksum.h"
@@ -220,10 +221,10 @@ TEST_F(GameServerTest, ChallengeResponsesBookTheVersionReasonOnce) {
     add(2, 0);
     add(3, 0);
     ChallengeResponseEvent older, newer, high, equal;
-    older.m_networkVersion = GameServer::NetVersion - 1;
-    newer.m_networkVersion = GameServer::NetVersion + 1;
+    older.m_networkVersion = static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()) - 1;
+    newer.m_networkVersion = static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()) + 1;
     high.m_networkVersion = 0x80000000u; // unsigned: newer
-    equal.m_networkVersion = GameServer::NetVersion;
+    equal.m_networkVersion = static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber());
     server->challengeResponse(1, &older);
     server->challengeResponse(2, &high);
     server->challengeResponse(3, &equal);

@@ -22,6 +22,9 @@
 #include "Game/Python/ClientCommandBridge.h"
 #include "Game/Persistence/ModInfo.h"
 #include "Game/StandIn/SquadManagerStandIn.h"
+#include "Game/Utility/BuildNrUtil.h"
+#include "IO/Network/ProtocolLayer/NetServer.h"
+#include "IO/Network/NetworkLayer/Socket/ISocketManager.h"
 #include "support/ClassRegistry.h"
 #include "support/ScratchFiles.h"
 
@@ -218,6 +221,24 @@ TEST(GameServerWiring, FirstLevelLoadMakesTheSquadManagerWhichShutdownReleases) 
     server->shutdown();
     EXPECT_EQ(server->getSquadManager(), nullptr);
     server->release();
+}
+
+} // namespace runningsourcestest
+
+namespace runningsourcestest {
+
+// The start loads the current map-list entry; with no current entry (-1) nothing is loaded
+// and the start succeeds, as with an entry of an empty name.
+TEST_F(RunningServerSources, StartWithoutACurrentEntryLoadsNoLevel) {
+    ASSERT_EQ(MapList::instance()->getCurrentMap(), -1);
+    host();
+    io::setSocketManager();
+    EXPECT_TRUE(server->startServer("127.0.0.1", 0, 0));
+    EXPECT_EQ(server->getMapInfo().getMapName(), "second") << "entry 0 (\"first\") is not loaded";
+    ASSERT_NE(server->getNetServer(), nullptr);
+    EXPECT_EQ(server->getNetServer()->getVersion(), static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()));
+    server.reset();
+    io::shutdownSocketManager();
 }
 
 } // namespace runningsourcestest

@@ -96,6 +96,13 @@ TEST(CollisionDebugTools, TerrainAndWaterOutlinesFollowTheCamera) {
     EXPECT_EQ(lines.size(), 16u * 20u);
     EXPECT_EQ(lines[0], Vec3(-2 + 1.0f / 3, 4, -2 + 1.0f / 3));
     EXPECT_EQ(lines[1], Vec3(-2 + 1.0f / 3, 5, -2 + 1.0f / 3));
+    // The grid point under a camera at negative coordinates is the integer part of
+    // (x / s + 0.5), taken toward zero: -1.2 gives -1 and -2.1 gives -2.
+    lines.clear();
+    const Vec3 behind(-1.7f, 30, -2.6f);
+    debugHeightmap(lines, 4, &behind, c);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], Vec3(-3 + 1.0f / 3, 4, -4 + 1.0f / 3));
     Vars::set("hc_mask", "1");
 
     lines.clear();

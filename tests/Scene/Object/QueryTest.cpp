@@ -543,6 +543,9 @@ TEST_F(QueryTest, TreeUtilities) {
     EXPECT_EQ(findObjectWithName(car, "wheel3"), w3);
     EXPECT_EQ(findObjectWithName(car, "WHEEL3"), nullptr);
     EXPECT_EQ(findClosestChildOfType(car, w1, CID_TestTemplate), car);
+    EXPECT_EQ(findClosestChildOfType(car, w1, CID_OtherTestTemplate), w1);
+    EXPECT_EQ(findClosestChildOfType(axle1, w1, 12345), axle1) << "no match before root: root";
+    EXPECT_EQ(findClosestChildOfType(axle2, w1, 12345), nullptr) << "not under root: null";
     std::vector<IObject*> all;
     getChilds(car, all, nullptr, nullptr);
     EXPECT_EQ(all.size(), 6u);
