@@ -38,51 +38,9 @@ void listDirectories(const std::string& path, std::vector<std::string>& out) {
     }
 }
 
-std::string currentModDirectory() {
-    static const std::string def = "mods/kzr";
-    return settings ? settings->stringGet("GSModDirectory", def) : def;
-}
-
-} // namespace
-
-IBase* ModInfo::create(unsigned int iid, IBase* outer) { return createInstanceOf<ModInfo>(iid, outer); }
-
-IBase* ModInfo::queryInterface(unsigned int iid) {
-    return iid == IID_IBase || iid == IID_IModInfo ? this : nullptr;
-}
-
-std::vector<IModInfo::Mod>& ModInfo::getModList() {
-    if (m_loaded) return m_mods;
-    m_loaded = true;
-    std::vector<std::string> modDirs;
-    listDirectories("@ROOT@/mods/", modDirs);
-    for (const std::string& d : modDirs) {
-        Mod mod;
-        mod.dir = "mods/" + d;
-        readModDescription(mod);
-        m_mods.push_back(std::move(mod));
-    }
-    for (Mod& mod : m_mods) {
-        std::vector<std::string> levelDirs;
-        listDirectories("@ROOT@/" + mod.dir + "/Levels/", levelDirs);
-        for (const std::string& l : levelDirs) {
-            Map map;
-            map.dirName = l;
-            if (readLevelDescription(mod, map)) mod.maps.push_back(std::move(map));
-        }
-    }
-    return m_mods;
-}
-
-void ModInfo::readModDescription(Mod& mod) {
-    std::string n = mod.dir.substr(mod.dir.find('/') + 1);
-    setLowerCase(n);
-    const std::size_t bs = n.find('\\');
-    if (bs != std::string::npos) n.erase(0, bs + 1);
-    mod.name = n;
-
-    XMLDocument doc;
-    if (!doc.parse("@ROOT@/" + mod.dir + "/mod.desc")) return;
+// The fields of a parsed "mod.desc".
+void readModFields(IModInfo::Mod& mod, const XMLDocument& doc) {
+    using Mod = IModInfo::Mod;
     struct Field {
         const char* element;
         std::string Mod::*field;
@@ -95,10 +53,10 @@ void ModInfo::readModDescription(Mod& mod) {
             if (same(c->name, f.element)) mod.*f.field = c->text;
 }
 
-bool ModInfo::readLevelDescription(Mod& mod, Map& map) {
-    const std::string path = "@ROOT@/" + mod.dir + "/levels/" + map.dirName + "/Info/" + map.dirName + ".desc";
-    XMLDocument doc;
-    if (!doc.parse(path)) return false;
+// The fields of a parsed level description; path names the file in log lines.
+bool readLevelFields(IModInfo::Mod& mod, IModInfo::Map& map, const XMLDocument& doc, const std::string& path) {
+    using MapType = IModInfo::MapType;
+    using GameMode = IModInfo::GameMode;
 
     map.gsid = -1;
     for (const XMLAttribute* a : doc.attributes) {
@@ -146,6 +104,69 @@ bool ModInfo::readLevelDescription(Mod& mod, Map& map) {
         }
     }
     return true;
+}
+
+std::string currentModDirectory() {
+    static const std::string def = "mods/kzr";
+    return settings ? settings->stringGet("GSModDirectory", def) : def;
+}
+
+} // namespace
+
+IBase* ModInfo::create(unsigned int iid, IBase* outer) { return createInstanceOf<ModInfo>(iid, outer); }
+
+IBase* ModInfo::queryInterface(unsigned int iid) {
+    return iid == IID_IBase || iid == IID_IModInfo ? this : nullptr;
+}
+
+std::vector<IModInfo::Mod>& ModInfo::getModList() {
+    if (m_loaded) return m_mods;
+    m_loaded = true;
+    std::vector<std::string> modDirs;
+    listDirectories("@ROOT@/mods/", modDirs);
+    for (const std::string& d : modDirs) {
+        Mod mod;
+        mod.dir = "mods/" + d;
+        readModDescription(mod);
+        m_mods.push_back(std::move(mod));
+    }
+    for (Mod& mod : m_mods) {
+        std::vector<std::string> levelDirs;
+        listDirectories("@ROOT@/" + mod.dir + "/Levels/", levelDirs);
+        for (const std::string& l : levelDirs) {
+            Map map;
+            map.dirName = l;
+            if (readLevelDescription(mod, map)) mod.maps.push_back(std::move(map));
+        }
+    }
+    return m_mods;
+}
+
+void ModInfo::readModDescription(Mod& mod) {
+    std::string n = mod.dir.substr(mod.dir.find('/') + 1);
+    setLowerCase(n);
+    const std::size_t bs = n.find('\\');
+    if (bs != std::string::npos) n.erase(0, bs + 1);
+    mod.name = n;
+
+    XMLDocument doc;
+    if (doc.parse("@ROOT@/" + mod.dir + "/mod.desc")) readModFields(mod, doc);
+}
+
+void ModInfo::readModDescriptionText(Mod& mod, const std::string& text) {
+    XMLDocument doc;
+    if (doc.parseText(text, "mod.desc")) readModFields(mod, doc);
+}
+
+bool ModInfo::readLevelDescription(Mod& mod, Map& map) {
+    const std::string path = "@ROOT@/" + mod.dir + "/levels/" + map.dirName + "/Info/" + map.dirName + ".desc";
+    XMLDocument doc;
+    return doc.parse(path) && readLevelFields(mod, map, doc, path);
+}
+
+bool ModInfo::readLevelDescriptionText(Mod& mod, Map& map, const std::string& text, const std::string& sourceName) {
+    XMLDocument doc;
+    return doc.parseText(text, sourceName) && readLevelFields(mod, map, doc, sourceName);
 }
 
 IModInfo::Mod* ModInfo::getCurrentMod() const {

@@ -32,6 +32,11 @@ public:
     void addNameForGameMode(const std::string& mode, const std::string& displayName) override;
     std::string getNameFromGameMode(const std::string& mode) override;
 
+    // A mod's fields from the text of its "mod.desc", a level's from the text of its ".desc"
+    // (false when the text holds no root element); sourceName names the file in log lines.
+    static void readModDescriptionText(Mod& mod, const std::string& text);
+    static bool readLevelDescriptionText(Mod& mod, Map& map, const std::string& text, const std::string& sourceName);
+
 private:
     void readModDescription(Mod& mod);
     bool readLevelDescription(Mod& mod, Map& map);

@@ -97,13 +97,32 @@ bool XMLDocument::parse(const std::string& path) {
     return parseText(text, path);
 }
 
+std::string XMLDocument::parserBuffer(const std::string& text) {
+    std::size_t end = text.size();
+    // The last character's first byte: at most 3 continuation bytes (10xxxxxx) back.
+    std::size_t lead = end;
+    while (lead > 0 && end - lead < 4) {
+        --lead;
+        if ((static_cast<unsigned char>(text[lead]) & 0xC0u) != 0x80u) break;
+    }
+    if (lead < end) {
+        const unsigned char b = static_cast<unsigned char>(text[lead]);
+        const std::size_t length = b >= 0xF0u ? 4 : b >= 0xE0u ? 3 : b >= 0xC0u ? 2 : 1;
+        if (lead + length > end) end = lead;
+    }
+    std::string buffer(text, 0, end);
+    buffer.append(ParserPadding, '\0');
+    return buffer;
+}
+
 bool XMLDocument::parseText(const std::string& text, const std::string& sourceName) {
     if (estimateDepth(text) > MaxDepth) {
         KZR_LOG << "XML file " << sourceName << " not read: elements nested deeper than " << MaxDepth;
         return false;
     }
+    const std::string buffer = parserBuffer(text);
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
+    doc.Parse(buffer.c_str());
     // Whatever tree the parser built up to an error is used when it holds a root element.
     const TiXmlElement* root = doc.RootElement();
     if (!root) return false;

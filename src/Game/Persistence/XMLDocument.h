@@ -46,6 +46,13 @@ public:
     bool parse(const std::string& path);
     // The same over a text in memory.
     bool parseText(const std::string& text, const std::string& sourceName = "");
+
+    // The text as the parser is handed it: a trailing incomplete UTF-8 sequence dropped and
+    // ParserPadding zero bytes after it. The parser steps over a multi-byte character by
+    // the length its first byte declares (up to 4) without looking for the end of the text,
+    // so a file cut inside a character must not make it read past the buffer.
+    static constexpr std::size_t ParserPadding = 4;
+    static std::string parserBuffer(const std::string& text);
 };
 
 } // namespace kelo::ruv

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "Game/Persistence/DescriptionFuzzBody.h"
 #include "Game/Persistence/XMLDocument.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFiles.h"
@@ -69,4 +77,64 @@ TEST(XMLDocument, TooLargeFileIsRefused) {
     XMLDocument doc;
     EXPECT_FALSE(doc.parse("big.desc"));
     EXPECT_TRUE(log.contains(DT_Log, "big.desc"));
+}
+
+namespace {
+
+// A buffer whose last byte sits right before a page the process may not read: a parser that
+// reads past the end of what it was handed ends the test with a fault.
+class GuardedBuffer {
+public:
+    GuardedBuffer() {
+        m_page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        m_base = static_cast<char*>(mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (m_base != MAP_FAILED) mprotect(m_base + m_page, m_page, PROT_NONE);
+    }
+    ~GuardedBuffer() {
+        if (m_base != MAP_FAILED) munmap(m_base, 2 * m_page);
+    }
+    bool ok() const { return m_base != MAP_FAILED; }
+    const char* place(const std::string& bytes) {
+        char* at = m_base + m_page - bytes.size();
+        std::memcpy(at, bytes.data(), bytes.size());
+        return at;
+    }
+
+private:
+    std::size_t m_page = 0;
+    char* m_base = nullptr;
+};
+
+} // namespace
+
+using kzrtest::runDescriptionInput;
+
+// A description declaring UTF-8 and cut inside a multi-byte character: the parser is handed
+// the text without the cut character and with zero bytes behind it, and never reads past
+// them, wherever the file is cut.
+TEST(XMLDocument, TextCutInsideACharacterIsNeverReadPastItsEnd) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    EXPECT_EQ(XMLDocument::parserBuffer(head + "<a>\xDC"), head + "<a>" + std::string(4, '\0'));
+    EXPECT_EQ(XMLDocument::parserBuffer("x\xE2\x82"), std::string("x") + std::string(4, '\0'));
+    EXPECT_EQ(XMLDocument::parserBuffer("x\xE2\x82\xAC"), std::string("x\xE2\x82\xAC") + std::string(4, '\0'));
+    EXPECT_EQ(XMLDocument::parserBuffer(""), std::string(4, '\0'));
+
+    GuardedBuffer guard;
+    ASSERT_TRUE(guard.ok());
+    const std::string full = head + "<map gsid=\"7\"><name>\xC3\x84rger \xE2\x80\x93 \xF0\x9F\x99\x82</name>"
+                                    "<modes><mode type=\"gpm_cq\"/></modes></map>";
+    std::vector<std::string> inputs;
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) inputs.push_back(full.substr(0, cut));
+    // Every byte value after an element opened (the review's 42-byte file is 0xDC).
+    for (int b = 0x80; b <= 0xFF; ++b) inputs.push_back(head + "<a>" + std::string(1, static_cast<char>(b)));
+    // A lead byte that declares more bytes than follow, before the last character.
+    inputs.push_back(head + "<a>\xF0" "A");
+    for (const std::string& in : inputs) {
+        TiXmlDocument doc;
+        doc.Parse(guard.place(XMLDocument::parserBuffer(in)));
+        runDescriptionInput(reinterpret_cast<const std::uint8_t*>(in.data()), in.size()); // as mod and level
+    }
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parseText(full));
+    EXPECT_EQ(doc.children.at(0)->text, "\xC3\x84rger \xE2\x80\x93 \xF0\x9F\x99\x82");
 }
