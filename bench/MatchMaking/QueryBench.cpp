@@ -78,6 +78,7 @@ void BM_FullReply64Players(benchmark::State& state) {
     limits.verifiedPerSecond = 1e12;
     limits.verifiedBurst = 1e12;
     limits.bytesPerSecond = 1e15;
+    limits.unverifiedBytesPerSecond = 1e15;
     QueryResponder r(backendCallbacks(), limits, secret);
     const double now = 100.0;
     const auto q = fullQuery(r.challengeFor(0x7F000001, 5000, now));
@@ -123,7 +124,7 @@ void BM_FloodFrameResponder(benchmark::State& state) {
         ++frames;
     }
     state.counters["replies_per_frame"] = static_cast<double>(replies) / static_cast<double>(frames);
-    state.counters["reply_KB_per_s_cap"] = QueryLimits{}.bytesPerSecond / 1024.0;
+    state.counters["reply_KB_per_s_cap"] = QueryLimits{}.unverifiedBytesPerSecond / 1024.0; // strangers' share
 }
 BENCHMARK(BM_FloodFrameResponder)->Unit(benchmark::kMicrosecond);
 

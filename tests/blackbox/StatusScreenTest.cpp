@@ -126,7 +126,8 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
     // A resize redraws at once for the new size.
     run(tmux + "resize-window -t kzr -x 90 -y 20");
     waitFor("Status: [pregame]");
-    run(tmux + "send-keys -t kzr quit Enter");
+    // Ctrl-C stops it as `quit` does.
+    run(tmux + "send-keys -t kzr C-c");
     screen = waitFor("EXIT=0");
     run(tmux + "kill-server");
 }
@@ -154,6 +155,24 @@ TEST(StatusScreen, UnknownTerminalTypeFallsBackToPlainMode) {
     EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Echo: typed-plain"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Varnholt Dedicated Server"), std::string::npos) << screen;
+}
+
+// In plain mode the server goes on after its input ends (here /dev/null), and SIGINT and
+// SIGTERM stop it as `quit` does, with exit code 0.
+TEST(PlainMode, InputEndKeepsItRunningAndStopSignalsEndItWithZero) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        writeOneLevelMod(dir.path());
+        Process p;
+        ASSERT_TRUE(p.start(kzrPath(), {"+port", std::to_string(freeUdpPort()), "+loadLevel", "testmap"}, dir.path()));
+        const double end = seconds() + Deadline;
+        while (seconds() < end && p.running() && !dir.exists("logs/kzr_server.log")) usleep(20000);
+        ASSERT_TRUE(p.running()) << "signal " << sig;
+        const ProcessResult r = p.stop(sig, Deadline);
+        EXPECT_TRUE(r.exited && r.exitCode == 0)
+            << "signal " << sig << ": " << (r.signaled ? "ended by signal " + std::to_string(r.signal)
+                                                        : "exit code " + std::to_string(r.exitCode));
+    }
 }
 
 } // namespace

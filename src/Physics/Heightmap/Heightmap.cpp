@@ -147,13 +147,24 @@ bool Heightmap::loadHeightData(const std::string& name) {
     }
     const std::size_t want = heightBytes();
     const std::size_t have = file.getSize();
+    // A file shorter than its declared size is refused before anything of that size exists.
+    if (have < want) {
+        file.close();
+        KZR_LOG << "Heightmap height file " << name << " holds " << static_cast<unsigned long long>(have)
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; refused";
+        return false;
+    }
     std::vector<std::uint8_t> bytes(want, 0);
     const std::size_t got = file.read(bytes.data(), static_cast<unsigned int>(want));
     file.close();
-    if (have != want || got != want)
+    if (got < want) {
+        KZR_LOG << "Heightmap height file " << name << " gave " << static_cast<unsigned long long>(got)
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; refused";
+        return false;
+    }
+    if (have > want)
         KZR_LOG << "Heightmap height file " << name << " holds " << static_cast<unsigned long long>(have)
-                << " bytes, expected " << static_cast<unsigned long long>(want)
-                << (got < want ? "; the missing samples read as 0" : "; the rest is ignored");
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; the rest is ignored";
     m_heights.assign(want, 0);
     const std::size_t n = sampleCount();
     if (m_bitResolution == 8) {
@@ -182,13 +193,24 @@ bool Heightmap::loadMaterialData(const std::string& name) {
     }
     const std::size_t want = materialBytes();
     const std::size_t have = file.getSize();
+    if (have < want) {
+        file.close();
+        KZR_LOG << "Heightmap material file " << name << " holds " << static_cast<unsigned long long>(have)
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; refused";
+        return false;
+    }
     m_materials.assign(want, 0);
     const std::size_t got = file.read(m_materials.data(), static_cast<unsigned int>(want));
     file.close();
-    if (have != want || got != want)
+    if (got < want) {
+        m_materials.clear();
+        KZR_LOG << "Heightmap material file " << name << " gave " << static_cast<unsigned long long>(got)
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; refused";
+        return false;
+    }
+    if (have > want)
         KZR_LOG << "Heightmap material file " << name << " holds " << static_cast<unsigned long long>(have)
-                << " bytes, expected " << static_cast<unsigned long long>(want)
-                << (got < want ? "; the missing ids read as 0" : "; the rest is ignored");
+                << " bytes, expected " << static_cast<unsigned long long>(want) << "; the rest is ignored";
     return true;
 }
 

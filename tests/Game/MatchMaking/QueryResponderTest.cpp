@@ -257,4 +257,25 @@ TEST_F(QueryResponderTest, SpoofedFloodKeepsTrackedSourcesAndBytesBounded) {
     EXPECT_FALSE(send(query(1, all(), none(), none(), false), 0x0B000001).empty());
 }
 
+// Replies to sources that have not echoed a challenge share 64 KB a second of the port's
+// 256 KB; a challenged source is still answered when strangers have spent theirs, and the
+// strangers' share fills again with the clock.
+TEST_F(QueryResponderTest, StrangersShareASmallerByteBudgetThanVerifiedSources) {
+    limits.maxSources = 1 << 20;
+    fake.players = 40; // large replies
+    SetUp();
+    const std::int32_t c = challenge(Addr, Port);
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < 20000; ++i)
+        for (const auto& d : send(query(i, all(), all(), all(), false), 0x0A000000 + i)) bytes += d.size();
+    EXPECT_LE(bytes, 64u * 1024u);
+    EXPECT_GT(bytes, 60u * 1024u);
+    EXPECT_TRUE(send(query(1, all(), none(), none(), false), 0x0B000001).empty()) << "strangers' share spent";
+    std::size_t verified = 0;
+    for (const auto& d : send(query(2, all(), all(), all(), true, &c))) verified += d.size();
+    EXPECT_GT(verified, 0u) << "the challenged source keeps the port's own budget";
+    now += 1.0;
+    EXPECT_FALSE(send(query(1, all(), none(), none(), false), 0x0B000002).empty());
+}
+
 } // namespace

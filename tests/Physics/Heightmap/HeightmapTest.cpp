@@ -48,22 +48,45 @@ TEST(HeightmapFiles, MissingShortAndLongFilesAreLoggedAndNeverOverrun) {
     EXPECT_FALSE(h->hasHeights());
     EXPECT_EQ(h->getHeightInLocalCoords(0, 0), 0.0f);
 
-    ASSERT_TRUE(h->loadHeightData("short.raw"));
-    EXPECT_TRUE(log.contains("holds 4 bytes, expected 9"));
-    EXPECT_EQ(h->getHeightFromGrid(0, -1), 9u);
-    EXPECT_EQ(h->getHeightFromGrid(1, 1), 0u) << "missing samples read as 0";
+    EXPECT_FALSE(h->loadHeightData("short.raw"));
+    EXPECT_TRUE(log.contains("short.raw holds 4 bytes, expected 9; refused"));
+    EXPECT_FALSE(h->hasHeights()) << "a short file is refused, not padded with 0";
 
     ASSERT_TRUE(h->loadHeightData("long.raw"));
-    EXPECT_TRUE(log.contains("holds 40 bytes, expected 9"));
+    EXPECT_TRUE(log.contains("holds 40 bytes, expected 9; the rest is ignored"));
     EXPECT_EQ(h->getHeightFromGrid(1, 1), 5u);
 
     // Material files are held to their size the same way.
     writeBytes("short.mat", {3});
-    ASSERT_TRUE(h->loadMaterialData("short.mat"));
-    EXPECT_EQ(h->getMaterialFromGrid(-1, -1), 3);
-    EXPECT_EQ(h->getMaterialFromGrid(1, 1), 0);
+    writeBytes("full.mat", std::vector<std::uint8_t>(9, 3));
+    EXPECT_FALSE(h->loadMaterialData("short.mat"));
+    EXPECT_TRUE(log.contains("short.mat holds 1 bytes, expected 9; refused"));
+    EXPECT_FALSE(h->hasMaterialMap());
+    ASSERT_TRUE(h->loadMaterialData("full.mat"));
+    EXPECT_EQ(h->getMaterialFromGrid(1, 1), 3);
     EXPECT_FALSE(h->loadMaterialData("none.mat"));
     EXPECT_FALSE(h->hasMaterialMap());
+}
+
+// The largest side the settings take, against files of a few bytes: refused at once, before
+// anything of the declared size (up to 134 MB) is made.
+TEST(HeightmapFiles, DeclaredSizesBeyondTheFileAreRefusedBeforeAllocating) {
+    kzrtest::ScratchFileManager files;
+    writeBytes("tiny.raw", std::vector<std::uint8_t>(75, 1));
+    writeBytes("tiny.mat", std::vector<std::uint8_t>(75, 1));
+    LogCapture log;
+    Owned h(new Heightmap);
+    h->setSize(Heightmap::MaxSide, Heightmap::MaxSide);
+    h->setScale(Vec3(1, 1, 1));
+    for (int bits : {8, 16}) {
+        h->setBitResolution(bits);
+        EXPECT_FALSE(h->loadHeightData("tiny.raw")) << bits;
+        EXPECT_FALSE(h->hasHeights());
+    }
+    EXPECT_TRUE(log.contains("tiny.raw holds 75 bytes"));
+    EXPECT_FALSE(h->loadMaterialData("tiny.mat"));
+    EXPECT_FALSE(h->hasMaterialMap());
+    EXPECT_TRUE(log.contains("tiny.mat holds 75 bytes"));
 }
 
 TEST(HeightmapSettings, BadValuesAreRefusedAndSizeChangesDropTheData) {

@@ -13,6 +13,8 @@ QueryLimits QueryLimits::fromTunables() {
     l.verifiedPerSecond = *Vars::getFloat("query-verified-per-second", static_cast<float>(l.verifiedPerSecond));
     l.verifiedBurst = *Vars::getFloat("query-verified-burst", static_cast<float>(l.verifiedBurst));
     l.bytesPerSecond = *Vars::getFloat("query-bytes-per-second", static_cast<float>(l.bytesPerSecond));
+    l.unverifiedBytesPerSecond =
+        *Vars::getFloat("query-unverified-bytes-per-second", static_cast<float>(l.unverifiedBytesPerSecond));
     l.maxSources = std::max(1, *Vars::getInt("query-max-sources", l.maxSources));
     l.datagramsPerThink = std::max(1, *Vars::getInt("query-datagrams-per-frame", l.datagramsPerThink));
     return l;
@@ -31,8 +33,14 @@ bool QueryRateLimiter::Bucket::take(double amount, double rate, double burst, do
 
 QueryRateLimiter::QueryRateLimiter(const QueryLimits& limits) : m_limits(limits) {
     m_limits.maxSources = std::max(1, m_limits.maxSources);
-    m_bytes = Bucket{m_limits.bytesPerSecond, 0.0};
-    m_bytes.stamp = -1e300; // full at the first reply, whatever the clock reads
+    m_bytes = Bucket{m_limits.bytesPerSecond, -1e300};
+    m_unverifiedBytes = Bucket{m_limits.unverifiedBytesPerSecond, -1e300};
+}
+
+QueryRateLimiter::Bucket& QueryRateLimiter::refilled(Bucket& b, double rate, double now) {
+    if (b.stamp < -1e299) b.stamp = now;
+    b.take(0.0, rate, rate, now);
+    return b;
 }
 
 bool QueryRateLimiter::allowReply(std::uint32_t address, Kind kind, double now) {
@@ -54,15 +62,17 @@ bool QueryRateLimiter::allowReply(std::uint32_t address, Kind kind, double now) 
     return s.verified.take(1.0, m_limits.verifiedPerSecond, m_limits.verifiedBurst, now);
 }
 
-bool QueryRateLimiter::bytesAvailable(std::size_t bytes, double now) {
-    if (m_bytes.stamp < -1e299) m_bytes.stamp = now;
-    return m_bytes.take(0.0, m_limits.bytesPerSecond, m_limits.bytesPerSecond, now) &&
-           m_bytes.tokens >= static_cast<double>(bytes);
+bool QueryRateLimiter::bytesAvailable(std::size_t bytes, Kind kind, double now) {
+    const double need = static_cast<double>(bytes);
+    if (!(refilled(m_bytes, m_limits.bytesPerSecond, now).tokens >= need)) return false;
+    return kind == Verified || refilled(m_unverifiedBytes, m_limits.unverifiedBytesPerSecond, now).tokens >= need;
 }
 
-bool QueryRateLimiter::allowBytes(std::size_t bytes, double now) {
-    if (m_bytes.stamp < -1e299) m_bytes.stamp = now;
-    return m_bytes.take(static_cast<double>(bytes), m_limits.bytesPerSecond, m_limits.bytesPerSecond, now);
+bool QueryRateLimiter::allowBytes(std::size_t bytes, Kind kind, double now) {
+    if (!bytesAvailable(bytes, kind, now)) return false;
+    m_bytes.tokens -= static_cast<double>(bytes);
+    if (kind == Unverified) m_unverifiedBytes.tokens -= static_cast<double>(bytes);
+    return true;
 }
 
 } // namespace kelo::ruv

@@ -439,6 +439,8 @@ void QueryResponder::handle(const std::uint8_t* data, std::size_t len, std::uint
     // Anything but the query protocol's magic (NAT negotiation among it) is ignored.
     if (!data || len < 7 || data[0] != 0xFE || data[1] != 0xFD) return;
     const std::size_t first = out.size();
+    // A challenge goes to a source that has not echoed one yet: its bytes are unverified.
+    auto byteKind = QueryRateLimiter::Unverified;
     if (data[2] == ChallengeType) {
         if (len != 7) return;
         if (!m_rate.allowReply(address, QueryRateLimiter::Verified, now)) return;
@@ -456,8 +458,9 @@ void QueryResponder::handle(const std::uint8_t* data, std::size_t len, std::uint
         if (!q.lists[0].asked() && !q.lists[1].asked() && !q.lists[2].asked()) return;
         const auto kind = q.verified ? QueryRateLimiter::Verified : QueryRateLimiter::Unverified;
         if (!m_rate.allowReply(address, kind, now)) return;
+        byteKind = kind;
         // A spent byte budget drops the query before any work on its reply.
-        if (!m_rate.bytesAvailable(static_cast<std::size_t>(m_limits.maxReplyDatagram), now)) return;
+        if (!m_rate.bytesAvailable(static_cast<std::size_t>(m_limits.maxReplyDatagram), kind, now)) return;
         collect(q);
         // The split form lists keys by name: with a key-id list the one-datagram form answers.
         bool byName = true;
@@ -474,7 +477,7 @@ void QueryResponder::handle(const std::uint8_t* data, std::size_t len, std::uint
     }
     std::size_t bytes = 0;
     for (std::size_t i = first; i < out.size(); ++i) bytes += out[i].size();
-    if (!m_rate.allowBytes(bytes, now)) out.resize(first);
+    if (!m_rate.allowBytes(bytes, byteKind, now)) out.resize(first);
 }
 
 } // namespace kelo::ruv
