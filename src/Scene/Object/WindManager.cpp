@@ -21,13 +21,16 @@ void WindManager::update(float dt) {
     }
 }
 
+bool WindManager::reaches(IWindAffector* affector, const Vec3& position, float radius) {
+    if (!affector->getIsActive()) return false;
+    const float reach = affector->getBoundingRadius() + radius;
+    return reach * reach > (affector->getAbsolutePosition() - position).lengthSq();
+}
+
 const WindAffectorSet& WindManager::getWindAffectors(const Vec3& position, float radius) {
     m_found.clear();
-    for (IWindAffector* affector : m_affectors) {
-        if (!affector->getIsActive()) continue;
-        const float reach = affector->getBoundingRadius() + radius;
-        if (reach * reach > (affector->getAbsolutePosition() - position).lengthSq()) m_found.insert(affector);
-    }
+    for (IWindAffector* affector : m_affectors)
+        if (reaches(affector, position, radius)) m_found.insert(affector);
     return m_found;
 }
 
@@ -42,30 +45,33 @@ void WindManager::setGlobalWindDirection(const Vec3& direction) {
 }
 
 Vec3 WindManager::getWind(const Vec3& position) {
+    // The affectors that getWindAffectors(position, 0) would give, in the same order,
+    // without filling its set.
     Vec3 wind = m_globalDirection * m_globalSpeed;
-    for (IWindAffector* affector : getWindAffectors(position, 0.0f)) wind += affector->getAbsoluteWind(position);
+    for (IWindAffector* affector : m_affectors)
+        if (reaches(affector, position, 0.0f)) wind += affector->getAbsoluteWind(position);
     return wind;
 }
 
 float WindManager::getWindSpeed(const Vec3& position) { return getWind(position).length(); }
 
 void WindManager::getWindDirectionAndSpeed(const Vec3& position, Vec3& direction, float& speed) {
-    const WindAffectorSet& found = getWindAffectors(position, 0.0f);
-    if (!found.empty()) {
-        Vec3 sum{0.0f, 0.0f, 0.0f};
-        for (IWindAffector* affector : found) {
-            Vec3 d;
-            float s = 0.0f;
-            affector->getAbsoluteWindDirectionAndSpeed(position, d, s);
-            sum += d * s;
-        }
-        // Affectors that cancel out leave the global wind alone.
-        if (sum.lengthSq() >= 1.1920929e-07f) {
-            sum += m_globalDirection * m_globalSpeed;
-            speed = sum.length();
-            direction = sum / speed;
-            return;
-        }
+    Vec3 sum{0.0f, 0.0f, 0.0f};
+    bool any = false;
+    for (IWindAffector* affector : m_affectors) {
+        if (!reaches(affector, position, 0.0f)) continue;
+        any = true;
+        Vec3 d;
+        float s = 0.0f;
+        affector->getAbsoluteWindDirectionAndSpeed(position, d, s);
+        sum += d * s;
+    }
+    // Affectors that cancel out leave the global wind alone.
+    if (any && sum.lengthSq() >= 1.1920929e-07f) {
+        sum += m_globalDirection * m_globalSpeed;
+        speed = sum.length();
+        direction = sum / speed;
+        return;
     }
     direction = m_globalDirection;
     speed = m_globalSpeed;

@@ -32,6 +32,9 @@ public:
     void removeWindAffector(IWindAffector* affector) override;
 
 private:
+    // Active, and its sphere reaches the query sphere (strictly).
+    static bool reaches(IWindAffector* affector, const Vec3& position, float radius);
+
     WindAffectorSet m_affectors;
     WindAffectorSet m_found;
     float m_globalSpeed = 0.0f;
