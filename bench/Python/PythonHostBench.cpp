@@ -177,6 +177,33 @@ void BM_EmptyAdminUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyAdminUpdate);
 
+// Five trigger evaluations over 50 objects that stay inside (no callbacks), grid queries
+// included.
+void BM_TriggerPassUnchanged(benchmark::State& state) {
+    Host h;
+    IObjectTemplate* post = h.templates->createTemplate(990001u, "post");
+    IObjectTemplate* crate = h.templates->createTemplate(990001u, "crate");
+    IObject* source = h.manager->createObject(post, 0, nullptr);
+    source->setAbsolutePosition(Vec3(0, 1, 0));
+    for (int i = 0; i < 50; ++i) {
+        IObject* o = h.manager->createObject(crate, 0, nullptr);
+        o->setAbsolutePosition(Vec3(static_cast<float>(i % 10), 1, static_cast<float>(i / 10)));
+        o->updateFlags(OFCollision, 0);
+    }
+    h.manager->updateObjectsInGrid();
+    PyObject* handle = python::to_py(source);
+    PyDict_SetItemString(h.globals(), "src", handle);
+    Py_DECREF(handle);
+    h.run("import host\nids = [host.trig_create(src, lambda *a: None, 'crate', 30.0, 0, None, 1) for i in range(5)]\n");
+    python::pythonHost()->updateTriggers(); // everything enters once
+    python::pythonHost()->updateTriggers();
+    for (auto _ : state) python::pythonHost()->updateTriggers();
+    h.run("try:\n    n = len(host.trig_getObjects(ids[0]))\nexcept Exception as e:\n    n = -1\n    import sys; sys.__stderr__.write(repr(e) + '\\n')\n");
+    PyObject* n = PyDict_GetItemString(h.globals(), "n");
+    state.counters["inside"] = n ? static_cast<double>(PyLong_AsLong(n)) : -1.0;
+}
+BENCHMARK(BM_TriggerPassUnchanged)->Unit(benchmark::kMicrosecond);
+
 void BM_ReinitializeBundledMod(benchmark::State& state) {
     Host h;
     for (auto _ : state) python::pythonHost()->reinitialize();

@@ -16,8 +16,6 @@
 
 namespace kelo::ruv {
 
-world::IPlayerManager* playerManager = nullptr;
-
 namespace world {
 
 const char* const defaultSquadNames[27] = {

@@ -1,5 +1,13 @@
 #include "Scene/Object/IPlayer.h"
 
+#include "Scene/Object/IPlayerManager.h"
+
+namespace kelo::ruv {
+// Defined beside the interface so that every area that reads it links without the game
+// server.
+world::IPlayerManager* playerManager = nullptr;
+} // namespace kelo::ruv
+
 namespace kelo::ruv::world {
 
 const Flag32Bits<IPlayer> PFIsAi(0);
