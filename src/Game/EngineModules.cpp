@@ -8,8 +8,12 @@
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 #include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
+#include "Game/ModuleWorld.h"
 #include "IO/Console/MathTypeNames.h"
 #include "IO/ModuleIO.h"
+#include "Physics/PhysicsModule.h"
+#include "Scene/Object/SceneModules.h"
+#include "Scene/Object/ToolObject/ModuleToolObject.h"
 
 namespace kelo::ruv {
 
@@ -23,6 +27,14 @@ void registerEngineModules() {
     KZREngineSetup::setModuleFactory("world::GameLogicObjTemplBaseModule", &world::GameLogicObjTemplBaseModule::create);
     KZREngineSetup::setModuleFactory("world::GameLogicObjTemplVehicleModule",
                                      &world::GameLogicObjTemplVehicleModule::create);
+    KZREngineSetup::setModuleFactory("world::Module", &world::Module::create);
+    KZREngineSetup::setModuleFactory("world::ObjectModule", []() -> IModule* { return new world::ObjectModule(); });
+    KZREngineSetup::setModuleFactory("world::ObjTemplPortalModule",
+                                     []() -> IModule* { return new world::ObjTemplPortalModule(); });
+    KZREngineSetup::setModuleFactory("world::ObjTemplBaseModule",
+                                     []() -> IModule* { return new world::ObjTemplBaseModule(); });
+    KZREngineSetup::setModuleFactory("tool::ModuleToolObject", &tool::ModuleToolObject::create);
+    KZREngineSetup::setModuleFactory("world::PhysicsModule", &world::PhysicsModule::create);
 }
 
 } // namespace kelo::ruv

@@ -12,9 +12,6 @@
 #include "Game/Main/KZRRender.h"
 #include "Game/StandIn/SquadManagerStandIn.h"
 #include "Game/TargetChannel.h"
-#include "Scene/Object/IObjectManager.h"
-#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
-#include "Scene/Object/SceneClasses.h"
 #include "Scene/Object/Vars.h"
 #include "IO/Console/ConsoleBinding.h"
 
@@ -164,25 +161,14 @@ IBase* ModuleKZR::queryInterface(unsigned int iid) {
 void ModuleKZR::getClassList(std::vector<ClassRegInfo>& classes) {
     classes.push_back({CID_GameServer, "kelo.zq.gameServer", &createGameServer});
     classes.push_back({world::CID_PlayerManager, world::PlayerManagerClassName, &world::PlayerManager::create});
-    // The object model's classes: the cullers, the object manager and the template manager.
-    world::getSceneClassList(classes);
     // The squad manager's stand-in, until the game rules bring the squads.
     getSquadManagerClass(classes);
     // The sound object template's stand-in, until the sound module brings the class.
     world::getSoundTemplateStandInClass(classes);
 }
 
-void ModuleKZR::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
-    // The player manager's singleton belongs to the world module, which is not built yet;
-    // it is published here until then.
-    singletons.push_back({"PlayerManager", reinterpret_cast<void**>(&playerManager), world::IID_IPlayerManager,
-                          world::CID_PlayerManager, SF_CreateNow});
-    // Likewise the object model's two managers: the templates first, so that the objects,
-    // which hold their templates, go first when the singletons are taken back.
-    singletons.push_back({"ObjectTemplateManager", reinterpret_cast<void**>(&world::objectTemplateManager),
-                          world::IID_IObjectTemplateManager, world::CID_ObjectTemplateManager, SF_CreateNow});
-    singletons.push_back({"ObjectManager", reinterpret_cast<void**>(&world::objectManager), world::IID_IObjectManager,
-                          world::CID_ObjectManager, SF_CreateNow});
+void ModuleKZR::getSingletonList(std::vector<SingletonRegInfo>&) {
+    // The player manager's singleton is published by the world module.
 }
 
 bool ModuleKZR::init() {

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's game module: the classes the engine creates for a running game (the player
-// manager, published as the singleton "PlayerManager"), and the
-// console objects Game, Vars, demo and kzrEngine.
+// The engine's game module: the classes the engine creates for a running game (the game
+// server and the player manager, which the world module publishes as the singleton
+// "PlayerManager"), and the console objects Game, Vars, demo and kzrEngine.
 #include <cstddef>
 #include <vector>
 

@@ -63,6 +63,7 @@ namespace kelo::ruv {
 struct Vec2;
 struct Vec3;
 struct Vec4;
+struct Mat4;
 
 // A value type of console arguments and results.
 struct ConsoleType {
@@ -88,12 +89,19 @@ constexpr const void* consoleStorageOf() {
 extern const ConsoleType consoleTypeInt;         // "int"
 extern const ConsoleType consoleTypeU32;         // "U32"
 extern const ConsoleType consoleTypeUnsignedInt; // "unsigned int" (same values as U32)
+extern const ConsoleType consoleTypeUint;        // "uint" (same values as U32)
 extern const ConsoleType consoleTypeFloat;       // "float"
 extern const ConsoleType consoleTypeBool;        // "bool": 0 or 1
 extern const ConsoleType consoleTypeString;      // "std::string": never parsed
 extern const ConsoleType consoleTypeVec2;        // "Vec2": x/y
 extern const ConsoleType consoleTypeVec3;        // "Vec3": x/y/z
 extern const ConsoleType consoleTypeVec4;        // "Vec4": x/y/z/w
+// "Vec3" as the world's scripts write it: a component that cannot be read takes the value
+// of the one before it ("1/2" is 1/2/2); only a text without a first number is refused.
+extern const ConsoleType consoleTypeVec3Filled;
+// "Mat4": four rows, each an opening character, four floats with one separator character
+// between them and a closing character; written as "[a/b/c/d]" per row.
+extern const ConsoleType consoleTypeMat4;
 
 // The converter of a C++ type. Specialise it (KZR_CONSOLE_TYPE) for enumerations and other
 // value types; they must be trivially copyable and at most 64 bytes.
@@ -107,6 +115,7 @@ template <> struct ConsoleTypeFor<std::string> { static constexpr const ConsoleT
 template <> struct ConsoleTypeFor<Vec2> { static constexpr const ConsoleType* type = &consoleTypeVec2; };
 template <> struct ConsoleTypeFor<Vec3> { static constexpr const ConsoleType* type = &consoleTypeVec3; };
 template <> struct ConsoleTypeFor<Vec4> { static constexpr const ConsoleType* type = &consoleTypeVec4; };
+template <> struct ConsoleTypeFor<Mat4> { static constexpr const ConsoleType* type = &consoleTypeMat4; };
 
 #define KZR_CONSOLE_TYPE(T, descriptor)                                                  \
     template <>                                                                          \

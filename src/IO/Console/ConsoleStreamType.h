@@ -51,13 +51,10 @@ constexpr ConsoleType make(const char* name) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(ConsoleArgBuffer),
                   "console values are trivially copyable and at most 64 bytes");
     constexpr bool ordered = std::is_enum_v<T> || std::is_integral_v<T>;
-    return ConsoleType{name,
-                       consoleStorageOf<T>(),
-                       &parse<T>,
-                       &format<T>,
-                       ordered ? &toNumber<T> : nullptr,
-                       ordered ? &fromNumber<T> : nullptr,
-                       ordered};
+    if constexpr (ordered)
+        return ConsoleType{name, consoleStorageOf<T>(), &parse<T>, &format<T>, &toNumber<T>, &fromNumber<T>, true};
+    else
+        return ConsoleType{name, consoleStorageOf<T>(), &parse<T>, &format<T>, nullptr, nullptr, false};
 }
 
 } // namespace kelo::ruv::consoleStream

@@ -11,6 +11,7 @@
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleNumbers.h"
 #include "IO/Console/ConsoleText.h"
+#include "Math/Matrix.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv {
@@ -156,6 +157,62 @@ void formatVec(const void* value, std::string& out) {
     formatFloats(f, N, out);
 }
 
+// A Vec3 whose missing or unreadable components repeat the last one read.
+bool parseVec3Filled(const std::string& t, void* out) {
+    const char* p = t.data();
+    const char* end = p + t.size();
+    float f[3];
+    p = readFloat(p, end, f[0]);
+    if (!p) return false;
+    int i = 1;
+    for (; i < 3; ++i) {
+        p = skipBlanks(p, end);
+        if (p >= end) break;
+        ++p; // the separator
+        const char* next = readFloat(p, end, f[i]);
+        if (!next) break;
+        p = next;
+    }
+    for (; i < 3; ++i) f[i] = f[i - 1];
+    store(out, Vec3(f[0], f[1], f[2]));
+    return true;
+}
+
+// Four rows "[a/b/c/d]": any one character opens and closes a row (blanks before it
+// skipped); every number must be there.
+bool parseMat4(const std::string& t, void* out) {
+    const char* p = t.data();
+    const char* end = p + t.size();
+    Mat4 m;
+    for (int r = 0; r < 4; ++r) {
+        p = skipBlanks(p, end);
+        if (p >= end) return false;
+        ++p; // the opening character
+        for (int c = 0; c < 4; ++c) {
+            if (c > 0) {
+                p = skipBlanks(p, end);
+                if (p >= end) return false;
+                ++p;
+            }
+            p = readFloat(p, end, m.m[r][c]);
+            if (!p) return false;
+        }
+        p = skipBlanks(p, end);
+        if (p >= end) return false;
+        ++p; // the closing character
+    }
+    store(out, m);
+    return true;
+}
+void formatMat4(const void* value, std::string& out) {
+    const Mat4 m = load<Mat4>(value);
+    for (int r = 0; r < 4; ++r) {
+        out += '[';
+        formatFloats(m.m[r], 4, out);
+        out += ']';
+    }
+}
+
 } // namespace
 
 bool consoleParseInt(const std::string& text, std::int32_t& out) {
@@ -228,6 +285,8 @@ extern constexpr ConsoleType consoleTypeU32{"U32", consoleStorageOf<std::uint32_
                                             &u32ToNumber, &u32FromNumber, true};
 extern constexpr ConsoleType consoleTypeUnsignedInt{"unsigned int", consoleStorageOf<std::uint32_t>(), &parseU32,
                                                     &formatU32, &u32ToNumber, &u32FromNumber, true};
+extern constexpr ConsoleType consoleTypeUint{"uint", consoleStorageOf<std::uint32_t>(), &parseU32, &formatU32,
+                                             &u32ToNumber, &u32FromNumber, true};
 extern constexpr ConsoleType consoleTypeFloat{"float", consoleStorageOf<float>(), &parseFloat, &formatFloat,
                                               &floatToNumber, &floatFromNumber, false};
 extern constexpr ConsoleType consoleTypeBool{"bool", consoleStorageOf<bool>(), &parseBool, &formatBool,
@@ -240,5 +299,9 @@ extern constexpr ConsoleType consoleTypeVec3{"Vec3", consoleStorageOf<Vec3>(), &
                                              &formatVec<Vec3, 3>, nullptr, nullptr, false};
 extern constexpr ConsoleType consoleTypeVec4{"Vec4", consoleStorageOf<Vec4>(), &parseVec<Vec4, 4>,
                                              &formatVec<Vec4, 4>, nullptr, nullptr, false};
+extern constexpr ConsoleType consoleTypeVec3Filled{"Vec3", consoleStorageOf<Vec3>(), &parseVec3Filled,
+                                                   &formatVec<Vec3, 3>, nullptr, nullptr, false};
+extern constexpr ConsoleType consoleTypeMat4{"Mat4", consoleStorageOf<Mat4>(), &parseMat4, &formatMat4, nullptr,
+                                             nullptr, false};
 
 } // namespace kelo::ruv

@@ -281,28 +281,26 @@ TEST(ModuleKZRRegistration, ClassesAndInterfaces) {
     for (unsigned int iid : {2u, 40001u, IID_IGame}) EXPECT_EQ(module.queryInterface(iid), nullptr);
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
-    // Then the object model's cullers, managers and priority calculator and the squad
-    // manager's stand-in. Last, the sound object template's stand-in.
-    ASSERT_EQ(classes.size(), 9u);
-    EXPECT_EQ(classes[8].className, "kelo.ruv.world.ObjectTemplate.Sound");
+    // Then the squad manager's and the sound template's stand-ins; the object model's classes
+    // are the world modules'.
+    ASSERT_EQ(classes.size(), 4u);
+    EXPECT_EQ(classes[3].className, "kelo.ruv.world.ObjectTemplate.Sound");
     EXPECT_EQ(classes[0].classId, CID_GameServer);
     EXPECT_EQ(classes[0].className, "kelo.zq.gameServer");
     EXPECT_EQ(classes[1].classId, world::CID_PlayerManager);
     EXPECT_EQ(classes[1].className, "kelo.ruv.world.PlayerManager.Standard");
-    EXPECT_EQ(classes[4].classId, world::CID_ObjectManager);
-    EXPECT_EQ(classes[5].classId, world::CID_ObjectTemplateManager);
-    EXPECT_EQ(classes[6].classId, world::CID_ObjectPriorityCalculator);
-    EXPECT_EQ(classes[6].className, "kelo.ruv.world.ObjectPriorityCalculator.Standard");
-    EXPECT_EQ(classes[7].classId, CID_SquadManager);
+    EXPECT_EQ(classes[2].classId, CID_SquadManager);
+    std::vector<SingletonRegInfo> singletons;
+    module.getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
     const struct {
         std::size_t row;
         unsigned int iid;
         bool made;
     } cases[] = {{0, IID_IGame, true},          {0, IID_IGameServer, true},   {0, IID_IBase, true},
-                 {0, IID_IGameClient, false},   {6, world::IID_IObjectPriorityCalculator, true},
-                 {1, world::IID_IPlayerManager, true}, {1, IID_IBase, true},
-                 {1, world::IID_IPlayerManager + 2, false}, {7, IID_ISquadManager, true},
-                 {7, IID_IGame, false}};
+                 {0, IID_IGameClient, false},   {1, world::IID_IPlayerManager, true}, {1, IID_IBase, true},
+                 {1, world::IID_IPlayerManager + 2, false}, {2, IID_ISquadManager, true},
+                 {2, IID_IGame, false}};
     for (const auto& c : cases) {
         IBase* made = classes[c.row].factory(c.iid, nullptr);
         EXPECT_EQ(made != nullptr, c.made) << classes[c.row].className << " " << c.iid;

@@ -1,0 +1,279 @@
+// The world module: its records, and the WindManager, ObjectManager, Object and
+// ObjectTemplate commands as level and template scripts use them.
+#include <gtest/gtest.h>
+
+#include "Game/GameServer/IPlayerManager.h"
+#include "Game/ModuleWorld.h"
+#include "Game/Objects/Fx/LightSource.h"
+#include "IO/Console/ConsoleObjects.h"
+#include "IO/Console/OldConsole.h"
+#include "Scene/Object/IWindManager.h"
+#include "Scene/Object/SceneFixture.h"
+#include "Scene/Object/ToolObject/ModuleToolObject.h"
+#include "Scene/Object/WorldServices.h"
+#include "support/FakeObjectTemplateAdm.h"
+#include "support/LogCapture.h"
+
+namespace worldmodule_test {
+
+using namespace kelo::ruv;
+using namespace kelo::ruv::world;
+
+// The wind manager's global wind, as the console sees it.
+class FakeWind : public IWindManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase || iid == IID_IWindManager ? this : nullptr; }
+    float getGlobalWindSpeed() override { return speed; }
+    void setGlobalWindSpeed(float s) override { speed = s; }
+    Vec3 getGlobalWindDirection() override { return direction; }
+    void setGlobalWindDirection(const Vec3& d) override { direction = d; }
+    Vec3 getGlobalWind() override { return direction * speed; }
+    Vec3 getWind(const Vec3&) override { return getGlobalWind(); }
+    float speed = 0.0f;
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+constexpr unsigned int CID_LightTemplate = 990011;
+
+// A template whose objects are lights.
+class LightTemplate : public scenetest::TestTemplate {
+public:
+    LightTemplate() { classId = CID_LightTemplate; }
+    IObject* createObject() override { return new LightSource(this); }
+};
+
+class WorldCommands : public scenetest::SceneFixture {
+protected:
+    WorldCommands() {
+        io::mainConsole = &console;
+        io::activeMethodConsole = &console;
+        windManager = &wind;
+        world.init();
+        tools.init();
+        templates->registerTemplateClass(CID_LightTemplate, "LightSource");
+        tree = makeTemplate("tree");
+        lamp = new LightTemplate;
+        lamp->setName("lamp");
+        manager->initGrid(Vec2(-512, -512), Vec2(512, 512), 0, Vec3());
+    }
+    ~WorldCommands() override {
+        tools.close();
+        world.close();
+        windManager = nullptr;
+        isAIInstanceLoaded = nullptr;
+        objectManager->setActiveObject(nullptr);
+        lamp->release();
+        io::mainConsole = nullptr;
+        io::activeMethodConsole = nullptr;
+    }
+    std::string run(const std::string& line) {
+        std::string result;
+        console.executeLine(line + "\n", result);
+        while (!result.empty() && result.back() == '\n') result.pop_back();
+        return result;
+    }
+    IObject* createLight() {
+        IObject* o = adm.createObject(lamp, Vec3(0, 0, 0), Vec3(0, 0, 0));
+        o->setName("lamp1");
+        return o;
+    }
+
+    io::OldConsole console;
+    FakeWind wind;
+    kzrtest::FakeObjectTemplateAdm adm;
+    world::Module world;
+    tool::ModuleToolObject tools;
+    scenetest::TestTemplate* tree = nullptr;
+    LightTemplate* lamp = nullptr;
+};
+
+TEST(WorldModule, RecordsAndInterfaces) {
+    world::Module module;
+    for (unsigned int iid : {IID_IBase, IID_IModule, IID_IClassServer}) EXPECT_EQ(module.queryInterface(iid), &module);
+    EXPECT_EQ(module.queryInterface(IID_IObjectManager), nullptr);
+    std::vector<ClassRegInfo> classes;
+    module.getClassList(classes);
+    EXPECT_TRUE(classes.empty());
+    std::vector<SingletonRegInfo> s;
+    module.getSingletonList(s);
+    ASSERT_EQ(s.size(), 4u);
+    const char* names[] = {"ObjectManager", "ObjectTemplateManager", "PlayerManager", "WindManager"};
+    const unsigned int ids[][2] = {{50010, 50012}, {50030, 50031}, {50035, 50036}, {50411, 50013}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s[i].name, names[i]);
+        EXPECT_EQ(s[i].iid, ids[i][0]);
+        EXPECT_EQ(s[i].cid, ids[i][1]);
+        EXPECT_EQ(s[i].flags, 1);
+    }
+    EXPECT_EQ(s[0].slot, reinterpret_cast<void**>(&objectManager));
+    EXPECT_EQ(s[3].slot, reinterpret_cast<void**>(&windManager));
+}
+
+TEST_F(WorldCommands, WindAndDrawStatsAndClose) {
+    EXPECT_EQ(run("WindManager.globalWindSpeed"), "0");
+    EXPECT_EQ(run("WindManager.globalWindDirection"), "0/0/1");
+    EXPECT_EQ(run("windmanager.globalWindSpeed 2"), "");
+    EXPECT_EQ(run("WINDMANAGER.globalWindDirection 1/0/0"), "");
+    EXPECT_EQ(wind.getGlobalWind().x, 2.0f);
+    EXPECT_EQ(run("WindManager.globalWindDirection 0/3/4"), "");
+    EXPECT_EQ(run("WindManager.globalWindDirection"), "0/3/4"); // not normalised
+    EXPECT_EQ(run("WindManager.globalWindDirection 1/2"), "");
+    EXPECT_EQ(run("WindManager.globalWindDirection"), "1/2/2"); // missing components repeat
+    EXPECT_EQ(run("WindManager.globalWindSpeed 1 2"), "Properties only takes one argument!");
+    EXPECT_EQ(run("ObjectManager.drawStats 1"), "");
+    EXPECT_EQ(run("ObjectManager.drawStats"), "1");
+    EXPECT_EQ(mainConsoleObjects->typeAsString("world::IObject_ptrproxy"), "object");
+    EXPECT_EQ(mainConsoleObjects->typeAsString("const IObjectTemplate*"), "objectTemplate");
+    EXPECT_EQ(mainConsoleObjects->typeAsString("IPlayer*"), "IPlayer*");
+    windManager = nullptr;
+    EXPECT_EQ(run("WindManager.globalWindSpeed"), "Unknown object or method!");
+    windManager = &wind;
+    world.close();
+    EXPECT_EQ(run("ObjectManager.drawStats"), "Unknown object or method!");
+    world.init();
+}
+
+TEST_F(WorldCommands, TemplateCreateNameAndClasses) {
+    EXPECT_EQ(run("ObjectTemplate.create TestObject oak").substr(0, 2), "0x");
+    EXPECT_EQ(run("ObjectTemplate.name"), "oak");
+    const std::size_t before = templates->getGlobalTemplateList().size();
+    EXPECT_NE(run("objectTemplate.create TestObject Tree"), "0");
+    EXPECT_NE(run("ObjectTemplate.create OtherTestObject TREE"), "0");
+    EXPECT_EQ(templates->getGlobalTemplateList().size(), before);
+    EXPECT_EQ(run("ObjectTemplate.name"), "tree");
+    EXPECT_EQ(run("ObjectTemplate.create NoSuchType fir"), "0");
+    EXPECT_EQ(run("ObjectTemplate.name"), "Unknown object or method!");
+    EXPECT_EQ(templates->getTemplate("fir"), nullptr);
+    EXPECT_EQ(run("ObjectTemplate.listTemplateClasses"), "TestObject\nOtherTestObject\nLightSource");
+    EXPECT_EQ(run("ObjectTemplate.writeBinary x.bin"), "");
+    EXPECT_EQ(run("ObjectTemplate.readBinary x.bin"), "");
+    objectTemplateManager = nullptr;
+    kzrtest::LogCapture log;
+    EXPECT_EQ(run("ObjectTemplate.create TestObject pine"), "0");
+    EXPECT_TRUE(log.contains(DT_Log, "no template manager"));
+    objectTemplateManager = templates;
+}
+
+TEST_F(WorldCommands, ObjectPlacementLayerGroupRotation) {
+    EXPECT_EQ(run("Object.name"), "Unknown object or method!");
+    EXPECT_EQ(run("Object.isVisible"), "Unknown object or method!");
+    EXPECT_EQ(run("Object.initGrid -256/-256 256/256 0 0/0/0"), "");
+    const std::string made = run("Object.create tree 10/2/5");
+    IObject* o = objectManager->getActiveObject();
+    ASSERT_NE(o, nullptr) << made;
+    EXPECT_EQ(made, "id" + std::to_string(o->getId()));
+    EXPECT_TRUE(o->flags & 0x20000);
+    EXPECT_EQ(run("Object.absolutePosition"), "10/2/5");
+    EXPECT_EQ(run("Object.absoluteTransformation"), "[1/0/0/0][0/1/0/0][0/0/1/0][10/2/5/1]");
+    EXPECT_EQ(run("Object.template").substr(0, 2), "0x");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Object.layer 25", "20"}, {"Object.layer -3", "0"},  {"Object.group 300", "44"},
+        {"Object.group -1", "255"}, {"Object.name rock", "rock"}, {"Object.rotation 90/0/0", "90/-0/0"},
+    };
+    for (const auto& [line, value] : cases) {
+        EXPECT_EQ(run(line), "") << line;
+        std::string read = line;
+        read = read.substr(0, read.find(' '));
+        EXPECT_EQ(run(read), value) << line;
+    }
+    EXPECT_EQ(objectManager->getObjectFromNameHash("rock"), o);
+    EXPECT_EQ(run("Object.absolutePosition"), "10/2/5"); // the rotation keeps the position
+    EXPECT_EQ(run("Object.rotation 720090/0/0"), "");  // reduced, not looped
+    EXPECT_NEAR(std::stof(run("Object.rotation")), 90.0f, 0.01f);
+    EXPECT_EQ(run("Object.absoluteTransformation [1/0/0/0][0/1/0/0][0/0/1/0][1/2/3/1]"), "");
+    EXPECT_EQ(run("Object.absolutePosition"), "1/2/3");
+    EXPECT_EQ(run("Object.getLightSourceMask"), "7");
+    EXPECT_EQ(run("Object.fov"), "Unknown object or method!");
+    EXPECT_EQ(run("Object.togglePause"), "Unknown object or method!");
+    EXPECT_EQ(run("Object.template 1"), "Property is only readable!");
+}
+
+TEST_F(WorldCommands, FlagsAndRecursiveFlags) {
+    run("Object.create tree");
+    IObject* parent = objectManager->getActiveObject();
+    IObject* child = makeTemplate("branch", scenetest::CID_OtherTestTemplate)->createObject();
+    parent->addChild(child);
+    EXPECT_EQ(run("Object.isVisible"), "1");
+    EXPECT_EQ(run("Object.isVisible 0"), "");
+    EXPECT_EQ(run("Object.isVisible"), "0");
+    EXPECT_FALSE(parent->flags & OFVisible);
+    EXPECT_EQ(run("Object.isSaveable"), "1");
+    EXPECT_EQ(run("Object.setIsSaveableRecursive 0"), "");
+    EXPECT_FALSE(parent->flags & 0x20000);
+    EXPECT_EQ(run("Object.setIsVisibleRecursive 1"), "");
+    EXPECT_TRUE(parent->flags & OFVisible);
+    EXPECT_TRUE(child->flags & OFVisible);
+    EXPECT_EQ(run("Object.setIsInTweakModeRecursive 1"), "");
+    EXPECT_TRUE(child->flags & 0x10000);
+    EXPECT_EQ(run("Object.hasCollision 1"), "");
+    EXPECT_EQ(run("Object.hasCollision"), "1");
+}
+
+// Texts that do not parse run nothing and leave the value; one Info line names the command.
+TEST_F(WorldCommands, BadArgumentsAreRefused) {
+    run("Object.create tree 1/2/3");
+    run("Object.layer 7");
+    kzrtest::LogCapture log;
+    const char* lines[] = {"Object.layer abc", "Object.absolutePosition 1e999/0/0", "Object.absolutePosition abc",
+                           "Object.absolutePosition", "Object.rotation nan/0/0",
+                           "Object.absoluteTransformation 1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1",
+                           "Object.initGrid nan/0 1/1 0 0/0/0", "Object.initGrid 0/0 1/1 0 0/0/0"};
+    for (const char* line : lines) run(line);
+    EXPECT_TRUE(log.contains(DT_Info, "abc"));
+    EXPECT_EQ(run("Object.layer"), "7");
+    EXPECT_EQ(run("Object.layer 12abc"), "");
+    EXPECT_EQ(run("Object.layer"), "12");
+    EXPECT_EQ(run("Object.absolutePosition"), "1/2/3");
+    EXPECT_EQ(run("Object.absolutePosition \"0 0 1\""), ""); // the second 0 is read as a separator
+    EXPECT_EQ(run("Object.absolutePosition"), "0/1/1");
+    EXPECT_EQ(run("Object.absolutePosition \"\""), "");
+    EXPECT_EQ(run("Object.absolutePosition"), "0/1/1");
+}
+
+// With the AI loaded, notInAI destroys the object and no later line reaches it.
+TEST_F(WorldCommands, NotInAIWithTheAIDestroysAndClearsTheActiveObject) {
+    run("Object.create tree");
+    EXPECT_EQ(run("Object.notInAI 1"), "");
+    EXPECT_EQ(run("Object.notInAI"), "1"); // no AI: only stored
+    isAIInstanceLoaded = [] { return true; };
+    const std::size_t before = manager->getAllRegisteredObjects().size();
+    EXPECT_EQ(run("Object.notInAI 1"), "");
+    EXPECT_EQ(objectManager->getActiveObject(), nullptr);
+    EXPECT_EQ(run("Object.name"), "Unknown object or method!");
+    manager->destroyObjects();
+    EXPECT_LT(manager->getAllRegisteredObjects().size(), before);
+}
+
+TEST_F(WorldCommands, LightSettingsAndCaps) {
+    createLight();
+    kzrtest::LogCapture log;
+    EXPECT_EQ(run("Object.fov 200"), "");
+    EXPECT_EQ(run("Object.fov"), "180");
+    EXPECT_TRUE(log.contains(DT_Log, "Light lamp1 fov >180, capped to 180."));
+    const std::pair<const char*, const char*> caps[] = {
+        {"Object.coneAngle1 181", "Light lamp1 coneAngle1>180, capped to 180."},
+        {"Object.coneAngle2 500", "Light lamp1 coneAngle2 >180, capped to 180."},
+        {"Object.attenuationRange1 101", "Light lamp1 attenuation1 >100, capped to 100."},
+        {"Object.attenuationRange2 1e6", "Light lamp1 attenuation2 >100, capped to 100."},
+    };
+    for (const auto& [line, text] : caps) {
+        run(line);
+        EXPECT_EQ(log.count(text), 1) << line;
+    }
+    EXPECT_EQ(run("Object.attenuationRange2"), "100");
+    EXPECT_EQ(run("Object.coneAngle1 90"), "");
+    EXPECT_EQ(run("Object.coneAngle1"), "90");
+    EXPECT_EQ(run("Object.direction 0/0/2"), "");
+    EXPECT_EQ(run("Object.direction"), "0/0/1");
+    EXPECT_EQ(run("Object.direction 0/0/0"), "");
+    EXPECT_EQ(run("Object.direction"), "0/0/0");
+    EXPECT_EQ(run("Object.color 0.5/0.25/1"), "");
+    EXPECT_EQ(run("Object.color"), "0.5/0.25/1");
+    EXPECT_EQ(run("Object.HDRIntensity 2.5"), "");
+    EXPECT_EQ(run("Object.hdrintensity"), "2.5");
+    EXPECT_EQ(run("Object.setAsSkyLight"), "");
+    for (const auto& l : log.lines()) EXPECT_NE(l.type, DT_Error);
+}
+
+} // namespace worldmodule_test

@@ -1,0 +1,271 @@
+// The object model's modules (object, portal and template-base) and the tool-object
+// commands, through a console.
+#include <gtest/gtest.h>
+
+#include "IO/Console/ConsoleObject.h"
+#include "IO/Console/ConsoleObjects.h"
+#include "IO/Console/OldConsole.h"
+#include "Scene/Object/IPortalManager.h"
+#include "Scene/Object/SceneFixture.h"
+#include "Scene/Object/SceneModules.h"
+#include "Scene/Object/ToolObject/ModuleToolObject.h"
+#include "support/FakeObjectTemplateAdm.h"
+#include "support/LogCapture.h"
+
+namespace toolmodule_test {
+
+using namespace kelo::ruv;
+using namespace kelo::ruv::world;
+
+class FakePortals : public IPortalManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IPortalManager ? this : nullptr;
+    }
+    void setShowStats(bool on) override { showStats = on; }
+    bool getShowStats() override { return showStats; }
+    void setDebugLevel(int level) override { debugLevel = level; }
+    int getDebugLevel() override { return debugLevel; }
+    bool showStats = false;
+    int debugLevel = 0;
+};
+
+class ConsoleScene : public scenetest::SceneFixture {
+protected:
+    ConsoleScene() {
+        io::mainConsole = &console;
+        io::activeMethodConsole = &console;
+        tools.init();
+        objects.init();
+        portals.init();
+        tree = makeTemplate("tree");
+        templates->setActiveObjectTemplate(nullptr);
+    }
+    ~ConsoleScene() override {
+        portals.close();
+        objects.close();
+        tools.close();
+        portalManager = nullptr;
+        objectManager->setActiveObject(nullptr);
+        io::mainConsole = nullptr;
+        io::activeMethodConsole = nullptr;
+    }
+    std::string run(const std::string& line) {
+        std::string result;
+        console.executeLine(line + "\n", result);
+        while (!result.empty() && result.back() == '\n') result.pop_back();
+        return result;
+    }
+
+    io::OldConsole console;
+    tool::ModuleToolObject tools;
+    ObjectModule objects;
+    ObjTemplPortalModule portals;
+    scenetest::TestTemplate* tree = nullptr;
+};
+
+// Each module answers only its three interfaces; the lists come in order; factories refuse
+// an outer object.
+TEST(SceneModules, InterfacesClassesAndSingletons) {
+    ObjectModule objects;
+    ObjTemplPortalModule portals;
+    ObjTemplBaseModule base;
+    tool::ModuleToolObject tools;
+    IModule* modules[] = {&objects, &portals, &base, &tools};
+    for (IModule* m : modules) {
+        for (unsigned int iid : {IID_IBase, IID_IModule, IID_IClassServer}) EXPECT_EQ(m->queryInterface(iid), m);
+        for (unsigned int iid : {2u, 40001u, 40004u, IID_IPortalManager}) EXPECT_EQ(m->queryInterface(iid), nullptr);
+    }
+    std::vector<ClassRegInfo> c;
+    objects.getClassList(c);
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].className, "kelo.ruv.world.ObjectManager.Standard");
+    EXPECT_EQ(c[1].className, "kelo.ruv.world.Object.Standard");
+    EXPECT_EQ(c[2].classId, CID_QuadTreeCuller);
+    EXPECT_EQ(c[3].className, "kelo.ruv.world.Culler.BinTreeCuller");
+    base.getClassList(c);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[4].className, "kelo.ruv.world.ObjectTemplateManager.Standard");
+    ObjectModule dummy;
+    for (const ClassRegInfo& r : c) EXPECT_EQ(r.factory(IID_IBase, &dummy), nullptr) << r.className;
+    IBase* plain = c[1].factory(IID_IObject, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(static_cast<IObject*>(plain)->getTemplate(), nullptr);
+    plain->release();
+    std::vector<SingletonRegInfo> s;
+    objects.getSingletonList(s);
+    base.getSingletonList(s);
+    tools.getSingletonList(s);
+    EXPECT_TRUE(s.empty());
+    portals.getSingletonList(s);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].name, "PortalManager");
+    EXPECT_EQ(s[0].iid, 3779117819u);
+    EXPECT_EQ(s[0].cid, 283933184u);
+    EXPECT_EQ(s[0].flags, 1);
+    EXPECT_EQ(s[0].slot, reinterpret_cast<void**>(&portalManager));
+}
+
+TEST_F(ConsoleScene, TerrainAndPortalCommands) {
+    EXPECT_EQ(run("Terrain.refreshTerrainSampling"), "");
+    EXPECT_EQ(run("Portal.showStats"), "Unknown object or method!");
+    FakePortals fake;
+    portalManager = &fake;
+    EXPECT_EQ(run("Portal.showStats"), "0");
+    EXPECT_EQ(run("Portal.showStats 1"), "");
+    EXPECT_EQ(run("Portal.showStats"), "1");
+    EXPECT_EQ(run("portal.debugLevel 3"), "");
+    EXPECT_EQ(run("Portal.debugLevel"), "3");
+    portalManager = nullptr;
+    objectManager = nullptr;
+    EXPECT_EQ(run("Terrain.refreshTerrainSampling"), "Unknown object or method!");
+    objectManager = manager;
+    objects.close();
+    EXPECT_EQ(run("Terrain.refreshTerrainSampling"), "Unknown object or method!");
+    objects.init();
+}
+
+// Without an administration every tool command still answers, with its "none" value.
+TEST_F(ConsoleScene, ToolCommandsWithoutAnAdministration) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Object.create tree", "NoObject"},  {"Object.info", "No object"},
+        {"Object.saveAll", "0"},             {"Object.loadAll", "1"},
+        {"Editor.getActiveObject", "NoObject"}, {"Editor.getActiveObjectTemplate", "NoObjectTemplate"},
+        {"ObjectTemplate.type", "No object template"}, {"Editor.getActiveLayerId", "-1"},
+        {"Editor.createNewLayer roads", ""},
+    };
+    for (const auto& [line, answer] : cases) EXPECT_EQ(run(line), answer) << line;
+}
+
+TEST_F(ConsoleScene, ObjectRowsThroughTheAdministration) {
+    kzrtest::FakeObjectTemplateAdm adm;
+    EXPECT_EQ(run("Object.create"), "NoObject"); // nothing active
+    EXPECT_EQ(objectManager->getActiveObject(), nullptr);
+    const std::string made = run("Object.create tree 1/2/3 0/0/0");
+    IObject* o = objectManager->getActiveObject();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(made, "id" + std::to_string(o->getId()));
+    EXPECT_TRUE(o->flags & 0x20000);
+    EXPECT_EQ(run("Object.active"), made);
+    EXPECT_EQ(run("Object.info"), "\"\" with ID " + std::to_string(o->getId()));
+    EXPECT_EQ(run("Object.info nothing"), "No object");
+    EXPECT_EQ(run("Object.info " + made), "\"\" with ID " + std::to_string(o->getId()));
+    EXPECT_EQ(run("Object.info id99999999999"), "No object");
+    EXPECT_EQ(run("Object.active nothing"), "");
+    EXPECT_EQ(run("Object.active"), "NoObject");
+    EXPECT_EQ(run("Editor.setActiveObject " + made), "");
+    EXPECT_EQ(run("Editor.getActiveObject"), made);
+    EXPECT_EQ(run("Object.create tree 1/2/3 0/0/0 4"), "Too many arguments, the max no of arguments is 3!");
+    EXPECT_EQ(run("Object.getGroundPos 1/2"), "1/2/2");
+    EXPECT_EQ(run("Object.setObjectToGround " + made), "1/2/3");
+    adm.calls.clear();
+    const char* lines[] = {"Object.start", "Object.stop nothing", "Object.forceStart", "Object.forceStop",
+                           "Object.delete", "Object.deleteAll", "Editor.start", "Editor.deleteObject nothing"};
+    for (const char* line : lines) EXPECT_EQ(run(line), "") << line;
+    const std::string id = made;
+    const std::vector<std::string> expected = {"start " + id, "stop none", "forceStart " + id, "forceStop " + id,
+                                               "deleteObject " + id, "deleteAllObjects", "start " + id,
+                                               "deleteObject none"};
+    EXPECT_EQ(adm.calls, expected);
+}
+
+TEST_F(ConsoleScene, SaveAndLoadAndTheirPaths) {
+    kzrtest::FakeObjectTemplateAdm adm;
+    EXPECT_EQ(run("Object.saveAll"), "1");
+    EXPECT_EQ(run("Object.loadAll"), "1");
+    EXPECT_EQ(run("Object.loadAll mine.con"), "1");
+    EXPECT_EQ(run("Editor.saveAllObjects sub/objs.con"), "1");
+    adm.saveResult = false;
+    EXPECT_EQ(run("Object.saveAll"), "0");
+    const std::vector<std::string> expected = {"saveAllObjects level/Objects.con 000",
+                                               "loadAllObjects level/Objects.con", "loadAllObjects level/mine.con",
+                                               "saveAllObjects sub/objs.con 000", "saveAllObjects level/Objects.con 000"};
+    EXPECT_EQ(adm.calls, expected);
+    adm.calls.clear();
+    kzrtest::LogCapture log;
+    const char* refused[] = {"Object.saveAll ../x",        "Object.saveAll /x",
+                             "Object.loadAll ../../x",      "Editor.loadAllObjects ../../etc/x",
+                             "Editor.saveAllObjects a/../../x", "Editor.saveAllUsedTemplates /tmp/x",
+                             "Editor.saveTemplateTreeStructure tree ../t"};
+    for (const char* line : refused) EXPECT_EQ(run(line), "0") << line;
+    EXPECT_TRUE(adm.calls.empty());
+    EXPECT_TRUE(log.contains(DT_Log, "outside the working directory"));
+    EXPECT_EQ(run("Object.loadAll ../x"), "1"); // "level/../x" stays inside
+    EXPECT_TRUE(tool::isConfinedToolPath("level/./a/../b.con"));
+    EXPECT_FALSE(tool::isConfinedToolPath(""));
+}
+
+TEST_F(ConsoleScene, TemplateAndEditorRows) {
+    kzrtest::FakeObjectTemplateAdm adm;
+    EXPECT_EQ(run("ObjectTemplate.active tree"), "");
+    EXPECT_EQ(run("ObjectTemplate.active"), "tree");
+    EXPECT_EQ(run("ObjectTemplate.active nothing"), "");
+    EXPECT_EQ(run("ObjectTemplate.active"), "NoObjectTemplate");
+    EXPECT_EQ(run("ObjectTemplate.activeSafe Whatever tree"), "");
+    EXPECT_EQ(run("Editor.getActiveObjectTemplate"), "tree");
+    EXPECT_EQ(run("ObjectTemplate.info"), "\"tree\"");
+    EXPECT_EQ(run("ObjectTemplate.list"), "list[]");
+    EXPECT_EQ(run("Editor.listTemplates la"), "list[la]");
+    EXPECT_EQ(run("ObjectTemplate.saveAll"), "1");
+    EXPECT_EQ(run("ObjectTemplate.save"), "1");
+    EXPECT_EQ(run("ObjectTemplate.loadAll"), "1");
+    EXPECT_EQ(run("Editor.saveAllSpawners"), "1");
+    EXPECT_EQ(run("Editor.loadAllTemplatesAndObjects"), "1");
+    EXPECT_EQ(run("Editor.saveAllTemplatesAndObjects"), "1");
+    EXPECT_EQ(run("Editor.saveTemplateToFile tree x"), "");
+    EXPECT_EQ(run("Editor.saveFolderToArchive f 1 0"), "0");
+    EXPECT_EQ(run("Editor.saveVehicles"), "0");
+    EXPECT_EQ(run("Editor.saveVehicles 1"), "");
+    EXPECT_EQ(run("Editor.saveVehicles"), "1");
+    EXPECT_EQ(run("Editor.ShowEntryPoints 1"), "");
+    EXPECT_EQ(run("Editor.ShowEntryPoints"), "1");
+    EXPECT_EQ(run("Editor.setActiveObjectTemplate"), "");
+    adm.activeLayer = "roads";
+    EXPECT_EQ(run("Editor.getActiveLayer"), "roads");
+    adm.calls.clear();
+    const char* layerLines[] = {"Editor.createNewLayer a", "Editor.renameLayer b", "Editor.renameLayer c d",
+                                "Editor.removeLayer", "Editor.hideLayer x", "Editor.showLayer",
+                                "Editor.setActiveLayer", "Editor.setActiveLayerId", "Editor.setActiveLayerId 200",
+                                "Editor.deleteAllLayers"};
+    for (const char* line : layerLines) EXPECT_EQ(run(line), "") << line;
+    const std::vector<std::string> expected = {
+        "createNewLayer a", "renameLayer b roads", "renameLayer c d", "removeLayer roads", "hideLayer x",
+        "showLayer roads", "setActiveLayer main", "setActiveLayerId 0", "setActiveLayerId 200", "deleteAllLayers"};
+    EXPECT_EQ(adm.calls, expected);
+    EXPECT_EQ(run("Editor.createNewLayer"), "Too few arguments, the min no of arguments is 1!");
+}
+
+// The 75 rows as the registry holds them: object names as written, counts, types, order.
+TEST_F(ConsoleScene, ToolTableRecords) {
+    std::list<ConsoleObject*> rows;
+    for (ConsoleObject* o : mainConsoleObjects->getConsoleObjects())
+        if (std::string(o->getFunctionName()).size() && (std::string(o->getObjectName()) == "Object" ||
+                                                         std::string(o->getObjectName()) == "ObjectTemplate" ||
+                                                         std::string(o->getObjectName()) == "Editor"))
+            rows.push_back(o);
+    ASSERT_EQ(rows.size(), 75u);
+    auto at = [&](std::size_t i) {
+        auto it = rows.begin();
+        std::advance(it, i);
+        return *it;
+    };
+    EXPECT_STREQ(at(0)->getFunctionName(), "create");
+    EXPECT_STREQ(at(0)->getArgType(0), "world::IObjectTemplate_ptrproxy");
+    EXPECT_STREQ(at(0)->getReturnType(), "world::IObject_ptrproxy");
+    EXPECT_EQ(at(0)->getMaxNoArgs(), 3);
+    EXPECT_STREQ(at(16)->getObjectName(), "ObjectTemplate");
+    EXPECT_STREQ(at(16)->getFunctionName(), "active");
+    EXPECT_EQ(at(16)->getType(), COTSetGet);
+    EXPECT_STREQ(at(28)->getFunctionName(), "saveAllUsedTemplates");
+    EXPECT_STREQ(at(72)->getFunctionName(), "createNewLayer");
+    EXPECT_STREQ(at(73)->getFunctionName(), "createNewLayer");
+    EXPECT_STREQ(at(74)->getFunctionName(), "ShowEntryPoints");
+    for (ConsoleObject* o : rows) {
+        EXPECT_FALSE(o->isDynamic()) << o->getFunctionName();
+        EXPECT_EQ(o->getAccess(), fullAccess);
+        EXPECT_TRUE(o->isActive());
+    }
+}
+
+} // namespace toolmodule_test
