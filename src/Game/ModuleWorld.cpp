@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Core/Debug.h"
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/Objects/Fx/LightSource.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -53,8 +53,6 @@ using Light = cmd::Target<&activeLight>;
 using Bundle = cmd::Target<&activeEffectBundle>;
 using Templates = cmd::Target<&templateManagerTarget>;
 using Tmpl = cmd::Target<&activeTemplate>;
-
-constexpr const ConsoleType* const* vec3Arg = cmd::typeList<&consoleTypeVec3Filled>;
 
 // ---- Object ----
 
@@ -157,19 +155,18 @@ void listTemplateClasses(ConsoleCall& c) {
 }
 
 constexpr ConsoleDecl worldCommands[] = {
-    cmd::group("WindManager", fullAccess, COCDefault).dynamicNames(),
+    cmd::group("WindManager", fullAccess, COCDefault).dynamicNames().fillVectors(),
     Wind::prop<&IWindManager::getGlobalWindSpeed, &IWindManager::setGlobalWindSpeed>("globalWindSpeed"),
-    Wind::prop<&IWindManager::getGlobalWindDirection, &IWindManager::setGlobalWindDirection>("globalWindDirection")
-        .types(vec3Arg),
+    Wind::prop<&IWindManager::getGlobalWindDirection, &IWindManager::setGlobalWindDirection>("globalWindDirection"),
     cmd::group("ObjectManager", fullAccess, COCDefault).dynamicNames(),
     Objects::prop<&IObjectManager::getDrawStats, &IObjectManager::setDrawStats>("drawStats"),
 
-    cmd::group("Object", fullAccess, COCDefault).dynamicNames(),
-    Light::prop<&LightSource::getDirection, &LightSource::setDirection>("direction").types(vec3Arg),
-    Light::prop<&LightSource::getScale, &LightSource::setScale>("scale").types(vec3Arg),
+    cmd::group("Object", fullAccess, COCDefault).dynamicNames().fillVectors(),
+    Light::prop<&LightSource::getDirection, &LightSource::setDirection>("direction"),
+    Light::prop<&LightSource::getScale, &LightSource::setScale>("scale"),
     Light::prop<&LightSource::getAttenuationRange1, &LightSource::setAttenuationRange1>("attenuationRange1"),
     Light::prop<&LightSource::getAttenuationRange2, &LightSource::setAttenuationRange2>("attenuationRange2"),
-    Light::prop<&LightSource::getColor, &LightSource::setColor>("color").types(vec3Arg),
+    Light::prop<&LightSource::getColor, &LightSource::setColor>("color"),
     Light::prop<&LightSource::getHDRIntensity, &LightSource::setHDRIntensity>("HDRIntensity"),
     Light::prop<&LightSource::getConeAngle1, &LightSource::setConeAngle1>("coneAngle1"),
     Light::prop<&LightSource::getConeAngle2, &LightSource::setConeAngle2>("coneAngle2"),
@@ -178,7 +175,7 @@ constexpr ConsoleDecl worldCommands[] = {
     Bundle::method<&IEffectBundle::togglePause>("togglePause"),
     Obj::custom<&templateOf, const IObjectTemplate*>("template", 0, COTGet),
     Obj::prop<&IObject::getName, &IObject::setName>("name"),
-    Obj::prop<&IObject::getAbsolutePosition, &IObject::setAbsolutePosition>("absolutePosition").types(vec3Arg),
+    Obj::prop<&IObject::getAbsolutePosition, &IObject::setAbsolutePosition>("absolutePosition"),
     Obj::prop<&IObject::getIsOvergrowth, &IObject::setIsOvergrowth>("isOvergrowth"),
     Obj::custom<&notInAI, bool, bool>("notInAI", 0, COTSetGet),
     Obj::method<&IObject::setLightSourceMask>("setLightSourceMask"),
@@ -187,10 +184,10 @@ constexpr ConsoleDecl worldCommands[] = {
     Obj::custom<&layer, int, int>("layer", 0, COTSetGet).range(0, 20).delta("1"),
     Obj::custom<&group, int, int>("group", 0, COTSetGet),
     flagMethod<TweakModeFlag>("setIsInTweakModeRecursive"),
-    Obj::custom<&rotation, Vec3, Vec3>("rotation", 0, COTSetGet).types(vec3Arg),
+    Obj::custom<&rotation, Vec3, Vec3>("rotation", 0, COTSetGet),
     Obj::prop<&IObject::getAbsoluteTransformation, &IObject::setAbsoluteTransformation>("absoluteTransformation"),
     Objects::method<&IObjectManager::initGrid>("initGrid")
-        .types(cmd::typeList<&consoleTypeVec2, &consoleTypeVec2, &consoleTypeInt, &consoleTypeVec3Filled>),
+        .fillVectors(),
     flagProp<OFVisible>("isVisible"),
     flagProp<OFHasUpdate>("hasUpdate"),
     flagProp<OFCollision>("hasCollision"),

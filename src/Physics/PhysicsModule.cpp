@@ -36,30 +36,28 @@ IHeightmapClusterEditable* editableClusterTarget() { return getHeightmapClusterE
 IHeightmap* heightmapTarget() { return getActiveHeightmap(); }
 CollisionManager* collisionTarget() { return collisionManager; }
 
-using Physics = cmd::Target<&physicsTarget>;
-using Cluster = cmd::Target<&clusterTarget>;
-using EditableCluster = cmd::Target<&editableClusterTarget>;
-using Heightmap = cmd::Target<&heightmapTarget>;
-using Collision = cmd::Target<&collisionTarget>;
-
-constexpr const ConsoleType* const* vec3Arg = cmd::typeList<&consoleTypeVec3Filled>;
+using PhysicsRows = cmd::Target<&physicsTarget>;
+using ClusterRows = cmd::Target<&clusterTarget>;
+using EditableClusterRows = cmd::Target<&editableClusterTarget>;
+using HeightmapRows = cmd::Target<&heightmapTarget>;
+using CollisionRows = cmd::Target<&collisionTarget>;
 
 // ---- heightmapcluster and heightmap: results the commands do not show ----
 
-void createCluster(ConsoleCall& c) { heightmapCluster_create(c.arg<std::string>(0)); }
-void addHeightmap(ConsoleCall& c, IHeightmapCluster& cluster) {
+void clusterCreateCommand(ConsoleCall& c) { heightmapCluster_create(c.arg<std::string>(0)); }
+void addHeightmapCommand(ConsoleCall& c, IHeightmapCluster& cluster) {
     cluster.addHeightmap(c.arg<std::string>(0), c.arg<int>(1), c.arg<int>(2));
 }
 void importRaw(ConsoleCall& c, IHeightmapClusterEditable& cluster) {
     cluster.importSurroundingRawHeightMap(c.arg<std::string>(0));
 }
-void loadHeightData(ConsoleCall& c, IHeightmap& h) { h.loadHeightData(c.arg<std::string>(0)); }
-void loadMaterialData(ConsoleCall& c, IHeightmap& h) { h.loadMaterialData(c.arg<std::string>(0)); }
+void loadHeightDataCommand(ConsoleCall& c, IHeightmap& h) { h.loadHeightData(c.arg<std::string>(0)); }
+void loadMaterialDataCommand(ConsoleCall& c, IHeightmap& h) { h.loadMaterialData(c.arg<std::string>(0)); }
 
 // ---- collisionManager ----
 
 void createCollisionTemplate(ConsoleCall& c) { collisionManager_createTemplate(c.arg<std::string>(0)); }
-void drawOnlyRoot(ConsoleCall& c, CollisionManager& m) { m.drawOnlyRoot(c.arg<float>(0) != 0.0f); }
+void drawOnlyRootCommand(ConsoleCall& c, CollisionManager& m) { m.drawOnlyRoot(c.arg<float>(0) != 0.0f); }
 
 // The object in focus: what the local human player looks at (none on a dedicated server).
 void nameOfObjectInFocus(ConsoleCall&, CollisionManager&) {}
@@ -91,64 +89,63 @@ void buildDebugMeshes(ConsoleCall&, CollisionManager&) {
     buildDebugCollisionMeshes(nullptr);
 }
 
-using CM = CollisionManager;
+using CollisionCmds = CollisionManager;
 
 constexpr ConsoleDecl physicsCommands[] = {
-    cmd::group("Physics", fullAccess, COCDefault).dynamicNames(),
-    Physics::prop<&IPhysicsSystem::getGravity, &IPhysicsSystem::setGravity>("gravity"),
-    Physics::prop<&IPhysicsSystem::getWind, &IPhysicsSystem::setWind>("wind").types(vec3Arg),
-    Physics::prop<&IPhysicsSystem::getAirDensityZeroAtHeight, &IPhysicsSystem::setAirDensityZeroAtHeight>(
+    cmd::group("Physics", fullAccess, COCDefault).dynamicNames().fillVectors(),
+    PhysicsRows::prop<&IPhysicsSystem::getGravity, &IPhysicsSystem::setGravity>("gravity"),
+    PhysicsRows::prop<&IPhysicsSystem::getWind, &IPhysicsSystem::setWind>("wind"),
+    PhysicsRows::prop<&IPhysicsSystem::getAirDensityZeroAtHeight, &IPhysicsSystem::setAirDensityZeroAtHeight>(
         "airDensityZeroAtHeight"),
-    Physics::method<&IPhysicsSystem::listProperties>("listProperties"),
+    PhysicsRows::method<&IPhysicsSystem::listProperties>("listProperties"),
 
     cmd::group("heightmapcluster", fullAccess, COCDefault).dynamicNames(),
-    cmd::Global::custom<&createCluster, void, std::string>("create").staticName(),
-    Cluster::method<&IHeightmapCluster::setClusterSize>("setClusterSize"),
-    Cluster::method<&IHeightmapCluster::setHeightmapSize>("setHeightmapSize"),
-    Cluster::custom<&addHeightmap, void, std::string, int, int>("addHeightmap"),
-    Cluster::method<&IHeightmapCluster::intersectCameraRay>("intersectCameraRay"),
-    Cluster::method<&IHeightmapCluster::setSeaWaterLevel>("setSeaWaterLevel"),
-    Cluster::method<&IHeightmapCluster::compileWaterMeshesIntoHeightmap>("compileWaterMeshesIntoHeightmap"),
+    cmd::Global::custom<&clusterCreateCommand, void, std::string>("create").staticName(),
+    ClusterRows::method<&IHeightmapCluster::setClusterSize>("setClusterSize"),
+    ClusterRows::method<&IHeightmapCluster::setHeightmapSize>("setHeightmapSize"),
+    ClusterRows::custom<&addHeightmapCommand, void, std::string, int, int>("addHeightmap"),
+    ClusterRows::method<&IHeightmapCluster::intersectCameraRay>("intersectCameraRay"),
+    ClusterRows::method<&IHeightmapCluster::setSeaWaterLevel>("setSeaWaterLevel"),
+    ClusterRows::method<&IHeightmapCluster::compileWaterMeshesIntoHeightmap>("compileWaterMeshesIntoHeightmap"),
     // Declared as answering a bool; it shows nothing.
-    EditableCluster::custom<&importRaw, bool, std::string>("importSurroundingRawHeightMap").hideResult(),
-    EditableCluster::method<&IHeightmapClusterEditable::smoothEdges>("smoothEdges"),
-    EditableCluster::method<&IHeightmapClusterEditable::stitchEdges>("stitchEdges"),
+    EditableClusterRows::custom<&importRaw, bool, std::string>("importSurroundingRawHeightMap").hideResult(),
+    EditableClusterRows::method<&IHeightmapClusterEditable::smoothEdges>("smoothEdges"),
+    EditableClusterRows::method<&IHeightmapClusterEditable::stitchEdges>("stitchEdges"),
 
-    cmd::group("heightmap", fullAccess, COCDefault).dynamicNames(),
-    Heightmap::method<&IHeightmap::setSize>("setSize"),
-    Heightmap::method<&IHeightmap::setScale>("setScale").types(vec3Arg),
-    Heightmap::method<&IHeightmap::setBitResolution>("setBitResolution"),
-    Heightmap::custom<&loadHeightData, void, std::string>("loadHeightData"),
-    Heightmap::method<&IHeightmap::setModified>("setModified"),
-    Heightmap::method<&IHeightmap::setMaterialScale>("setMaterialScale"),
-    Heightmap::custom<&loadMaterialData, void, std::string>("loadMaterialData"),
+    cmd::group("heightmap", fullAccess, COCDefault).dynamicNames().fillVectors(),
+    HeightmapRows::method<&IHeightmap::setSize>("setSize"),
+    HeightmapRows::method<&IHeightmap::setScale>("setScale"),
+    HeightmapRows::method<&IHeightmap::setBitResolution>("setBitResolution"),
+    HeightmapRows::custom<&loadHeightDataCommand, void, std::string>("loadHeightData"),
+    HeightmapRows::method<&IHeightmap::setModified>("setModified"),
+    HeightmapRows::method<&IHeightmap::setMaterialScale>("setMaterialScale"),
+    HeightmapRows::custom<&loadMaterialDataCommand, void, std::string>("loadMaterialData"),
 
-    cmd::group("collisionManager", fullAccess, COCDefault).dynamicNames(),
+    cmd::group("collisionManager", fullAccess, COCDefault).dynamicNames().fillVectors(),
     cmd::Global::custom<&createCollisionTemplate, void, std::string>("createTemplate").staticName(),
-    Collision::prop<&CM::getUseDeferredLoading, &CM::setUseDeferredLoading>("useDeferredLoading"),
-    Collision::method<&CM::create>("create"),
-    Collision::method<&CM::setActiveLod>("setActiveLod"),
-    Collision::method<&CM::setGeometry>("setGeometry"),
-    Collision::method<&CM::setDrawDistance>("setDrawDistance"),
-    Collision::custom<&drawOnlyRoot, void, float>("drawOnlyRoot"),
-    Collision::method<&CM::drawMeshes>("drawMeshes"),
-    Collision::method<&CM::drawBoundingBoxes>("drawBoundingBoxes"),
-    Collision::method<&CM::drawPivots>("drawPivots"),
-    Collision::method<&CM::drawNormals>("drawNormals"),
-    Collision::method<&CM::drawTestedFaces>("drawTestedFaces"),
-    Collision::method<&CM::drawIntersectFaces>("drawIntersectFaces"),
-    Collision::method<&CM::drawSoldierMesh>("drawSoldierMesh"),
-    Collision::method<&CM::drawPrimitives>("drawPrimitives"),
-    Collision::method<&CM::drawForces>("drawForces"),
-    Collision::custom<&nameOfObjectInFocus, void>("getNameOfObjectInFocus"),
-    Collision::custom<&updateFlagsInFocus, void, unsigned int, unsigned int>("updateFlagsOfObjectInFocus"),
-    Collision::custom<&sleepinessInFocus, void, int>("setSleepinessOfObjectInFocus"),
-    Collision::custom<&identityRotateInFocus, void>("identityRotateObjectInFocus"),
-    Collision::custom<&rotateInFocusAroundAxis, void, unsigned int, float>("rotateObjectInFocusAroundAxis")
+    CollisionRows::prop<&CollisionCmds::getUseDeferredLoading, &CollisionCmds::setUseDeferredLoading>("useDeferredLoading"),
+    CollisionRows::method<&CollisionCmds::create>("create"),
+    CollisionRows::method<&CollisionCmds::setActiveLod>("setActiveLod"),
+    CollisionRows::method<&CollisionCmds::setGeometry>("setGeometry"),
+    CollisionRows::method<&CollisionCmds::setDrawDistance>("setDrawDistance"),
+    CollisionRows::custom<&drawOnlyRootCommand, void, float>("drawOnlyRoot"),
+    CollisionRows::method<&CollisionCmds::drawMeshes>("drawMeshes"),
+    CollisionRows::method<&CollisionCmds::drawBoundingBoxes>("drawBoundingBoxes"),
+    CollisionRows::method<&CollisionCmds::drawPivots>("drawPivots"),
+    CollisionRows::method<&CollisionCmds::drawNormals>("drawNormals"),
+    CollisionRows::method<&CollisionCmds::drawTestedFaces>("drawTestedFaces"),
+    CollisionRows::method<&CollisionCmds::drawIntersectFaces>("drawIntersectFaces"),
+    CollisionRows::method<&CollisionCmds::drawSoldierMesh>("drawSoldierMesh"),
+    CollisionRows::method<&CollisionCmds::drawPrimitives>("drawPrimitives"),
+    CollisionRows::method<&CollisionCmds::drawForces>("drawForces"),
+    CollisionRows::custom<&nameOfObjectInFocus, void>("getNameOfObjectInFocus"),
+    CollisionRows::custom<&updateFlagsInFocus, void, unsigned int, unsigned int>("updateFlagsOfObjectInFocus"),
+    CollisionRows::custom<&sleepinessInFocus, void, int>("setSleepinessOfObjectInFocus"),
+    CollisionRows::custom<&identityRotateInFocus, void>("identityRotateObjectInFocus"),
+    CollisionRows::custom<&rotateInFocusAroundAxis, void, unsigned int, float>("rotateObjectInFocusAroundAxis")
         .types(cmd::typeList<&consoleTypeUint, &consoleTypeFloat>),
-    Collision::custom<&rotateInFocusAroundVector, void, Vec3, float>("rotateObjectInFocusAroundVector")
-        .types(cmd::typeList<&consoleTypeVec3Filled, &consoleTypeFloat>),
-    Collision::custom<&buildDebugMeshes, void>("buildDebugCollisionMeshes"),
+    CollisionRows::custom<&rotateInFocusAroundVector, void, Vec3, float>("rotateObjectInFocusAroundVector"),
+    CollisionRows::custom<&buildDebugMeshes, void>("buildDebugCollisionMeshes"),
 };
 
 ConsoleTable& physicsTable() {
@@ -158,7 +155,7 @@ ConsoleTable& physicsTable() {
 
 // The registry's interface of a manager made by class id, or null.
 template <class T>
-T* createManager(unsigned int classId, unsigned int iid) {
+T* createPhysicsManager(unsigned int classId, unsigned int iid) {
     return classManager ? static_cast<T*>(classManager->createInstance(classId, iid, nullptr)) : nullptr;
 }
 
@@ -210,7 +207,7 @@ void heightmapCluster_create(const std::string& className) {
     // editor name a class that does not exist.
     if (!classManager || !classManager->getClassID(name, classId)) return;
     // The new cluster is made first: a class that makes none leaves the old one in place.
-    auto* cluster = createManager<IHeightmapCluster>(classId, IID_IHeightmapCluster);
+    auto* cluster = createPhysicsManager<IHeightmapCluster>(classId, IID_IHeightmapCluster);
     if (!cluster) {
         KZR_LOG << "heightmapcluster.create: " << name << " is no heightmap cluster; the terrain stays as it is";
         return;
@@ -240,7 +237,7 @@ void setPhysicsNodeManager(unsigned int classId) {
         physicsNodeManager->release();
         physicsNodeManager = nullptr;
     }
-    physicsNodeManager = createManager<IPhysicsNodeManager>(classId, IID_IPhysicsNodeManager);
+    physicsNodeManager = createPhysicsManager<IPhysicsNodeManager>(classId, IID_IPhysicsNodeManager);
 }
 
 void setResponsePhysicsManager(unsigned int classId) {
@@ -248,7 +245,7 @@ void setResponsePhysicsManager(unsigned int classId) {
         responsePhysicsManager->release();
         responsePhysicsManager = nullptr;
     }
-    responsePhysicsManager = createManager<IResponsePhysicsManager>(classId, IID_IResponsePhysicsManager);
+    responsePhysicsManager = createPhysicsManager<IResponsePhysicsManager>(classId, IID_IResponsePhysicsManager);
 }
 
 void collisionManager_createTemplate(const std::string& name) {

@@ -96,9 +96,6 @@ extern const ConsoleType consoleTypeString;      // "std::string": never parsed
 extern const ConsoleType consoleTypeVec2;        // "Vec2": x/y
 extern const ConsoleType consoleTypeVec3;        // "Vec3": x/y/z
 extern const ConsoleType consoleTypeVec4;        // "Vec4": x/y/z/w
-// "Vec3" as the world's scripts write it: a component that cannot be read takes the value
-// of the one before it ("1/2" is 1/2/2); only a text without a first number is refused.
-extern const ConsoleType consoleTypeVec3Filled;
 // "Mat4": four rows, each an opening character, four floats with one separator character
 // between them and a closing character; written as "[a/b/c/d]" per row.
 extern const ConsoleType consoleTypeMat4;

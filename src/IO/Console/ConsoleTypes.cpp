@@ -157,27 +157,6 @@ void formatVec(const void* value, std::string& out) {
     formatFloats(f, N, out);
 }
 
-// A Vec3 whose missing or unreadable components repeat the last one read.
-bool parseVec3Filled(const std::string& t, void* out) {
-    const char* p = t.data();
-    const char* end = p + t.size();
-    float f[3];
-    p = readFloat(p, end, f[0]);
-    if (!p) return false;
-    int i = 1;
-    for (; i < 3; ++i) {
-        p = skipBlanks(p, end);
-        if (p >= end) break;
-        ++p; // the separator
-        const char* next = readFloat(p, end, f[i]);
-        if (!next) break;
-        p = next;
-    }
-    for (; i < 3; ++i) f[i] = f[i - 1];
-    store(out, Vec3(f[0], f[1], f[2]));
-    return true;
-}
-
 // Four rows "[a/b/c/d]": any one character opens and closes a row (blanks before it
 // skipped); every number must be there.
 bool parseMat4(const std::string& t, void* out) {
@@ -299,8 +278,6 @@ extern constexpr ConsoleType consoleTypeVec3{"Vec3", consoleStorageOf<Vec3>(), &
                                              &formatVec<Vec3, 3>, nullptr, nullptr, false};
 extern constexpr ConsoleType consoleTypeVec4{"Vec4", consoleStorageOf<Vec4>(), &parseVec<Vec4, 4>,
                                              &formatVec<Vec4, 4>, nullptr, nullptr, false};
-extern constexpr ConsoleType consoleTypeVec3Filled{"Vec3", consoleStorageOf<Vec3>(), &parseVec3Filled,
-                                                   &formatVec<Vec3, 3>, nullptr, nullptr, false};
 extern constexpr ConsoleType consoleTypeMat4{"Mat4", consoleStorageOf<Mat4>(), &parseMat4, &formatMat4, nullptr,
                                              nullptr, false};
 

@@ -6,6 +6,7 @@
 #include "Scene/Object/ObjectPriorityCalculator.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/QuadTreeCuller.h"
+#include "Scene/Object/WindManager.h"
 
 namespace kelo::ruv::world {
 
@@ -25,7 +26,7 @@ IBase* createPlainObject(unsigned int iid, IBase* outer) {
 void appendObjectModuleClasses(std::vector<ClassRegInfo>& classes) {
     classes.push_back(
         {CID_ObjectManager, "kelo.ruv.world.ObjectManager.Standard", &createInstanceOf<ObjectManager>});
-    // The wind manager joins this list when it is built.
+    classes.push_back({CID_WindManager, "kelo.ruv.world.WindManager.Standard", &createInstanceOf<WindManager>});
     classes.push_back({CID_Object, "kelo.ruv.world.Object.Standard", &createPlainObject});
     classes.push_back({CID_ObjectPriorityCalculator, ObjectPriorityCalculatorClassName,
                        &createInstanceOf<ObjectPriorityCalculator>});

@@ -2,7 +2,7 @@
 
 #include "IO/Console/ConsoleBinding.h"
 #include "Scene/Object/IObjectManager.h"
-#include "Scene/Object/IPortalManager.h"
+#include "Scene/Object/PortalManager.h"
 #include "Scene/Object/SceneClasses.h"
 
 namespace kelo::ruv::world {
@@ -14,7 +14,7 @@ bool isModuleInterface(unsigned int iid) {
 }
 
 IObjectManager* objectManagerTarget() { return objectManager; }
-IPortalManager* portalManagerTarget() { return portalManager; }
+PortalManager* portalManagerTarget() { return dynamic_cast<PortalManager*>(portalManager); }
 using Terrain = cmd::Target<&objectManagerTarget>;
 using Portal = cmd::Target<&portalManagerTarget>;
 
@@ -25,8 +25,8 @@ constexpr ConsoleDecl objectCommands[] = {
 
 constexpr ConsoleDecl portalCommands[] = {
     cmd::group("Portal", fullAccess, COCDefault).dynamicNames(),
-    Portal::prop<&IPortalManager::getShowStats, &IPortalManager::setShowStats>("showStats"),
-    Portal::prop<&IPortalManager::getDebugLevel, &IPortalManager::setDebugLevel>("debugLevel"),
+    Portal::prop<&PortalManager::getShowStats, &PortalManager::setShowStats>("showStats"),
+    Portal::prop<&PortalManager::getDebugLevel, &PortalManager::setDebugLevel>("debugLevel"),
 };
 
 ConsoleTable& objectTable() {
@@ -49,9 +49,8 @@ bool ObjectModule::init() {
 void ObjectModule::close() { objectTable().unregisterObjects(); }
 
 IBase* ObjTemplPortalModule::queryInterface(unsigned int iid) { return isModuleInterface(iid) ? this : nullptr; }
-void ObjTemplPortalModule::getClassList(std::vector<ClassRegInfo>&) {
-    // The portal manager's class ("kelo.ruv.world.PortalManager.Standard") joins when it is
-    // built; until then the singleton below stays empty and the portal commands inactive.
+void ObjTemplPortalModule::getClassList(std::vector<ClassRegInfo>& classes) {
+    classes.push_back({CID_PortalManager, "kelo.ruv.world.PortalManager.Standard", &createInstanceOf<PortalManager>});
 }
 void ObjTemplPortalModule::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
     singletons.push_back({"PortalManager", reinterpret_cast<void**>(&portalManager), IID_IPortalManager,

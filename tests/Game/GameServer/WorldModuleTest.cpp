@@ -2,12 +2,12 @@
 // ObjectTemplate commands as level and template scripts use them.
 #include <gtest/gtest.h>
 
-#include "Game/GameServer/IPlayerManager.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Game/ModuleWorld.h"
 #include "Game/Objects/Fx/LightSource.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
-#include "Scene/Object/IWindManager.h"
+#include "Scene/Object/WindManager.h"
 #include "Scene/Object/SceneFixture.h"
 #include "Scene/Object/ToolObject/ModuleToolObject.h"
 #include "Scene/Object/WorldServices.h"
@@ -18,21 +18,6 @@ namespace worldmodule_test {
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
-
-// The wind manager's global wind, as the console sees it.
-class FakeWind : public IWindManager {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override { return iid == IID_IBase || iid == IID_IWindManager ? this : nullptr; }
-    float getGlobalWindSpeed() override { return speed; }
-    void setGlobalWindSpeed(float s) override { speed = s; }
-    Vec3 getGlobalWindDirection() override { return direction; }
-    void setGlobalWindDirection(const Vec3& d) override { direction = d; }
-    Vec3 getGlobalWind() override { return direction * speed; }
-    Vec3 getWind(const Vec3&) override { return getGlobalWind(); }
-    float speed = 0.0f;
-    Vec3 direction{0.0f, 0.0f, 1.0f};
-};
 
 constexpr unsigned int CID_LightTemplate = 990011;
 
@@ -80,7 +65,7 @@ protected:
     }
 
     io::OldConsole console;
-    FakeWind wind;
+    WindManager wind;
     kzrtest::FakeObjectTemplateAdm adm;
     world::Module world;
     tool::ModuleToolObject tools;

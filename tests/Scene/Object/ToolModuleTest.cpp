@@ -5,7 +5,8 @@
 #include "IO/Console/ConsoleObject.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
-#include "Scene/Object/IPortalManager.h"
+#include "Scene/Object/ICuller.h"
+#include "Scene/Object/PortalManager.h"
 #include "Scene/Object/SceneFixture.h"
 #include "Scene/Object/SceneModules.h"
 #include "Scene/Object/ToolObject/ModuleToolObject.h"
@@ -16,20 +17,6 @@ namespace toolmodule_test {
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
-
-class FakePortals : public IPortalManager {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_IPortalManager ? this : nullptr;
-    }
-    void setShowStats(bool on) override { showStats = on; }
-    bool getShowStats() override { return showStats; }
-    void setDebugLevel(int level) override { debugLevel = level; }
-    int getDebugLevel() override { return debugLevel; }
-    bool showStats = false;
-    int debugLevel = 0;
-};
 
 class ConsoleScene : public scenetest::SceneFixture {
 protected:
@@ -79,17 +66,24 @@ TEST(SceneModules, InterfacesClassesAndSingletons) {
     }
     std::vector<ClassRegInfo> c;
     objects.getClassList(c);
-    ASSERT_EQ(c.size(), 4u);
-    EXPECT_EQ(c[0].className, "kelo.ruv.world.ObjectManager.Standard");
-    EXPECT_EQ(c[1].className, "kelo.ruv.world.Object.Standard");
-    EXPECT_EQ(c[2].classId, CID_QuadTreeCuller);
-    EXPECT_EQ(c[3].className, "kelo.ruv.world.Culler.BinTreeCuller");
-    base.getClassList(c);
     ASSERT_EQ(c.size(), 5u);
-    EXPECT_EQ(c[4].className, "kelo.ruv.world.ObjectTemplateManager.Standard");
+    EXPECT_EQ(c[0].className, "kelo.ruv.world.ObjectManager.Standard");
+    EXPECT_EQ(c[1].className, "kelo.ruv.world.WindManager.Standard");
+    EXPECT_EQ(c[2].className, "kelo.ruv.world.Object.Standard");
+    EXPECT_EQ(c[3].classId, CID_QuadTreeCuller);
+    EXPECT_EQ(c[4].className, "kelo.ruv.world.Culler.BinTreeCuller");
+    base.getClassList(c);
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[5].className, "kelo.ruv.world.ObjectTemplateManager.Standard");
+    portals.getClassList(c);
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[6].className, "kelo.ruv.world.PortalManager.Standard");
+    IBase* made = c[6].factory(IID_IPortalManager, nullptr);
+    ASSERT_NE(made, nullptr);
+    made->release();
     ObjectModule dummy;
     for (const ClassRegInfo& r : c) EXPECT_EQ(r.factory(IID_IBase, &dummy), nullptr) << r.className;
-    IBase* plain = c[1].factory(IID_IObject, nullptr);
+    IBase* plain = c[2].factory(IID_IObject, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(static_cast<IObject*>(plain)->getTemplate(), nullptr);
     plain->release();
@@ -110,8 +104,8 @@ TEST(SceneModules, InterfacesClassesAndSingletons) {
 TEST_F(ConsoleScene, TerrainAndPortalCommands) {
     EXPECT_EQ(run("Terrain.refreshTerrainSampling"), "");
     EXPECT_EQ(run("Portal.showStats"), "Unknown object or method!");
-    FakePortals fake;
-    portalManager = &fake;
+    PortalManager pm;
+    portalManager = &pm;
     EXPECT_EQ(run("Portal.showStats"), "0");
     EXPECT_EQ(run("Portal.showStats 1"), "");
     EXPECT_EQ(run("Portal.showStats"), "1");

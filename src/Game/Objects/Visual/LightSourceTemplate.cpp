@@ -4,6 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Core/StringUtil.h"
+#include "Game/Objects/Fx/LightSource.h"
 
 namespace kelo::ruv::world {
 
@@ -13,6 +14,8 @@ constexpr float epsilon = 1.1920929e-7f;
 } // namespace
 
 LightSourceTemplate::LightSourceTemplate() { updateFlags(TFCreateNotInGrid, 0); }
+
+IObject* LightSourceTemplate::createObject() { return new LightSource(this); }
 
 IBase* LightSourceTemplate::queryInterface(unsigned int iid) {
     if (iid == IID_IBase || iid == IID_IObjectTemplate) return static_cast<IObjectTemplate*>(this);

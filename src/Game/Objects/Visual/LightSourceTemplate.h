@@ -22,8 +22,8 @@ public:
     // No binary form.
     bool writeBinary(io::IStream*) override { return false; }
     bool readBinary(io::IStream*) override { return false; }
-    // Light objects belong to the presentation objects, which the server does not make yet.
-    IObject* createObject() override { return nullptr; }
+    // A light object (the data the server keeps of it).
+    IObject* createObject() override;
 
     // "Directional", "Point", "Spot" or "SpotProjector" in any case; another name changes
     // nothing. The name is kept as written.

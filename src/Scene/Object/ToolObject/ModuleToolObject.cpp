@@ -294,12 +294,9 @@ using TmplRef = IObjectTemplate_ptrproxy;
 using S = std::string;
 using A = IObjectTemplateAdm;
 
-constexpr const ConsoleType* const* createArgs =
-    cmd::typeList<&world::templateProxyConsole, &consoleTypeVec3Filled, &consoleTypeVec3Filled>;
-
 constexpr ConsoleDecl toolCommands[] = {
-    cmd::group("Object", fullAccess, COCDefault),
-    G::custom<&objectCreate, ObjRef, TmplRef, Vec3, Vec3>("create", 0).types(createArgs),
+    cmd::group("Object", fullAccess, COCDefault).fillVectors(),
+    G::custom<&objectCreate, ObjRef, TmplRef, Vec3, Vec3>("create", 0),
     G::custom<&objectActive, ObjRef, ObjRef>("active", 0, COTSetGet),
     G::custom<&objectInfo, S, ObjRef>("info", 0),
     G::custom<&objectDelete, void, ObjRef>("delete", 0),
@@ -314,7 +311,7 @@ constexpr ConsoleDecl toolCommands[] = {
     G::custom<&objectSaveAll, bool, S>("saveAll", 0),
     G::custom<&objectLoadAll, bool, S>("loadAll", 0),
     G::custom<&objectToGround, Vec3, ObjRef>("setObjectToGround"),
-    G::custom<&groundPos, Vec3, Vec3>("getGroundPos").types(cmd::typeList<&consoleTypeVec3Filled>),
+    G::custom<&groundPos, Vec3, Vec3>("getGroundPos"),
 
     cmd::group("ObjectTemplate", fullAccess, COCDefault),
     G::custom<&templateActive, TmplRef, TmplRef>("active", 0, COTSetGet),
