@@ -11,7 +11,7 @@
 #include "Scene/Object/SceneFixture.h"
 #include "Scene/Object/ToolObject/ModuleToolObject.h"
 #include "Scene/Object/WorldServices.h"
-#include "support/FakeObjectTemplateAdm.h"
+#include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 #include "support/LogCapture.h"
 
 namespace worldmodule_test {
@@ -59,14 +59,13 @@ protected:
         return result;
     }
     IObject* createLight() {
-        IObject* o = adm.createObject(lamp, Vec3(0, 0, 0), Vec3(0, 0, 0));
+        IObject* o = tool::objectTemplateAdm.createObject(lamp, Vec3(0, 0, 0), Vec3(0, 0, 0));
         o->setName("lamp1");
         return o;
     }
 
     io::OldConsole console;
     WindManager wind;
-    kzrtest::FakeObjectTemplateAdm adm;
     world::Module world;
     tool::ModuleToolObject tools;
     scenetest::TestTemplate* tree = nullptr;

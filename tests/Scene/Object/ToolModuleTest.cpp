@@ -5,18 +5,29 @@
 #include "IO/Console/ConsoleObject.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
+#include "IO/File/File.h"
 #include "Scene/Object/ICuller.h"
 #include "Scene/Object/PortalManager.h"
 #include "Scene/Object/SceneFixture.h"
 #include "Scene/Object/SceneModules.h"
 #include "Scene/Object/ToolObject/ModuleToolObject.h"
-#include "support/FakeObjectTemplateAdm.h"
+#include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
+#include "support/ScratchFiles.h"
 #include "support/LogCapture.h"
 
 namespace toolmodule_test {
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
+
+// A file as the server reads it back, through the file manager.
+std::string readBackFile(const std::string& name) {
+    io::File in;
+    if (!in.open(name, io::FM_Open, io::FA_Read)) return "<missing>";
+    std::string out(in.getSize(), '\0');
+    if (!out.empty()) in.read(out.data(), static_cast<unsigned int>(out.size()));
+    return out;
+}
 
 class ConsoleScene : public scenetest::SceneFixture {
 protected:
@@ -45,6 +56,7 @@ protected:
         return result;
     }
 
+    kzrtest::ScratchFileManager files;
     io::OldConsole console;
     tool::ModuleToolObject tools;
     ObjectModule objects;
@@ -120,114 +132,103 @@ TEST_F(ConsoleScene, TerrainAndPortalCommands) {
     objects.init();
 }
 
-// Without an administration every tool command still answers, with its "none" value.
-TEST_F(ConsoleScene, ToolCommandsWithoutAnAdministration) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Object.create tree", "NoObject"},  {"Object.info", "No object"},
-        {"Object.saveAll", "0"},             {"Object.loadAll", "1"},
-        {"Editor.getActiveObject", "NoObject"}, {"Editor.getActiveObjectTemplate", "NoObjectTemplate"},
-        {"ObjectTemplate.type", "No object template"}, {"Editor.getActiveLayerId", "-1"},
-        {"Editor.createNewLayer roads", ""},
-    };
-    for (const auto& [line, answer] : cases) EXPECT_EQ(run(line), answer) << line;
-}
-
-TEST_F(ConsoleScene, ObjectRowsThroughTheAdministration) {
-    kzrtest::FakeObjectTemplateAdm adm;
+TEST_F(ConsoleScene, ObjectRows) {
     EXPECT_EQ(run("Object.create"), "NoObject"); // nothing active
     EXPECT_EQ(objectManager->getActiveObject(), nullptr);
+    EXPECT_EQ(run("Object.info"), "No object");
     const std::string made = run("Object.create tree 1/2/3 0/0/0");
     IObject* o = objectManager->getActiveObject();
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(made, "id" + std::to_string(o->getId()));
     EXPECT_TRUE(o->flags & 0x20000);
+    EXPECT_EQ(o->getAbsolutePosition().y, 2.0f);
+    const std::string info = "\"Untitled\" with ID " + std::to_string(o->getId()) + " of template \"tree\" of primitive TestObject";
     EXPECT_EQ(run("Object.active"), made);
-    EXPECT_EQ(run("Object.info"), "\"\" with ID " + std::to_string(o->getId()));
+    EXPECT_EQ(run("Object.info"), info);
     EXPECT_EQ(run("Object.info nothing"), "No object");
-    EXPECT_EQ(run("Object.info " + made), "\"\" with ID " + std::to_string(o->getId()));
     EXPECT_EQ(run("Object.info id99999999999"), "No object");
     EXPECT_EQ(run("Object.active nothing"), "");
     EXPECT_EQ(run("Object.active"), "NoObject");
+    EXPECT_EQ(run("Object.info " + made), info);
     EXPECT_EQ(run("Editor.setActiveObject " + made), "");
     EXPECT_EQ(run("Editor.getActiveObject"), made);
+    EXPECT_EQ(run("Editor.getActiveObjectTemplate"), "tree");
     EXPECT_EQ(run("Object.create tree 1/2/3 0/0/0 4"), "Too many arguments, the max no of arguments is 3!");
     EXPECT_EQ(run("Object.getGroundPos 1/2"), "1/2/2");
     EXPECT_EQ(run("Object.setObjectToGround " + made), "1/2/3");
-    adm.calls.clear();
-    const char* lines[] = {"Object.start", "Object.stop nothing", "Object.forceStart", "Object.forceStop",
-                           "Object.delete", "Object.deleteAll", "Editor.start", "Editor.deleteObject nothing"};
-    for (const char* line : lines) EXPECT_EQ(run(line), "") << line;
-    const std::string id = made;
-    const std::vector<std::string> expected = {"start " + id, "stop none", "forceStart " + id, "forceStop " + id,
-                                               "deleteObject " + id, "deleteAllObjects", "start " + id,
-                                               "deleteObject none"};
-    EXPECT_EQ(adm.calls, expected);
+    EXPECT_EQ(run("Object.setObjectToGround nothing"), "0/0/0");
+    EXPECT_NE(run("Object.printScript").find("Object.create tree"), std::string::npos);
+    for (const char* line : {"Object.start", "Object.stop nothing", "Object.forceStart", "Object.forceStop",
+                             "Editor.start", "Editor.stop", "Object.delete nothing", "Object.list"})
+        run(line);
+    EXPECT_EQ(objectManager->getActiveObject(), o);
+    // Without a running game nothing is destroyed, but the active object is let go.
+    EXPECT_EQ(run("Object.delete"), "");
+    EXPECT_EQ(objectManager->getActiveObject(), nullptr);
+    EXPECT_EQ(objectManager->getRegisteredObject(static_cast<int>(o->getId())), o);
 }
 
 TEST_F(ConsoleScene, SaveAndLoadAndTheirPaths) {
-    kzrtest::FakeObjectTemplateAdm adm;
+    run("Object.create tree 4/0/0");
     EXPECT_EQ(run("Object.saveAll"), "1");
-    EXPECT_EQ(run("Object.loadAll"), "1");
-    EXPECT_EQ(run("Object.loadAll mine.con"), "1");
+    EXPECT_NE(readBackFile("level/Objects.con").find("Object.create tree"), std::string::npos);
     EXPECT_EQ(run("Editor.saveAllObjects sub/objs.con"), "1");
-    adm.saveResult = false;
-    EXPECT_EQ(run("Object.saveAll"), "0");
-    const std::vector<std::string> expected = {"saveAllObjects level/Objects.con 000",
-                                               "loadAllObjects level/Objects.con", "loadAllObjects level/mine.con",
-                                               "saveAllObjects sub/objs.con 000", "saveAllObjects level/Objects.con 000"};
-    EXPECT_EQ(adm.calls, expected);
-    adm.calls.clear();
+    EXPECT_NE(readBackFile("sub/objs.con").find("Object.absolutePosition 4/0/0"), std::string::npos);
+    EXPECT_EQ(run("Object.loadAll"), "1");
+    EXPECT_EQ(run("Object.loadAll missing.con"), "1");
     kzrtest::LogCapture log;
-    const char* refused[] = {"Object.saveAll ../x",        "Object.saveAll /x",
-                             "Object.loadAll ../../x",      "Editor.loadAllObjects ../../etc/x",
-                             "Editor.saveAllObjects a/../../x", "Editor.saveAllUsedTemplates /tmp/x",
+    const char* refused[] = {"Object.saveAll ../x",
+                             "Object.saveAll /tmp/kzr-h31-x",
+                             "Object.loadAll ../../x",
+                             "Editor.loadAllObjects ../../etc/x",
+                             "Editor.saveAllObjects a/../../x",
+                             "Editor.saveAllUsedTemplates /tmp/kzr-h31-y",
                              "Editor.saveTemplateTreeStructure tree ../t"};
     for (const char* line : refused) EXPECT_EQ(run(line), "0") << line;
-    EXPECT_TRUE(adm.calls.empty());
+    EXPECT_EQ(kzrtest::readDiskFile("../x"), "");
+    EXPECT_EQ(kzrtest::readDiskFile("/tmp/kzr-h31-x"), "");
     EXPECT_TRUE(log.contains(DT_Log, "outside the working directory"));
-    EXPECT_EQ(run("Object.loadAll ../x"), "1"); // "level/../x" stays inside
     EXPECT_TRUE(tool::isConfinedToolPath("level/./a/../b.con"));
     EXPECT_FALSE(tool::isConfinedToolPath(""));
+    EXPECT_FALSE(tool::isConfinedToolPath("\\x"));
 }
 
 TEST_F(ConsoleScene, TemplateAndEditorRows) {
-    kzrtest::FakeObjectTemplateAdm adm;
+    EXPECT_EQ(run("ObjectTemplate.active"), "NoObjectTemplate");
     EXPECT_EQ(run("ObjectTemplate.active tree"), "");
     EXPECT_EQ(run("ObjectTemplate.active"), "tree");
     EXPECT_EQ(run("ObjectTemplate.active nothing"), "");
     EXPECT_EQ(run("ObjectTemplate.active"), "NoObjectTemplate");
     EXPECT_EQ(run("ObjectTemplate.activeSafe Whatever tree"), "");
     EXPECT_EQ(run("Editor.getActiveObjectTemplate"), "tree");
-    EXPECT_EQ(run("ObjectTemplate.info"), "\"tree\"");
-    EXPECT_EQ(run("ObjectTemplate.list"), "list[]");
-    EXPECT_EQ(run("Editor.listTemplates la"), "list[la]");
+    EXPECT_EQ(run("ObjectTemplate.info"), "\"tree\" of primitive TestObject");
+    EXPECT_EQ(run("ObjectTemplate.type nothing"), "No object template");
+    EXPECT_EQ(run("ObjectTemplate.list TR"), "tree");
+    EXPECT_EQ(run("Editor.listTemplates x"), "");
+    EXPECT_EQ(run("ObjectTemplate.save"), "0"); // not marked for a file of its own
     EXPECT_EQ(run("ObjectTemplate.saveAll"), "1");
-    EXPECT_EQ(run("ObjectTemplate.save"), "1");
-    EXPECT_EQ(run("ObjectTemplate.loadAll"), "1");
+    EXPECT_NE(readBackFile("object/ObjectTemplates.con").find("tree"), std::string::npos);
     EXPECT_EQ(run("Editor.saveAllSpawners"), "1");
-    EXPECT_EQ(run("Editor.loadAllTemplatesAndObjects"), "1");
-    EXPECT_EQ(run("Editor.saveAllTemplatesAndObjects"), "1");
-    EXPECT_EQ(run("Editor.saveTemplateToFile tree x"), "");
     EXPECT_EQ(run("Editor.saveFolderToArchive f 1 0"), "0");
+    EXPECT_EQ(run("Editor.saveTemplateToFile tree x"), "");
     EXPECT_EQ(run("Editor.saveVehicles"), "0");
     EXPECT_EQ(run("Editor.saveVehicles 1"), "");
     EXPECT_EQ(run("Editor.saveVehicles"), "1");
-    EXPECT_EQ(run("Editor.ShowEntryPoints 1"), "");
-    EXPECT_EQ(run("Editor.ShowEntryPoints"), "1");
+    run("Editor.saveVehicles 0");
     EXPECT_EQ(run("Editor.setActiveObjectTemplate"), "");
-    adm.activeLayer = "roads";
-    EXPECT_EQ(run("Editor.getActiveLayer"), "roads");
-    adm.calls.clear();
-    const char* layerLines[] = {"Editor.createNewLayer a", "Editor.renameLayer b", "Editor.renameLayer c d",
-                                "Editor.removeLayer", "Editor.hideLayer x", "Editor.showLayer",
-                                "Editor.setActiveLayer", "Editor.setActiveLayerId", "Editor.setActiveLayerId 200",
-                                "Editor.deleteAllLayers"};
-    for (const char* line : layerLines) EXPECT_EQ(run(line), "") << line;
-    const std::vector<std::string> expected = {
-        "createNewLayer a", "renameLayer b roads", "renameLayer c d", "removeLayer roads", "hideLayer x",
-        "showLayer roads", "setActiveLayer main", "setActiveLayerId 0", "setActiveLayerId 200", "deleteAllLayers"};
-    EXPECT_EQ(adm.calls, expected);
+    EXPECT_EQ(run("Editor.getActiveObjectTemplate"), "tree");
+    // The layer table is the process's; its active layer is left as it is.
+    EXPECT_EQ(run("Editor.getActiveLayer"), tool::ObjectTemplateAdm::getActiveLayer());
+    EXPECT_EQ(run("Editor.getActiveLayerId"), std::to_string(tool::ObjectTemplateAdm::getActiveLayerId()));
+    EXPECT_EQ(run("Editor.hideLayer main"), "");
+    EXPECT_NE(run("Editor.listLayers").find("0 main is hidden"), std::string::npos);
+    EXPECT_EQ(run("Editor.showLayer main"), "");
+    EXPECT_EQ(run("Editor.listLayers").find("is hidden"), std::string::npos);
     EXPECT_EQ(run("Editor.createNewLayer"), "Too few arguments, the min no of arguments is 1!");
+    EXPECT_EQ(run("Editor.renameLayer"), "Too few arguments, the min no of arguments is 1!");
+    EXPECT_EQ(run("ObjectTemplate.delete"), "");
+    EXPECT_EQ(templates->getTemplate("tree"), nullptr);
+    EXPECT_EQ(run("ObjectTemplate.active"), "NoObjectTemplate");
 }
 
 // The 75 rows as the registry holds them: object names as written, counts, types, order.

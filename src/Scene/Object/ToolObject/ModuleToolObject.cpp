@@ -11,7 +11,7 @@
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
-#include "Scene/Object/ToolObject/IObjectTemplateAdm.h"
+#include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 #include "Scene/Object/WorldConsoleTypes.h"
 
 namespace kelo::ruv::tool {
@@ -23,9 +23,9 @@ using world::IObjectTemplate_ptrproxy;
 
 namespace {
 
-IObjectTemplateAdm* g_adm = nullptr;
-
-IObjectTemplateAdm* adm() { return g_adm; }
+// The default files of the save and load commands.
+const char* const DefaultSaveObjectFile = "level/Objects.con";
+const char* const DefaultSaveObjectTemplateFile = "object/ObjectTemplates.con";
 
 IObject* activeObject() { return world::objectManager ? world::objectManager->getActiveObject() : nullptr; }
 IObjectTemplate* activeTemplate() {
@@ -57,242 +57,140 @@ void retTemplate(ConsoleCall& c, const IObjectTemplate* t) {
 
 // ---- Object ----
 
+ObjectTemplateAdm& adm = objectTemplateAdm;
+
 void objectCreate(ConsoleCall& c) {
-    IObject* made = nullptr;
-    if (IObjectTemplateAdm* a = adm()) {
-        const Vec3 zero(0.0f, 0.0f, 0.0f);
-        made = a->createObject(templateArg(c, 0), c.count() > 1 ? c.arg<Vec3>(1) : zero,
-                               c.count() > 2 ? c.arg<Vec3>(2) : zero);
-    }
-    retObject(c, made);
+    const Vec3 zero(0.0f, 0.0f, 0.0f);
+    retObject(c, adm.createObject(templateArg(c, 0), c.count() > 1 ? c.arg<Vec3>(1) : zero,
+                                  c.count() > 2 ? c.arg<Vec3>(2) : zero));
 }
 void objectActive(ConsoleCall& c) {
-    if (c.count() == 0) {
-        retObject(c, activeObject());
-        return;
-    }
-    if (IObjectTemplateAdm* a = adm()) a->setActiveObject(c.arg<IObject_ptrproxy>(0).p);
+    if (c.count() == 0) retObject(c, activeObject());
+    else adm.setActiveObject(c.arg<IObject_ptrproxy>(0).p);
 }
-void objectInfo(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getObjectInfo(objectArg(c, 0)) : std::string("No object"));
-}
-void objectDelete(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->deleteObject(objectArg(c, 0));
-}
-void deleteAllObjects(ConsoleCall&) {
-    if (IObjectTemplateAdm* a = adm()) a->deleteAllObjects();
-}
-void listObjects(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listObjects() : std::string());
-}
-void objectScript(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->printObjectCreationScript(objectArg(c, 0)) : std::string());
-}
-void objectsOfTemplate(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listObjectsOfTemplate(templateArg(c, 0)) : std::string());
-}
-template <void (IObjectTemplateAdm::*Op)(IObject*)>
+void objectInfo(ConsoleCall& c) { c.ret(adm.getObjectInfo(objectArg(c, 0))); }
+void objectDelete(ConsoleCall& c) { adm.deleteObject(objectArg(c, 0)); }
+void deleteAllObjects(ConsoleCall&) { adm.deleteAllObjects(); }
+void listObjects(ConsoleCall& c) { c.ret(adm.listObjects()); }
+void objectScript(ConsoleCall& c) { c.ret(adm.printObjectCreationScript(objectArg(c, 0))); }
+void objectsOfTemplate(ConsoleCall& c) { c.ret(adm.listObjectsOfTemplate(templateArg(c, 0))); }
+template <void (ObjectTemplateAdm::*Op)(IObject*)>
 void objectMessage(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) (a->*Op)(objectArg(c, 0));
+    (adm.*Op)(objectArg(c, 0));
 }
 void saveObjects(ConsoleCall& c, const char* command) {
     const std::string file = textArg(c, 0, DefaultSaveObjectFile);
-    IObjectTemplateAdm* a = adm();
-    c.ret(a && !refusedPath(command, file) && a->saveAllObjects(file, false, false, false));
+    c.ret(!refusedPath(command, file) && adm.saveAllObjects(file, false, false, false));
 }
+// Gives 1 whether or not the file exists; 0 only for a name outside the working directory.
 void loadObjects(ConsoleCall& c, const char* command) {
     const std::string file = textArg(c, 0, "Objects.con");
     if (refusedPath(command, "level/" + file)) {
         c.ret(false);
         return;
     }
-    if (IObjectTemplateAdm* a = adm()) a->loadAllObjects(file, "level/");
+    adm.loadAllObjects(file, "level/");
     c.ret(true);
 }
 void objectSaveAll(ConsoleCall& c) { saveObjects(c, "Object.saveAll"); }
 void objectLoadAll(ConsoleCall& c) { loadObjects(c, "Object.loadAll"); }
-void objectToGround(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    IObject* o = c.arg<IObject_ptrproxy>(0).p;
-    c.ret(a ? a->setObjectToGround(o) : (o ? o->getAbsolutePosition() : Vec3(0.0f, 0.0f, 0.0f)));
-}
-void groundPos(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getGroundPos(c.arg<Vec3>(0)) : c.arg<Vec3>(0));
-}
+void objectToGround(ConsoleCall& c) { c.ret(adm.setObjectToGround(c.arg<IObject_ptrproxy>(0).p)); }
+void groundPos(ConsoleCall& c) { c.ret(adm.getGroundPos(c.arg<Vec3>(0))); }
 
 // ---- ObjectTemplate ----
 
 void templateActive(ConsoleCall& c) {
-    if (c.count() == 0) {
-        retTemplate(c, activeTemplate());
-        return;
-    }
-    if (IObjectTemplateAdm* a = adm()) a->setActiveObjectTemplate(c.arg<IObjectTemplate_ptrproxy>(0).p);
+    if (c.count() == 0) retTemplate(c, activeTemplate());
+    else adm.setActiveObjectTemplate(c.arg<IObjectTemplate_ptrproxy>(0).p);
 }
 void templateActiveSafe(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm())
-        a->setActiveObjectTemplate(c.arg<std::string>(0), c.arg<IObjectTemplate_ptrproxy>(1).p);
+    adm.setActiveObjectTemplate(c.arg<std::string>(0), c.arg<IObjectTemplate_ptrproxy>(1).p);
 }
-void templateInfo(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getObjectTemplateInfo(templateArg(c, 0)) : std::string("No object template"));
-}
-template <void (IObjectTemplateAdm::*Op)(const IObjectTemplate*)>
-void templateOperation(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) (a->*Op)(templateArg(c, 0));
-}
-void updateAll(ConsoleCall&) {
-    if (IObjectTemplateAdm* a = adm()) a->updateAllTemplates();
-}
-void listTemplates(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listTemplates(textArg(c, 0, "")) : std::string());
-}
-void templateScript(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->printTemplateCreationScript(templateArg(c, 0)) : std::string());
-}
-void saveAllTemplates(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a && a->saveAllTemplates(DefaultSaveObjectTemplateFile));
-}
-void saveTemplate(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a && a->saveTemplate(templateArg(c, 0), "object/"));
-}
+void templateInfo(ConsoleCall& c) { c.ret(adm.getObjectTemplateInfo(templateArg(c, 0))); }
+void deleteTemplate(ConsoleCall& c) { adm.deleteTemplate(const_cast<IObjectTemplate*>(templateArg(c, 0))); }
+void updateTemplate(ConsoleCall& c) { adm.updateTemplate(templateArg(c, 0)); }
+void updateAll(ConsoleCall&) { adm.updateAllTemplates(); }
+void listTemplates(ConsoleCall& c) { c.ret(adm.listTemplates(textArg(c, 0, ""))); }
+void templateScript(ConsoleCall& c) { c.ret(adm.printTemplateCreationScript(templateArg(c, 0))); }
+void saveAllTemplates(ConsoleCall& c) { c.ret(adm.saveAllTemplates(DefaultSaveObjectTemplateFile)); }
+void saveTemplate(ConsoleCall& c) { c.ret(adm.saveTemplate(templateArg(c, 0), "object/")); }
 void loadAllTemplates(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->loadAllTemplates("ObjectTemplates.con", "object/");
+    adm.loadAllTemplates("ObjectTemplates.con", "object/");
     c.ret(true);
 }
-void templateType(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getTemplateType(templateArg(c, 0)) : std::string("No object template"));
-}
+void templateType(ConsoleCall& c) { c.ret(adm.getTemplateType(templateArg(c, 0))); }
 
 // ---- Editor ----
 
 void saveAllUsedTemplates(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
     const std::string& file = c.arg<std::string>(0);
-    c.ret(a && !refusedPath("Editor.saveAllUsedTemplates", file) && a->saveAllUsedTemplates(file));
+    c.ret(!refusedPath("Editor.saveAllUsedTemplates", file) && adm.saveAllUsedTemplates(file));
 }
 void getActiveTemplate(ConsoleCall& c) { retTemplate(c, activeTemplate()); }
 void getActiveObject(ConsoleCall& c) { retObject(c, activeObject()); }
 void editorSaveAllObjects(ConsoleCall& c) { saveObjects(c, "Editor.saveAllObjects"); }
 void saveAllSpawners(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->saveAllSpawners();
+    adm.saveAllSpawners();
     c.ret(true);
 }
-void saveSpawners(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->saveSpawners(c.arg<bool>(0), c.arg<bool>(1), c.arg<bool>(2));
-}
+void saveSpawners(ConsoleCall& c) { adm.saveSpawners(c.arg<bool>(0), c.arg<bool>(1), c.arg<bool>(2)); }
 void saveTemplatesAndObjects(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a && a->saveAllTemplatesAndObjects(DefaultSaveObjectFile, DefaultSaveObjectTemplateFile));
+    c.ret(adm.saveAllTemplatesAndObjects(DefaultSaveObjectFile, DefaultSaveObjectTemplateFile));
 }
 void editorLoadAllObjects(ConsoleCall& c) { loadObjects(c, "Editor.loadAllObjects"); }
 void loadTemplatesAndObjects(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm())
-        a->loadAllTemplatesAndObjects("Objects.con", "level/", "ObjectTemplates.con", "object/");
+    adm.loadAllTemplatesAndObjects("Objects.con", "level/", "ObjectTemplates.con", "object/");
     c.ret(true);
 }
-void listAllVehicles(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listAllVehicles() : std::string());
-}
+void listAllVehicles(ConsoleCall& c) { c.ret(adm.listAllVehicles()); }
 // Declared as answering a reference; they show nothing.
-void setActiveObject(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->setActiveObject(objectArg(c, 0));
-}
-void setActiveTemplate(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->setActiveObjectTemplate(templateArg(c, 0));
-}
-void quickReload(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->quickReloadTemplate(c.arg<IObjectTemplate_ptrproxy>(0).p);
-}
-void quickReloadActive(ConsoleCall&) {
-    if (IObjectTemplateAdm* a = adm()) a->quickReloadActiveTemplate(activeTemplate());
-}
+void setActiveObject(ConsoleCall& c) { adm.setActiveObject(objectArg(c, 0)); }
+void setActiveTemplate(ConsoleCall& c) { adm.setActiveObjectTemplate(templateArg(c, 0)); }
+void quickReload(ConsoleCall& c) { adm.quickReloadTemplate(c.arg<IObjectTemplate_ptrproxy>(0).p); }
+void quickReloadActive(ConsoleCall&) { adm.quickReloadActiveTemplate(activeTemplate()); }
 // Declared as answering a bool; it shows nothing.
-void saveTemplateToFile(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->saveTemplateToFile(c.arg<std::string>(0), c.arg<std::string>(1));
-}
-void saveAllEffects(ConsoleCall&) {
-    if (IObjectTemplateAdm* a = adm()) a->saveAllEffects();
-}
+void saveTemplateToFile(ConsoleCall& c) { adm.saveTemplateToFile(c.arg<std::string>(0), c.arg<std::string>(1)); }
+void saveAllEffects(ConsoleCall&) { adm.saveAllEffects(); }
 void saveFolderToArchive(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->saveFolderToArchive(c.arg<std::string>(0), c.arg<bool>(1), c.arg<bool>(2)) : 0);
+    c.ret(adm.saveFolderToArchive(c.arg<std::string>(0), c.arg<bool>(1), c.arg<bool>(2)));
 }
 void saveVehicles(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    if (c.count() == 0) c.ret(a && a->getSaveVehicles());
-    else if (a) a->setSaveVehicles(c.arg<bool>(0));
+    if (c.count() == 0) c.ret(adm.getSaveVehicles());
+    else adm.setSaveVehicles(c.arg<bool>(0));
 }
 void saveTreeStructure(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
     const std::string& file = c.arg<std::string>(1);
-    c.ret(a && !refusedPath("Editor.saveTemplateTreeStructure", file)
-              ? a->saveTemplateTreeStructure(c.arg<std::string>(0), file)
-              : 0);
+    const bool written = !refusedPath("Editor.saveTemplateTreeStructure", file) &&
+                         adm.saveTemplateTreeStructure(c.arg<std::string>(0), file);
+    c.ret(written ? 1 : 0);
 }
-void listMeshes(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listMeshes() : std::string());
-}
-void listTextures(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listTextures() : std::string());
-}
-void deleteAllLayers(ConsoleCall&) {
-    if (IObjectTemplateAdm* a = adm()) a->deleteAllLayers();
-}
-void getActiveLayer(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getActiveLayer() : std::string("None"));
-}
-void getActiveLayerId(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->getActiveLayerId() : -1);
-}
-void listLayers(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    c.ret(a ? a->listLayers() : std::string());
-}
-void setActiveLayer(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->setActiveLayer(textArg(c, 0, "main"));
-}
-void setActiveLayerId(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->setActiveLayerId(c.count() > 0 ? c.arg<int>(0) : 0);
-}
+void listMeshes(ConsoleCall& c) { c.ret(adm.listMeshes()); }
+void listTextures(ConsoleCall& c) { c.ret(adm.listTextures()); }
+void deleteAllLayers(ConsoleCall&) { adm.deleteAllLayers(); }
+void getActiveLayer(ConsoleCall& c) { c.ret(ObjectTemplateAdm::getActiveLayer()); }
+void getActiveLayerId(ConsoleCall& c) { c.ret(ObjectTemplateAdm::getActiveLayerId()); }
+void listLayers(ConsoleCall& c) { c.ret(adm.listLayers()); }
+void setActiveLayer(ConsoleCall& c) { adm.setActiveLayer(textArg(c, 0, "main")); }
+void setActiveLayerId(ConsoleCall& c) { adm.setActiveLayerId(c.count() > 0 ? c.arg<int>(0) : 0); }
 // The layer commands that name a layer work on the active one when it is left out.
-template <void (IObjectTemplateAdm::*Op)(const std::string&)>
+template <void (ObjectTemplateAdm::*Op)(const std::string&)>
 void layerOperation(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) (a->*Op)(c.count() > 0 ? c.arg<std::string>(0) : a->getActiveLayer());
+    (adm.*Op)(c.count() > 0 ? c.arg<std::string>(0) : ObjectTemplateAdm::getActiveLayer());
 }
 void renameLayer(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm())
-        a->renameLayer(c.arg<std::string>(0), c.count() > 1 ? c.arg<std::string>(1) : a->getActiveLayer());
+    adm.renameLayer(c.arg<std::string>(0), c.count() > 1 ? c.arg<std::string>(1) : ObjectTemplateAdm::getActiveLayer());
 }
-void createNewLayer(ConsoleCall& c) {
-    if (IObjectTemplateAdm* a = adm()) a->createNewLayer(c.arg<std::string>(0));
-}
+void createNewLayer(ConsoleCall& c) { adm.createNewLayer(c.arg<std::string>(0)); }
 void showEntryPoints(ConsoleCall& c) {
-    IObjectTemplateAdm* a = adm();
-    if (c.count() == 0) c.ret(a && a->getShowEntryPoints());
-    else if (a) a->setShowEntryPoints(c.arg<bool>(0));
+    if (c.count() == 0) c.ret(adm.getShowEntryPoints());
+    else adm.setShowEntryPoints(c.arg<bool>(0));
 }
 
 using G = cmd::Global;
 using ObjRef = IObject_ptrproxy;
 using TmplRef = IObjectTemplate_ptrproxy;
 using S = std::string;
-using A = IObjectTemplateAdm;
+using A = ObjectTemplateAdm;
 
 constexpr ConsoleDecl toolCommands[] = {
     cmd::group("Object", fullAccess, COCDefault).fillVectors(),
@@ -317,8 +215,8 @@ constexpr ConsoleDecl toolCommands[] = {
     G::custom<&templateActive, TmplRef, TmplRef>("active", 0, COTSetGet),
     G::custom<&templateActiveSafe, void, S, TmplRef>("activeSafe"),
     G::custom<&templateInfo, S, TmplRef>("info", 0),
-    G::custom<&templateOperation<&A::deleteTemplate>, void, TmplRef>("delete", 0),
-    G::custom<&templateOperation<&A::updateTemplate>, void, TmplRef>("update", 0),
+    G::custom<&deleteTemplate, void, TmplRef>("delete", 0),
+    G::custom<&updateTemplate, void, TmplRef>("update", 0),
     G::custom<&updateAll, void>("updateAll"),
     G::custom<&listTemplates, S, S>("list", 0),
     G::custom<&templateScript, S, TmplRef>("printScript", 0),
@@ -345,8 +243,8 @@ constexpr ConsoleDecl toolCommands[] = {
     G::custom<&listTemplates, S, S>("listTemplates", 0),
     G::custom<&setActiveObject, ObjRef, ObjRef>("setActiveObject", 0).hideResult(),
     G::custom<&setActiveTemplate, TmplRef, TmplRef>("setActiveObjectTemplate", 0).hideResult(),
-    G::custom<&templateOperation<&A::deleteTemplate>, void, TmplRef>("deleteTemplate", 0),
-    G::custom<&templateOperation<&A::updateTemplate>, void, TmplRef>("updateTemplate", 0),
+    G::custom<&deleteTemplate, void, TmplRef>("deleteTemplate", 0),
+    G::custom<&updateTemplate, void, TmplRef>("updateTemplate", 0),
     G::custom<&objectDelete, void, ObjRef>("deleteObject", 0),
     G::custom<&templateScript, S, TmplRef>("printTemplateCreationScript", 0),
     G::custom<&objectScript, S, ObjRef>("printObjectCreationScript", 0),
@@ -383,9 +281,6 @@ ConsoleTable& toolTable() {
 }
 
 } // namespace
-
-IObjectTemplateAdm* getObjectTemplateAdm() { return g_adm; }
-void setObjectTemplateAdm(IObjectTemplateAdm* a) { g_adm = a; }
 
 bool isConfinedToolPath(const std::string& path) {
     if (path.empty() || path[0] == '/' || path[0] == '\\') return false;

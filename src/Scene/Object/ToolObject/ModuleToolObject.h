@@ -3,7 +3,7 @@
 // listing, restarting, deleting, saving and loading objects), ObjectTemplate (selecting,
 // describing, updating, saving and loading templates) and Editor (the same under the
 // editor's names, spawn files, listings and the layer table). Every command is always
-// active and works through the template administration (IObjectTemplateAdm.h).
+// active and works through the template administration (ObjectTemplateAdm.h).
 #include "Core/IClassManager.h"
 
 namespace kelo::ruv::tool {
