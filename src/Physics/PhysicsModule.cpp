@@ -21,6 +21,8 @@
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
 #include "Physics/Nodes/PhysicsUtils.h"
+#include "Physics/Response/Response.h"
+#include "Physics/Response/ResponseManager.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 
@@ -171,8 +173,9 @@ void PhysicsModule::getClassList(std::vector<ClassRegInfo>& classes) {
     classes.push_back({CID_PhysicsNode, "kelo.ruv.world.PhysicsNode.Basic", &createInstanceOf<PhysicsNode>});
     classes.push_back({CID_PhysicsNodeManager, "kelo.ruv.world.PhysicsNodeManager.Basic",
                        &createInstanceOf<PhysicsNodeManager>});
-    // "kelo.ruv.world.ResponsePhysics.Basic" and "kelo.ruv.world.ResponsePhysicsManager.Basic"
-    // join here with the collision pass.
+    classes.push_back({CID_ResponsePhysics, "kelo.ruv.world.ResponsePhysics.Basic", &createInstanceOf<ResponsePhysics>});
+    classes.push_back({CID_ResponsePhysicsManager, "kelo.ruv.world.ResponsePhysicsManager.Basic",
+                       &createInstanceOf<ResponsePhysicsManager>});
     appendTerrainClasses(classes);
     classes.push_back({CID_CollisionManager, "kelo.ruv.world.CollisionManager", &createInstanceOf<CollisionManager>});
 }

@@ -19,6 +19,7 @@
 #include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/IProjectileObject.h"
 #include "Scene/Object/ISoldier.h"
 #include "Scene/Object/ObjectUtilities.h"
 

@@ -9,6 +9,7 @@
 #include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Physics/IPhysicsNodeManager.h"
 #include "Physics/IPhysicsSystem.h"
+#include "Physics/IResponsePhysicsManager.h"
 #include "Physics/PhysicsIds.h"
 #include "Physics/PhysicsModule.h"
 #include "TerrainText.h"
@@ -82,7 +83,8 @@ TEST(PhysicsModuleRecords, InterfacesClassesSingletons) {
     std::vector<ClassRegInfo> c;
     module.getClassList(c);
     const char* names[] = {"kelo.ruv.world.PhysicsSystem.Basic",    "kelo.ruv.world.PhysicsNode.Basic",
-                           "kelo.ruv.world.PhysicsNodeManager.Basic", "kelo.ruv.world.Heightmap",
+                           "kelo.ruv.world.PhysicsNodeManager.Basic", "kelo.ruv.world.ResponsePhysics.Basic",
+                           "kelo.ruv.world.ResponsePhysicsManager.Basic", "kelo.ruv.world.Heightmap",
                            "kelo.ruv.world.HeightmapEditable",      "kelo.ruv.world.HeightmapCluster",
                            "kelo.ruv.world.HeightmapClusterEditable", "kelo.ruv.world.CollisionManager"};
     ASSERT_EQ(c.size(), std::size(names));
@@ -106,6 +108,7 @@ TEST(PhysicsModuleRecords, InterfacesClassesSingletons) {
 TEST_F(PhysicsCommands, PhysicsSettings) {
     ASSERT_NE(basicPhysicsSystem, nullptr);
     ASSERT_NE(physicsNodeManager, nullptr);
+    ASSERT_NE(responsePhysicsManager, nullptr);
     EXPECT_EQ(run("Physics.gravity"), "-14.73");
     EXPECT_EQ(run("physics.gravity -9.81"), "");
     EXPECT_EQ(run("Physics.gravity"), "-9.81");
