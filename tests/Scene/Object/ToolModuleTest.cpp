@@ -78,19 +78,20 @@ TEST(SceneModules, InterfacesClassesAndSingletons) {
     }
     std::vector<ClassRegInfo> c;
     objects.getClassList(c);
-    ASSERT_EQ(c.size(), 5u);
+    ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0].className, "kelo.ruv.world.ObjectManager.Standard");
     EXPECT_EQ(c[1].className, "kelo.ruv.world.WindManager.Standard");
     EXPECT_EQ(c[2].className, "kelo.ruv.world.Object.Standard");
-    EXPECT_EQ(c[3].classId, CID_QuadTreeCuller);
-    EXPECT_EQ(c[4].className, "kelo.ruv.world.Culler.BinTreeCuller");
+    EXPECT_EQ(c[3].className, "kelo.ruv.world.ObjectPriorityCalculator.Standard");
+    EXPECT_EQ(c[4].classId, CID_QuadTreeCuller);
+    EXPECT_EQ(c[5].className, "kelo.ruv.world.Culler.BinTreeCuller");
     base.getClassList(c);
-    ASSERT_EQ(c.size(), 6u);
-    EXPECT_EQ(c[5].className, "kelo.ruv.world.ObjectTemplateManager.Standard");
-    portals.getClassList(c);
     ASSERT_EQ(c.size(), 7u);
-    EXPECT_EQ(c[6].className, "kelo.ruv.world.PortalManager.Standard");
-    IBase* made = c[6].factory(IID_IPortalManager, nullptr);
+    EXPECT_EQ(c[6].className, "kelo.ruv.world.ObjectTemplateManager.Standard");
+    portals.getClassList(c);
+    ASSERT_EQ(c.size(), 8u);
+    EXPECT_EQ(c[7].className, "kelo.ruv.world.PortalManager.Standard");
+    IBase* made = c[7].factory(IID_IPortalManager, nullptr);
     ASSERT_NE(made, nullptr);
     made->release();
     ObjectModule dummy;
