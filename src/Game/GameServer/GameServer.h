@@ -100,7 +100,7 @@ public:
                              const unsigned char* level) override;
 
     // Levels and loading stages.
-    bool loadPath(const std::string& levelName);
+    bool loadPath(const std::string& levelName) override;
     bool unload() override;
     bool handleUnloadLevel();
     void waitForClients();

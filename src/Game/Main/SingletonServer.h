@@ -7,8 +7,8 @@
 
 namespace kelo::ruv {
 
-class Vec3;
-class Mat4;
+struct Vec3;
+struct Mat4;
 class ControlPoint;
 class SquadOrder;
 class TargetObject;

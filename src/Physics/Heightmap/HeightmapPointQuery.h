@@ -95,8 +95,8 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // Upper: the lesser of dx and dz above 0 and dx + dz >= 1 (the sum is the same in
     // either order), worked out in every lane from (dx, dz, dx, dz) and (dz, dx, dz, dx);
     // the mask has all ones in every lane then.
-    const Lanes4f dd = __builtin_shuffle(d, Lanes4i{0, 1, 0, 1});
-    const Lanes4f swapped = __builtin_shuffle(d, Lanes4i{1, 0, 1, 0});
+    const Lanes4f dd = __builtin_shufflevector(d, d, 0, 1, 0, 1);
+    const Lanes4f swapped = __builtin_shufflevector(d, d, 1, 0, 1, 0);
     const Lanes4f lesser = swapped < dd ? swapped : dd;
     const Lanes4i pick = (lesser > 0.0f) & (dd + swapped >= one);
     // The corners in the triangle's order, lower (h00, h10, h01, h11), upper (h11, h01, h10,
@@ -104,11 +104,11 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // and z terms up to the factor k (-k below, k above). The height adds the term of h10
     // first, then that of h01: lanes 1, 2 below, lanes 2, 1 above.
     using terrain::select;
-    const Lanes4f corners = select(pick, __builtin_shuffle(h, Lanes4i{3, 2, 1, 0}), h);
-    const Lanes4f diff = corners - __builtin_shuffle(corners, Lanes4i{0, 0, 0, 0});
-    const Lanes4f along = __builtin_shuffle(d, Lanes4i{0, 0, 1, 1}); // (dx, dx, dz, dz)
+    const Lanes4f corners = select(pick, __builtin_shufflevector(h, h, 3, 2, 1, 0), h);
+    const Lanes4f diff = corners - __builtin_shufflevector(corners, corners, 0, 0, 0, 0);
+    const Lanes4f along = __builtin_shufflevector(d, d, 0, 0, 1, 1); // (dx, dx, dz, dz)
     const Lanes4f terms = diff * select(pick, one - along, along);
-    const Lanes4f ordered = select(pick, __builtin_shuffle(terms, Lanes4i{0, 2, 1, 3}), terms);
+    const Lanes4f ordered = select(pick, __builtin_shufflevector(terms, terms, 0, 2, 1, 3), terms);
     const float height = (corners[0] + ordered[1] + ordered[2]) * m_scale.y;
     if (m_usePhong) return answerWithPhongNormal(local[0], local[1], height, normal, material, corner);
 
@@ -124,8 +124,8 @@ __attribute__((always_inline)) inline float Heightmap::heightAndNormalInLanes(te
     // length (1) leaves the vector as it is. So it is always divided, without a branch.
     // (Worked out in every lane, so that the length needs no move into lane 0 and back.)
     const Lanes4f l2 =
-        (__builtin_shuffle(squares, Lanes4i{1, 1, 1, 1}) + one) + __builtin_shuffle(squares, Lanes4i{2, 2, 2, 2});
-    const Lanes4f out = __builtin_shuffle(n, one, Lanes4i{1, 4, 2, 4}) / terrain::squareRoots(l2);
+        (__builtin_shufflevector(squares, squares, 1, 1, 1, 1) + one) + __builtin_shufflevector(squares, squares, 2, 2, 2, 2);
+    const Lanes4f out = __builtin_shufflevector(n, one, 1, 4, 2, 4) / terrain::squareRoots(l2);
     normal = Vec3(out[0], out[1], out[2]);
     if (m_materials.empty()) {
         material = 0;

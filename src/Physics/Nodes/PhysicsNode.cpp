@@ -29,7 +29,6 @@ constexpr float AxisEpsilon = 1.1920929e-7f;
 constexpr float MaxAcceleration = 1000.0f;
 constexpr float MaxPositionalFrictionSq = 62500.0f; // 250 squared
 constexpr float MaxRotationalFrictionSq = 40000.0f; // 200 squared
-constexpr float CalmSpeed = 0.5f;
 
 // v projected onto a body axis; nothing along a degenerate axis.
 Vec3 rigidProjection(const Vec3& v, const Vec3& axis) {
@@ -82,7 +81,7 @@ RigidLanes rigidRow(const Mat4& T, int i) {
 RigidLanes rigidSplat(float s) { return RigidLanes{s, s, s, s}; }
 template <int I>
 RigidLanes rigidLane(RigidLanes v) {
-    return __builtin_shuffle(v, RigidLaneMask{I, I, I, I});
+    return __builtin_shufflevector(v, v, I, I, I, I);
 }
 RigidLanes rigidSelect(RigidLaneMask keep, RigidLanes v) {
     return reinterpret_cast<RigidLanes>(keep & reinterpret_cast<RigidLaneMask>(v));
@@ -123,13 +122,13 @@ RigidLanes rigidLengthsSq(RigidLanes a, RigidLanes b, RigidLanes c, RigidLanes d
     b *= b;
     c *= c;
     d *= d;
-    const RigidLanes abLow = __builtin_shuffle(a, b, RigidLaneMask{0, 4, 1, 5});
-    const RigidLanes cdLow = __builtin_shuffle(c, d, RigidLaneMask{0, 4, 1, 5});
-    const RigidLanes abHigh = __builtin_shuffle(a, b, RigidLaneMask{2, 6, 3, 7});
-    const RigidLanes cdHigh = __builtin_shuffle(c, d, RigidLaneMask{2, 6, 3, 7});
-    const RigidLanes x = __builtin_shuffle(abLow, cdLow, RigidLaneMask{0, 1, 4, 5});
-    const RigidLanes y = __builtin_shuffle(abLow, cdLow, RigidLaneMask{2, 3, 6, 7});
-    const RigidLanes z = __builtin_shuffle(abHigh, cdHigh, RigidLaneMask{0, 1, 4, 5});
+    const RigidLanes abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const RigidLanes cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const RigidLanes abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const RigidLanes cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    const RigidLanes x = __builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5);
+    const RigidLanes y = __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7);
+    const RigidLanes z = __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
     return (x + y) + z;
 }
 // Vec3::normalize (the unit-vector rule).
@@ -145,8 +144,8 @@ RigidLanes rigidLimited(RigidLanes v, float limit) {
     return v;
 }
 RigidLanes rigidCross(RigidLanes a, RigidLanes b) {
-    const RigidLaneMask yzx{1, 2, 0, 3}, zxy{2, 0, 1, 3};
-    return __builtin_shuffle(a, yzx) * __builtin_shuffle(b, zxy) - __builtin_shuffle(a, zxy) * __builtin_shuffle(b, yzx);
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
 }
 // 1 / sqrt(s) for the squared lengths within RigidNearUnitSteps float steps of 1, worked out
 // once with the same two correctly rounded operations: the turn's basis renormalizes
@@ -256,11 +255,11 @@ struct RigidAxes {
         row[0] = rigidRow(T, 0);
         row[1] = rigidRow(T, 1);
         row[2] = rigidRow(T, 2);
-        const RigidLanes low = __builtin_shuffle(row[0], row[1], RigidLaneMask{0, 4, 1, 5});
-        const RigidLanes high = __builtin_shuffle(row[0], row[1], RigidLaneMask{2, 6, 3, 7});
-        column[0] = __builtin_shuffle(low, row[2], RigidLaneMask{0, 1, 4, 4});
-        column[1] = __builtin_shuffle(low, row[2], RigidLaneMask{2, 3, 5, 5});
-        column[2] = __builtin_shuffle(high, row[2], RigidLaneMask{0, 1, 6, 6});
+        const RigidLanes low = __builtin_shufflevector(row[0], row[1], 0, 4, 1, 5);
+        const RigidLanes high = __builtin_shufflevector(row[0], row[1], 2, 6, 3, 7);
+        column[0] = __builtin_shufflevector(low, row[2], 0, 1, 4, 4);
+        column[1] = __builtin_shufflevector(low, row[2], 2, 3, 5, 5);
+        column[2] = __builtin_shufflevector(high, row[2], 0, 1, 6, 6);
         lengthsSq = (column[0] * column[0] + column[1] * column[1]) + column[2] * column[2];
         usable = lengthsSq > AxisEpsilon;
         allUsable = (rigidLaneBits(usable) & 7u) == 7u;
@@ -279,9 +278,9 @@ struct RigidAxes {
             out[2] = row[2] * rigidLane<2>(q);
             return;
         }
-        out[0] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{0, 0, 0, 0}), row[0] * rigidLane<0>(q));
-        out[1] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{1, 1, 1, 1}), row[1] * rigidLane<1>(q));
-        out[2] = rigidSelect(__builtin_shuffle(usable, RigidLaneMask{2, 2, 2, 2}), row[2] * rigidLane<2>(q));
+        out[0] = rigidSelect(__builtin_shufflevector(usable, usable, 0, 0, 0, 0), row[0] * rigidLane<0>(q));
+        out[1] = rigidSelect(__builtin_shufflevector(usable, usable, 1, 1, 1, 1), row[1] * rigidLane<1>(q));
+        out[2] = rigidSelect(__builtin_shufflevector(usable, usable, 2, 2, 2, 2), row[2] * rigidLane<2>(q));
     }
 };
 
@@ -738,8 +737,8 @@ bool PhysicsNode::integrateOnCopies(float dt, const TickSystem& system) {
         RigidLanes extent = high - low;
         extent = rigidSelect((extent - extent == 0.0f) & (extent > 0.0f), extent);
         const float sy = extent[1];
-        const RigidLanes areas = 0.785f * __builtin_shuffle(extent, RigidLaneMask{1, 0, 0, 3}) *
-                                 __builtin_shuffle(extent, RigidLaneMask{2, 2, 1, 3}) * rigidLanesOf(m_dragModifier);
+        const RigidLanes areas = 0.785f * __builtin_shufflevector(extent, extent, 1, 0, 0, 3) *
+                                 __builtin_shufflevector(extent, extent, 2, 2, 1, 3) * rigidLanesOf(m_dragModifier);
         const float areaX = areas[0], areaY = areas[1], areaZ = areas[2];
         const float m = getDragMod(submergedShare(m_underWater, sy));
         if (m_mass > 0.0f && std::isfinite(m_mass)) {
