@@ -32,15 +32,17 @@ bool acceptContentPath(const char* command, const std::string& path);
 // grow the template's mapping.
 constexpr unsigned int maxMaterialIndex = 4095;
 
-// A float property whose writes are clamped into [Lo, Hi].
-template <auto Member, float Lo, float Hi, class T>
+// A float property whose writes are clamped into [Range::lo, Range::hi]. The limits come in a
+// type (static constexpr float lo, hi) because clang 14, which builds the fuzz targets, takes
+// no float template arguments.
+template <auto Member, class Range, class T>
 void clampedFloat(ConsoleCall& c, T& t) {
     if (c.count() == 0) {
         c.ret(t.*Member);
         return;
     }
     const float v = c.arg<float>(0);
-    t.*Member = v < Lo ? Lo : (v > Hi ? Hi : v);
+    t.*Member = v < Range::lo ? Range::lo : (v > Range::hi ? Range::hi : v);
 }
 
 // An int property whose writes are clamped into [Lo, Hi].

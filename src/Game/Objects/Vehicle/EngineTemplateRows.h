@@ -10,6 +10,13 @@ namespace kelo::ruv::world {
 
 namespace enginerows {
 
+struct TorqueRange {
+    static constexpr float lo = 0.1f, hi = 3.4e38f;
+};
+struct GearChangeTimeRange {
+    static constexpr float lo = 0.1f, hi = 100.0f;
+};
+
 template <class E>
 void setHeatBarType(ConsoleCall& c, E& e) {
     e.heatBar = c.arg<heatBarType>(0);
@@ -29,13 +36,14 @@ struct EngineTemplateRows {
     static constexpr ConsoleDecl rows[] = {
         cmd::group("ObjectTemplate", fullAccess, COCPhysics).dynamicNames().fillVectors(),
         Engine::template prop<&D::getEngineType, &D::setEngineType>("engineType"),
-        Engine::template custom<&clampedFloat<&D::torque, 0.1f, 3.4e38f, E>, float, float>("torque", 0, COTSetGet),
+        Engine::template custom<&clampedFloat<&D::torque, enginerows::TorqueRange, E>, float, float>("torque", 0,
+                                                                                                 COTSetGet),
         Engine::template prop<&D::differential>("differential"),
         Engine::template custom<&clampedInt<&D::numberOfGears, 1, 5, E>, int, int>("numberOfGears", 0, COTSetGet),
         Engine::template prop<&D::gearUp>("gearUp"),
         Engine::template prop<&D::gearDown>("gearDown"),
-        Engine::template custom<&clampedFloat<&D::gearChangeTime, 0.1f, 100.0f, E>, float, float>("gearChangeTime", 0,
-                                                                                                  COTSetGet),
+        Engine::template custom<&clampedFloat<&D::gearChangeTime, enginerows::GearChangeTimeRange, E>, float, float>(
+            "gearChangeTime", 0, COTSetGet),
         Engine::template method<&D::setGearRatios>("setGearRatios"),
         Engine::template prop<&D::noPropellerEffectAtSpeed>("noPropellerEffectAtSpeed"),
         Engine::template prop<&D::heatIncrement>("heatIncrement"),
