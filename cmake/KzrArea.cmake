@@ -105,6 +105,13 @@ function(kzr_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} kzr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   kzr_test_build_cost(${name})
+  # GCC 12 at -O2 and above reports out-of-bounds copies inside std::string's inlined code
+  # for string concatenations in test bodies that are in bounds (-Wstringop-overflow,
+  # -Warray-bounds in char_traits.h, seen in 18 places of the tests). Off for the test
+  # programs' optimised builds only; the sanitizer builds check the same code at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds>")
+  endif()
   if(KZR_TEST_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "KZR_BIN_DIR=${PROJECT_BINARY_DIR}/bin")

@@ -1,5 +1,5 @@
-// The engine's main loop on an idle server (no game hosted): the CPU cost of one pass, and
-// the pacing of 300 passes (10 s at 30 Hz) with the CPU share they use.
+// The engine's main loop on an idle server (a hosted level, no players): the CPU cost of one
+// pass, and the pacing of 300 passes (10 s at 30 Hz) with the CPU share they use.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "Game/KZR.h"
 #include "Game/Main/KZREngine.h"
 #include "Scene/Object/Vars.h"
+#include "support/KzrProcess.h"
 
 using namespace kelo::ruv;
 
@@ -37,14 +38,17 @@ void removeScratchDir() {
     std::filesystem::remove_all(scratchDir, ec);
 }
 
-// A started server in a scratch directory (removed at exit), kept for the whole run.
+// A started server in a scratch directory (removed at exit), kept for the whole run. It hosts
+// the one level of the tests' smallest mod on a free port, with no players.
 KZREngine* engine() {
     static KZREngine* e = [] {
         if (mkdtemp(scratchDir) && chdir(scratchDir) == 0) std::atexit(&removeScratchDir);
+        kzrtest::writeOneLevelMod(".");
         g_system = new System();
         registerEngineModules();
         KZR* root = new KZR();
-        if (!root->init("")) std::abort();
+        const std::string commandLine = "+loadLevel testmap +port " + std::to_string(kzrtest::freeUdpPort());
+        if (!root->init(commandLine)) std::abort();
         return root->getEngine();
     }();
     return e;

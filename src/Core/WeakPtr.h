@@ -6,6 +6,15 @@
 // the record itself is freed with its last share.
 namespace kelo::ruv {
 
+// GCC 12 reports use after free (-Wuse-after-free) for these shares once several weak
+// pointers to one record are inlined into a caller: it cannot tell that the record whose
+// count reached zero is not the one another pointer still holds. The counting is exact (the
+// record goes with its last share; ASan runs check it), so the warning is off for this header.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 struct WeakPtrRecord {
     unsigned int count;
     void* object;
@@ -70,5 +79,9 @@ public:
 private:
     WeakPtrRecord* m_record = nullptr;
 };
+
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace kelo::ruv

@@ -59,7 +59,8 @@ TEST(SettingsRepostitory, TypedTablesWithDefaults) {
 
 TEST(SettingsRepostitory, CachedLookupsSurviveEraseAndInsert) {
     SettingsRepostitory s;
-    for (int i = 0; i < 50; ++i) s.intSet("k" + std::to_string(i), i);
+    // Appended, not "k" + a temporary string: GCC 12 reports a false overflow for that.
+    for (int i = 0; i < 50; ++i) s.intSet(std::string("k").append(std::to_string(i)), i);
     EXPECT_EQ(s.intGet("k10", -1), 10);
     EXPECT_EQ(s.intErase("k10"), 1u); // the cached entry goes
     EXPECT_EQ(s.intGet("k10", -1), -1);

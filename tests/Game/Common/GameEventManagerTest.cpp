@@ -192,7 +192,7 @@ TEST_F(EventManagerTest, LostBlockIsResentFirstAloneUnderItsIndexAndReleasedInOr
     io::BitStream s(again.bytes.data(), static_cast<unsigned int>(again.bytes.size()));
     s.setBitSize(again.bits);
     s.startReading();
-    std::uint32_t v;
+    std::uint32_t v = 0;
     s.readUInt(v, 15);
     EXPECT_EQ(v >> 14, 1u) << "the resend bit";
     ASSERT_TRUE(receive(rx, again));

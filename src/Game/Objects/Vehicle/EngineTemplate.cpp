@@ -19,7 +19,11 @@ bool EngineTemplate::makeScript(io::IStream* stream) {
     s += "ObjectTemplate.setDifferential " + script::num(differential) + "\n";
     s += "ObjectTemplate.setNumberOfGears " + script::num(numberOfGears) + "\n";
     s += "ObjectTemplate.setGearRatios";
-    for (int point = 20; point <= 100; point += 20) s += " " + script::num(gearRatios.getValue(point));
+    // Appended in two steps: GCC 12 reports a false overflow for " " + a temporary string.
+    for (int point = 20; point <= 100; point += 20) {
+        s += ' ';
+        s += script::num(gearRatios.getValue(point));
+    }
     s += "\n";
     s += "ObjectTemplate.noPropellerEffectAtSpeed " + script::num(noPropellerEffectAtSpeed) + "\n";
     s += "ObjectTemplate.setGearChangeTime " + script::num(gearChangeTime) + "\n";
