@@ -107,10 +107,10 @@ function(kzr_test name)
   kzr_test_build_cost(${name})
   # GCC 12 at -O2 and above reports out-of-bounds copies inside std::string's inlined code
   # for string concatenations in test bodies that are in bounds (-Wstringop-overflow,
-  # -Warray-bounds in char_traits.h, seen in 18 places of the tests). Off for the test
+  # -Warray-bounds, -Wrestrict, -Wstringop-overread in char_traits.h, 18 places). Off for the test
   # programs' optimised builds only; the sanitizer builds check the same code at run time.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds>")
+    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overread>")
   endif()
   if(KZR_TEST_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
