@@ -21,6 +21,7 @@
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/QuadTreeCuller.h"
 #include "Scene/Object/SceneClasses.h"
+#include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 #include "Scene/Object/WorldServices.h"
 #include "support/BenchScene.h"
 
@@ -304,5 +305,31 @@ void BM_IntersectLine50kStatic(benchmark::State& state) {
     state.SetLabel("target < 10 us (objects without a mesh never hit)");
 }
 BENCHMARK(BM_IntersectLine50kStatic)->Unit(benchmark::kMicrosecond);
+
+// 20,000 tool-made objects, every second one 0.1 from the one before: the removal ahead of
+// writing a level's objects drops 10,000 (no file manager: nothing is written afterwards).
+void BM_SaveAllObjectsDuplicateRemoval20k(benchmark::State& state) {
+    World w;
+    w.logic.loaded = true;
+    settings->boolSet("GSUseObjectCache", false);
+    IObjectTemplate* t = w.tmpl("crate");
+    tool::ObjectTemplateAdm adm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 10000; ++i) {
+            const Vec3 p(float(i % 100) * 15.0f - 750.0f, 0, float(i / 100) * 15.0f - 750.0f);
+            adm.createObject(t, p);
+            adm.createObject(t, p + Vec3(0.1f, 0, 0));
+        }
+        w.manager->updateObjectsInGrid();
+        state.ResumeTiming();
+        adm.saveAllObjects("level/Objects.con", false, false, false);
+        state.PauseTiming();
+        w.manager->deleteAllRegisteredObjects();
+        state.ResumeTiming();
+    }
+    state.SetLabel("target <= 1 s");
+}
+BENCHMARK(BM_SaveAllObjectsDuplicateRemoval20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -174,8 +174,11 @@ PortalCollision* PortalManager::checkAddPortalCollision(std::list<PortalCollisio
 void PortalManager::update(float) {
     // Callbacks may register and unregister objects: walk a copy of the keys and look
     // each one up again.
+    // The walk list keeps its room between updates (taken out while in use, so that an
+    // update started from a callback gets a list of its own).
     std::vector<IObject*> objects;
-    objects.reserve(m_passing.size());
+    objects.swap(m_walk);
+    objects.clear();
     for (auto& [object, record] : m_passing)
         if (record) objects.push_back(object);
     for (IObject* object : objects) {
@@ -183,6 +186,7 @@ void PortalManager::update(float) {
         if (it == m_passing.end() || !it->second) continue;
         updateObject(object, *it->second);
     }
+    objects.swap(m_walk);
 }
 
 void PortalManager::updateObject(IObject* object, PassingObjectData& record) {

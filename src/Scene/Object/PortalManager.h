@@ -107,6 +107,7 @@ private:
     bool m_showStats = false;
     int m_debugLevel = 0;
     std::vector<IObject*> m_found;
+    std::vector<IObject*> m_walk; // passing objects of the current update
 };
 
 } // namespace kelo::ruv::world

@@ -3,7 +3,6 @@
 #include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 
 #include <algorithm>
-#include <cctype>
 #include <list>
 #include <vector>
 
@@ -49,12 +48,6 @@ std::vector<IObject*> allGridObjects() {
     if (!world::objectManager) return found;
     for (auto& [id, o] : world::objectManager->getAllObjectsFromGrid()) found.push_back(o);
     return found;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 void sendMessage(IObject* o, int message) {
@@ -273,7 +266,7 @@ std::string ObjectTemplateAdm::listTemplates(const std::string& prefix) const {
     std::string out;
     if (!world::objectTemplateManager) return out;
     for (IObjectTemplate* t : world::objectTemplateManager->getGlobalTemplateList())
-        if (startsWithNoCase(t->getName(), prefix)) out += t->getName() + "\n";
+        if (equalsIgnoreCase(t->getName(), prefix, prefix.size())) out += t->getName() + "\n";
     return out;
 }
 

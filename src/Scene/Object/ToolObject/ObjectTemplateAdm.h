@@ -164,7 +164,6 @@ private:
     void writeTemplateScript(io::IStream* stream, const world::IObjectTemplate* t);
     void recreateFromScript(world::IObject* o);
     bool saveHierarchyToFile(const std::string& file, const world::IObjectTemplate* t, Header form);
-    static std::string getLowerCaseCopy(const std::string& text);
 
     bool m_showEntryPoints = false;
     bool m_saveVehicles = false;

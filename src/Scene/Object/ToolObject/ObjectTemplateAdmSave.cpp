@@ -1,7 +1,6 @@
 // The saving side of the template administration: templates and placed objects written
 // back as console scripts, the spawn files of a level, the flattened file of all used
 // templates, loading, and restoring an archive into the working directory.
-#include <cctype>
 #include <cmath>
 #include <list>
 #include <set>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "Core/Debug.h"
+#include "Core/StringUtil.h"
 #include "IO/Console/Console.h"
 #include "IO/File/File.h"
 #include "IO/File/IFileSystem.h"
@@ -59,12 +59,6 @@ void writeText(io::IStream* stream, const std::string& text) {
 }
 
 bool openForWriting(io::File& file, const std::string& name) { return file.open(name, io::FM_Create, io::FA_Write); }
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    for (std::size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
 
 // A template name that becomes part of a file name must not move out of its folder.
 bool usableInPath(const std::string& name) {
@@ -122,9 +116,9 @@ void addFileAt(const std::string& path, io::File& out, int depth, std::set<std::
             continue;
         }
         failures = 0;
-        if (startsWithNoCase(line, "rem") || line == "\r") continue;
+        if (equalsIgnoreCase(line.c_str(), "rem", 3) || line == "\r") continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (startsWithNoCase(line, "include")) {
+        if (equalsIgnoreCase(line.c_str(), "include", 7)) {
             // "include <file>": the file relative to this one's folder; a bare "include"
             // names nothing.
             if (line.size() > 8) {
@@ -243,11 +237,10 @@ bool ObjectTemplateAdm::saveHierarchyToFile(const std::string& file, const IObje
     io::IStream* const streams[3] = {buffer, buffer, buffer};
     walkHierarchy(t, written, form, 0, streams);
     if (world::objectTemplateManager) {
-        const std::string lower = getLowerCaseCopy(file);
         for (IObjectTemplate* other : world::objectTemplateManager->getGlobalTemplateList()) {
             if (written.count(other->getName())) continue;
             const std::string& otherFile = world::objectTemplateManager->getWorkingFolderAndFile(other->getName());
-            if (!otherFile.empty() && getLowerCaseCopy(otherFile) == lower) {
+            if (!otherFile.empty() && equalsIgnoreCase(otherFile, file)) {
                 KZR_LOG << "Template " << t->getName() << " not saved: " << file << " also holds template "
                         << other->getName();
                 buffer->release();
@@ -260,12 +253,6 @@ bool ObjectTemplateAdm::saveHierarchyToFile(const std::string& file, const IObje
     if (ok && buffer->getSize() > 0) ok = out.write(buffer->getPtr(), buffer->getSize()) == buffer->getSize();
     buffer->release();
     return ok;
-}
-
-std::string ObjectTemplateAdm::getLowerCaseCopy(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 bool ObjectTemplateAdm::saveTemplate(const IObjectTemplate* t, const std::string&) {
@@ -354,8 +341,8 @@ bool ObjectTemplateAdm::saveAllUsedTemplates(const std::string& fileName) const 
     std::vector<std::string> files;
     std::set<std::string> seen; // lower case
     auto collect = [&](const std::string& file) {
-        if (!startsWithNoCase(file, "objects/")) return;
-        if (seen.insert(getLowerCaseCopy(file)).second) files.push_back(file);
+        if (!equalsIgnoreCase(file.c_str(), "objects/", 8)) return;
+        if (seen.insert(getLowerCase(file)).second) files.push_back(file);
     };
     if (world::objectTemplateManager) {
         std::vector<const IObjectTemplate*> used;
@@ -466,29 +453,26 @@ bool ObjectTemplateAdm::saveAllTemplatesAndObjects(const std::string& objectFile
 }
 
 namespace {
-// A script to run from a name given at the console: relative and inside the working tree.
-bool runConfined(const std::string& path) {
-    if (foldRelative(path).empty()) {
-        KZR_LOG << "refused to run a script outside the working directory: " << path;
-        return false;
-    }
-    if (io::mainConsole) io::mainConsole->run(path);
-    return true;
+// A script named at the console runs only when it is relative and inside the working tree.
+bool confinedScript(const std::string& path) {
+    if (!foldRelative(path).empty()) return true;
+    KZR_LOG << "refused to run a script outside the working directory: " << path;
+    return false;
 }
 } // namespace
 
 bool ObjectTemplateAdm::loadAllObjects(const std::string& fileName, const std::string& folder) {
-    if (foldRelative(folder + fileName).empty()) return runConfined(folder + fileName);
+    if (!confinedScript(folder + fileName)) return false;
     deleteAllObjects();
-    runConfined(folder + fileName);
+    if (io::mainConsole) io::mainConsole->run(folder + fileName);
     if (world::objectManager) world::objectManager->setActiveObject(nullptr);
     return true;
 }
 
 bool ObjectTemplateAdm::loadAllTemplates(const std::string& fileName, const std::string& folder) {
-    if (foldRelative(folder + fileName).empty()) return runConfined(folder + fileName);
+    if (!confinedScript(folder + fileName)) return false;
     deleteAllTemplates();
-    runConfined(folder + fileName);
+    if (io::mainConsole) io::mainConsole->run(folder + fileName);
     if (world::objectTemplateManager) world::objectTemplateManager->setActiveObjectTemplate(nullptr);
     return true;
 }
