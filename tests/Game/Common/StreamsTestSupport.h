@@ -13,6 +13,7 @@
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
 #include "Game/Common/ClientConnection.h"
+#include "Game/Common/GameEventManager.h"
 #include "Game/Common/GameEvent.h"
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameEvents/GameEventRegistration.h"
@@ -281,5 +282,23 @@ protected:
 
 // Bits of a stream as a string of '0'/'1', stream order.
 std::string bitString(io::BitStream& s, unsigned int from, unsigned int count);
+
+// The bits an event writes after its 6-bit type id, or -1 when it fails to write.
+inline int eventBitsAfterId(GameEvent& e, io::BitStream& s) {
+    s.clear();
+    if (!e.serialize(&s)) return -1;
+    return static_cast<int>(s.getBitSize()) - 6;
+}
+
+// Serializes the event and reads it back through the registry, as a receiver does.
+template <class T = GameEvent>
+SmartPtr<T> eventRoundTrip(GameEvent& e) {
+    io::BitStream s(512);
+    EXPECT_TRUE(e.serialize(&s));
+    s.startReading();
+    GameEventManager m;
+    SmartPtr<GameEvent> back = m.readGameEvent(&s);
+    return SmartPtr<T>(static_cast<T*>(back.get()));
+}
 
 } // namespace streamstest

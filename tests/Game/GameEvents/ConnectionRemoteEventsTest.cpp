@@ -16,13 +16,6 @@ using kzrtest::FakePlayer;
 
 namespace {
 
-// The bits an event writes after its type id, or -1 when it fails to write.
-int bitsAfterId(GameEvent& e, io::BitStream& s) {
-    s.clear();
-    if (!e.serialize(&s)) return -1;
-    return static_cast<int>(s.getBitSize()) - 6;
-}
-
 // Serializes and reads back through the registry, as a receiver does.
 template <class T>
 SmartPtr<GameEvent> wire(T& e) {
@@ -85,10 +78,10 @@ protected:
 TEST_F(EventsTest, ChallengeCarriesTheChallengeAndAModNameOfAtMostFifteen) {
     LogCapture log;
     ChallengeEvent empty("abcdefghi", "");
-    EXPECT_EQ(bitsAfterId(empty, s), 88);
+    EXPECT_EQ(eventBitsAfterId(empty, s), 88);
     ChallengeEvent longName("abcdefghi", std::string("twentycharactersmod!"));
     EXPECT_TRUE(log.contains("modName to long twentycharactersmod!"));
-    EXPECT_EQ(bitsAfterId(longName, s), 88 + 15 * 8);
+    EXPECT_EQ(eventBitsAfterId(longName, s), 88 + 15 * 8);
     auto back = wire(longName);
     ASSERT_TRUE(back);
     auto* c = static_cast<ChallengeEvent*>(back.get());
@@ -107,7 +100,7 @@ TEST_F(EventsTest, ChallengeResponseAndContentCheckReachTheGameServer) {
     char response[73] = "response";
     ChallengeResponseEvent r(response, 7);
     r.m_networkVersion = 269061643;
-    EXPECT_EQ(bitsAfterId(r, s), 73 * 8 + 64);
+    EXPECT_EQ(eventBitsAfterId(r, s), 73 * 8 + 64);
     auto back = wire(r);
     ASSERT_TRUE(back);
     back->executeServer(3);
@@ -116,7 +109,7 @@ TEST_F(EventsTest, ChallengeResponseAndContentCheckReachTheGameServer) {
     unsigned char a[16], b[16], c[16];
     std::memset(a, 'a', 16), std::memset(b, 'b', 16), std::memset(c, 'c', 16);
     ContentCheckEvent check(a, b, c);
-    EXPECT_EQ(bitsAfterId(check, s), 384);
+    EXPECT_EQ(eventBitsAfterId(check, s), 384);
     wire(check)->executeServer(5);
     ASSERT_EQ(server.contentChecks.size(), 1u);
     EXPECT_EQ(server.contentChecks[0].first, 5);
@@ -129,10 +122,10 @@ TEST_F(EventsTest, ChallengeResponseAndContentCheckReachTheGameServer) {
 TEST_F(EventsTest, ConnectionTypeTravelsInThreeBitsAndOnlyRealTypesApply) {
     LogCapture log;
     ConnectionTypeEvent five(5);
-    EXPECT_EQ(bitsAfterId(five, s), 3);
+    EXPECT_EQ(eventBitsAfterId(five, s), 3);
     EXPECT_EQ(bitString(s, 6, 3), "101") << "5, least significant bit first";
     ConnectionTypeEvent seven(7);
-    EXPECT_EQ(bitsAfterId(seven, s), -1) << "out of [0, 6]: the write fails";
+    EXPECT_EQ(eventBitsAfterId(seven, s), -1) << "out of [0, 6]: the write fails";
     EXPECT_TRUE(log.contains("(fatal error) Value out of bounds val: 7 lower 0 upper: 6"));
 
     wire(five)->executeServer(2);
@@ -166,7 +159,7 @@ TEST_F(EventsTest, KickBanFromAClientIsDropped) {
     rules.server = true;
     gameLogic = &rules;
     KickBanEvent kick(3, true, 2);
-    EXPECT_EQ(bitsAfterId(kick, s), 17);
+    EXPECT_EQ(eventBitsAfterId(kick, s), 17);
     EXPECT_EQ(recorder.posted.size(), 1u) << "the notice runs on the server too (player 3 is known)";
     EXPECT_EQ(recorder.posted[0].id, 68u);
     EXPECT_TRUE(wire(kick)->executeServer(3));
@@ -178,7 +171,7 @@ TEST_F(EventsTest, KickBanFromAClientIsDropped) {
 
 TEST_F(EventsTest, RemoteEventWireAndTheClientRequestsTheServerTakes) {
     PostRemoteEvent bare(EC_Network, NESelectTeam, false, nullptr, 0, 0.0f);
-    EXPECT_EQ(bitsAfterId(bare, s) + 6, 82);
+    EXPECT_EQ(eventBitsAfterId(bare, s) + 6, 82);
 
     const std::uint32_t team = 2;
     struct {
@@ -216,7 +209,7 @@ TEST_F(EventsTest, RemoteEventWireAndTheClientRequestsTheServerTakes) {
     LogCapture log;
     unsigned char big[60] = {};
     PostRemoteEvent tooLong(EC_Network, NESelectKit, false, big, 53, 0.0f);
-    EXPECT_EQ(bitsAfterId(tooLong, s), -1);
+    EXPECT_EQ(eventBitsAfterId(tooLong, s), -1);
     EXPECT_TRUE(log.contains("PostRemoteEvent of 53 bytes refused"));
     EXPECT_FALSE(readRaw(GEPostRemote, [](io::BitStream& b) {
         b.writeUInt(6, 4), b.writeUInt(7, 32), b.writeUInt(0, 32), b.writeUInt(53, 8);
@@ -283,7 +276,7 @@ TEST_F(EventsTest, ScriptCommandsCarryTheirArgumentsAndActOnlyForTheSender) {
     for (const auto& c : cases) {
         PythonCommandEvent e(100, 2, false, true, c.a[0], c.a[1], c.a[2], c.a[3]);
         EXPECT_EQ(e.m_count, c.count);
-        EXPECT_EQ(bitsAfterId(e, s), static_cast<int>(32 + 8 + 4 + 32 * c.count));
+        EXPECT_EQ(eventBitsAfterId(e, s), static_cast<int>(32 + 8 + 4 + 32 * c.count));
     }
     PythonCommandEvent e(100, 2, false, true, 7, 0, 3, 0);
     auto back = wire(e);

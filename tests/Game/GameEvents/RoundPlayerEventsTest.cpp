@@ -14,20 +14,6 @@ using kzrtest::FakePlayer;
 
 namespace {
 
-int roundBitsAfterId(GameEvent& e, io::BitStream& s) {
-    s.clear();
-    if (!e.serialize(&s)) return -1;
-    return static_cast<int>(s.getBitSize()) - 6;
-}
-
-SmartPtr<GameEvent> roundTrip(GameEvent& e) {
-    io::BitStream s(512);
-    EXPECT_TRUE(e.serialize(&s));
-    s.startReading();
-    GameEventManager m;
-    return m.readGameEvent(&s);
-}
-
 class RoundPlayerEventsTest : public StreamsTest {
 protected:
     void SetUp() override {
@@ -61,9 +47,9 @@ TEST_F(RoundPlayerEventsTest, CreatePlayerCarriesThePlayerIn305BitsAndANameOfAtM
     eventfakes::FakeNetworkable net(8);
     p.networkable = &net;
     CreatePlayerEvent e(&p, true);
-    EXPECT_EQ(roundBitsAfterId(e, s), 305);
+    EXPECT_EQ(eventBitsAfterId(e, s), 305);
     EXPECT_EQ(bitString(s, 6 + 1 + 8 + 16 + 3 + 4, 16), std::string(16, '0')) << "reserved is 0";
-    auto back = roundTrip(e);
+    auto back = eventRoundTrip(e);
     ASSERT_TRUE(back);
     auto* c = static_cast<CreatePlayerEvent*>(back.get());
     EXPECT_EQ(std::string(c->m_name), std::string(31, 'n'));
@@ -77,11 +63,11 @@ TEST_F(RoundPlayerEventsTest, CreatePlayerCarriesThePlayerIn305BitsAndANameOfAtM
     // A group that does not fit 4 bits goes as 0; a team beyond 7 fails to write.
     p.spawnGroup = 200;
     CreatePlayerEvent big(&p, false);
-    EXPECT_EQ(static_cast<CreatePlayerEvent*>(roundTrip(big).get())->m_spawnGroup, 0);
+    EXPECT_EQ(static_cast<CreatePlayerEvent*>(eventRoundTrip(big).get())->m_spawnGroup, 0);
     LogCapture log;
     p.team = 8;
     CreatePlayerEvent badTeam(&p, false);
-    EXPECT_EQ(roundBitsAfterId(badTeam, s), -1);
+    EXPECT_EQ(eventBitsAfterId(badTeam, s), -1);
     EXPECT_TRUE(log.contains("Value out of bounds val: 8"));
 }
 
@@ -106,12 +92,12 @@ TEST_F(RoundPlayerEventsTest, ANameFieldIsReadUpToItsFirstZeroAndNeverBeyondByte
 TEST_F(RoundPlayerEventsTest, ARenameActsOnlyForTheSendersOwnPlayer) {
     LogCapture log;
     ChangePlayerNameEvent other(5, "thief");
-    EXPECT_EQ(roundBitsAfterId(other, s), 8 + 256);
-    roundTrip(other)->executeServer(4);
+    EXPECT_EQ(eventBitsAfterId(other, s), 8 + 256);
+    eventRoundTrip(other)->executeServer(4);
     EXPECT_TRUE(server.renames.empty()) << "connection 4 naming player 5 changes nothing";
     EXPECT_TRUE(log.contains("ChangePlayerNameEvent from 4 for player 5 dropped"));
     ChangePlayerNameEvent own(4, "newname");
-    roundTrip(own)->executeServer(4);
+    eventRoundTrip(own)->executeServer(4);
     ChangePlayerNameEvent local(5, "byserver");
     local.executeServer(-1);
     EXPECT_EQ(server.renames, (std::vector<std::pair<int, std::string>>{{4, "newname"}, {5, "byserver"}}));
@@ -120,11 +106,11 @@ TEST_F(RoundPlayerEventsTest, ARenameActsOnlyForTheSendersOwnPlayer) {
 TEST_F(RoundPlayerEventsTest, RoundEventsFromAClientAreLoggedAndDropped) {
     LogCapture log;
     BeginRoundEvent begin(2, 900, true);
-    EXPECT_EQ(roundBitsAfterId(begin, s), 64);
-    EXPECT_TRUE(roundTrip(begin)->executeServer(3));
+    EXPECT_EQ(eventBitsAfterId(begin, s), 64);
+    EXPECT_TRUE(eventRoundTrip(begin)->executeServer(3));
     EndOfRoundEvent end(-2, nullptr, 1, 3);
-    EXPECT_EQ(roundBitsAfterId(end, s), 96);
-    auto back = roundTrip(end);
+    EXPECT_EQ(eventBitsAfterId(end, s), 96);
+    auto back = eventRoundTrip(end);
     EXPECT_EQ(static_cast<EndOfRoundEvent*>(back.get())->m_roundsLeft, -2);
     EXPECT_TRUE(back->executeServer(3));
     EXPECT_TRUE(log.contains("Server shouldnt get beginroundevents from outside."));
@@ -139,9 +125,9 @@ TEST_F(RoundPlayerEventsTest, RoundEventsFromAClientAreLoggedAndDropped) {
     d.hitDirection = Vec3(0.5f, -1.0f, 2.0f);
     d.hitBone = 3;
     KilledByEvent kill(d);
-    EXPECT_EQ(roundBitsAfterId(kill, s), 8 + 8 + 1 + 16 + 32 + 32 + 8 + 2 + 96);
+    EXPECT_EQ(eventBitsAfterId(kill, s), 8 + 8 + 1 + 16 + 32 + 32 + 8 + 2 + 96);
     EXPECT_EQ(bitString(s, 6 + 33, 32), "11010000000000000000000000000000") << "object template id first";
-    auto k = static_cast<KilledByEvent*>(roundTrip(kill).get())->m_data;
+    auto k = static_cast<KilledByEvent*>(eventRoundTrip(kill).get())->m_data;
     EXPECT_EQ(k.attacker, 0);
     EXPECT_FALSE(k.hasAttacker);
     EXPECT_EQ(k.value, 0xFFFF);
@@ -153,17 +139,17 @@ TEST_F(RoundPlayerEventsTest, RequestsNeedTheLeaderOfTheSendersSquad) {
     LogCapture log;
     squads.leaders[1 * 100 + 2] = 3; // player 3 leads squad 2 of team 1
     RequestEvent accept(1, 2, RequestEvent::RTAccept);
-    EXPECT_EQ(roundBitsAfterId(accept, s), 19);
+    EXPECT_EQ(eventBitsAfterId(accept, s), 19);
 
     // No commander: shown locally, nothing sent.
-    roundTrip(accept)->executeServer(3);
+    eventRoundTrip(accept)->executeServer(3);
     ASSERT_EQ(recorder.posted.size(), 1u);
     EXPECT_EQ(recorder.posted[0].id, 25u);
     EXPECT_TRUE(server.sent.empty());
 
     // With a commander: a remote event of 12 bytes to him.
     squads.commanders[1] = 4;
-    roundTrip(accept)->executeServer(3);
+    eventRoundTrip(accept)->executeServer(3);
     ASSERT_EQ(server.sent.size(), 1u);
     EXPECT_EQ(server.sent[0].to, 4);
     auto* remote = static_cast<PostRemoteEvent*>(server.sent[0].event.get());
@@ -179,7 +165,7 @@ TEST_F(RoundPlayerEventsTest, RequestsNeedTheLeaderOfTheSendersSquad) {
     } refused[] = {{4, 1, 2}, {5, 1, 2}, {3, 3, 2}, {3, 0, 2}, {3, 255, 2}, {3, 1, 12}};
     for (const auto& r : refused) {
         RequestEvent e(r.team, r.squad, RequestEvent::RTNewOrder);
-        roundTrip(e)->executeServer(r.sender);
+        eventRoundTrip(e)->executeServer(r.sender);
     }
     EXPECT_EQ(server.sent.size(), 1u);
     EXPECT_EQ(recorder.posted.size(), 1u);
@@ -188,8 +174,8 @@ TEST_F(RoundPlayerEventsTest, RequestsNeedTheLeaderOfTheSendersSquad) {
 
 TEST_F(RoundPlayerEventsTest, FreeCameraNeedsTheSendersPlayer) {
     ToggleFreeCameraEvent e;
-    EXPECT_EQ(roundBitsAfterId(e, s), 0);
-    EXPECT_TRUE(roundTrip(e)->executeServer(4));
+    EXPECT_EQ(eventBitsAfterId(e, s), 0);
+    EXPECT_TRUE(eventRoundTrip(e)->executeServer(4));
     EXPECT_FALSE(e.executeServer(9)) << "no such connection";
     conns[3]->setPlayer(nullptr);
     EXPECT_FALSE(e.executeServer(3));

@@ -16,20 +16,6 @@ using kzrtest::FakePlayer;
 
 namespace {
 
-int squadBitsAfterId(GameEvent& e, io::BitStream& s) {
-    s.clear();
-    if (!e.serialize(&s)) return -1;
-    return static_cast<int>(s.getBitSize()) - 6;
-}
-
-SmartPtr<GameEvent> squadRoundTrip(GameEvent& e) {
-    io::BitStream s(512);
-    EXPECT_TRUE(e.serialize(&s));
-    s.startReading();
-    GameEventManager m;
-    return m.readGameEvent(&s);
-}
-
 struct Artillery : world::IArtilleryManager, world::IArtilleryHandler {
     IArtilleryHandler* getHandler(int team) override { return team == 1 || team == 2 ? this : nullptr; }
     bool setTarget(const Vec3& p) override {
@@ -76,7 +62,7 @@ protected:
     // Each event runs on the server from its sender; returns the squad manager's calls.
     std::vector<std::string> run(std::initializer_list<std::pair<GameEvent*, int>> events) {
         squads.calls.clear();
-        for (auto& [e, sender] : events) squadRoundTrip(*e)->executeServer(sender);
+        for (auto& [e, sender] : events) eventRoundTrip(*e)->executeServer(sender);
         return squads.calls;
     }
     std::map<int, std::unique_ptr<TestServerConnection>> conns;
@@ -93,23 +79,23 @@ using Calls = std::vector<std::string>;
 
 TEST_F(SquadCommanderTest, SquadEventsOnTheWire) {
     JoinSquadEvent join(1, 4, 2);
-    EXPECT_EQ(squadBitsAfterId(join, s), 24);
+    EXPECT_EQ(eventBitsAfterId(join, s), 24);
     LeaveSquadEvent leave(1, 4, 2, true);
-    EXPECT_EQ(squadBitsAfterId(leave, s), 25);
+    EXPECT_EQ(eventBitsAfterId(leave, s), 25);
     InviteEvent invite(1, 4, 2, true);
-    EXPECT_EQ(squadBitsAfterId(invite, s), 25);
+    EXPECT_EQ(eventBitsAfterId(invite, s), 25);
     SetPrivateSquadEvent priv(1, 2, true);
-    EXPECT_EQ(squadBitsAfterId(priv, s), 17);
+    EXPECT_EQ(eventBitsAfterId(priv, s), 17);
     SetAcceptOrderEvent accept(1, 2, true, 1, 7);
-    EXPECT_EQ(squadBitsAfterId(accept, s), 33);
+    EXPECT_EQ(eventBitsAfterId(accept, s), 33);
 
     ChangeSquadNameEvent longName(1, 2, 3, std::string(40, 'q'));
-    EXPECT_EQ(squadBitsAfterId(longName, s), 32 + 31 * 8);
-    auto held = squadRoundTrip(longName);
+    EXPECT_EQ(eventBitsAfterId(longName, s), 32 + 31 * 8);
+    auto held = eventRoundTrip(longName);
     auto* back = static_cast<ChangeSquadNameEvent*>(held.get());
     EXPECT_EQ(std::string(back->m_name), std::string(31, 'q'));
     ChangeSquadNameEvent empty(1, 2, 3, "");
-    EXPECT_EQ(squadBitsAfterId(empty, s), 32);
+    EXPECT_EQ(eventBitsAfterId(empty, s), 32);
     // A length beyond 31 from a client is unreadable.
     io::BitStream raw(512);
     raw.writeUInt(GEChangeSquadName, 6);
@@ -125,7 +111,7 @@ TEST_F(SquadCommanderTest, SquadEventsOnTheWire) {
     order.b = Vec3(4, 5, 6);
     order.c = Vec3(7, 8, 9);
     IssueSquadOrderEvent vectors(1, 2, &order, 0);
-    EXPECT_EQ(squadBitsAfterId(vectors, s), 25 + 9 * 32 + 9);
+    EXPECT_EQ(eventBitsAfterId(vectors, s), 25 + 9 * 32 + 9);
     float second;
     s.startReading();
     s.skipBits(6 + 25 + 32);
@@ -133,8 +119,8 @@ TEST_F(SquadCommanderTest, SquadEventsOnTheWire) {
     EXPECT_EQ(second, 4.0f) << "A.x, B.x, C.x, ...";
     order.target = 650;
     IssueSquadOrderEvent targeted(1, 2, &order, 0);
-    EXPECT_EQ(squadBitsAfterId(targeted, s), 25 + 16 + 9);
-    auto heldOrder = squadRoundTrip(targeted);
+    EXPECT_EQ(eventBitsAfterId(targeted, s), 25 + 16 + 9);
+    auto heldOrder = eventRoundTrip(targeted);
     auto* t = static_cast<IssueSquadOrderEvent*>(heldOrder.get());
     EXPECT_EQ(t->m_target, 650);
     EXPECT_EQ(t->m_a.x, 0.0f) << "no vectors with a target";
@@ -194,18 +180,18 @@ TEST_F(SquadCommanderTest, SquadRequestsActForTheirSender) {
     // Without a squad manager every handler does nothing.
     server.squads = nullptr;
     squads.calls.clear();
-    EXPECT_TRUE(squadRoundTrip(joinOther)->executeServer(4));
+    EXPECT_TRUE(eventRoundTrip(joinOther)->executeServer(4));
     EXPECT_TRUE(squads.calls.empty());
 }
 
 TEST_F(SquadCommanderTest, CommanderEventsAndTools) {
     LogCapture log;
     CommanderEvent none(CommanderEvent::CESetCommander, 1, -1);
-    EXPECT_EQ(squadBitsAfterId(none, s), 28);
+    EXPECT_EQ(eventBitsAfterId(none, s), 28);
     EXPECT_EQ(bitString(s, 6 + 12, 16), "1100000000000000") << "negative, magnitude 1";
-    EXPECT_EQ(static_cast<CommanderEvent*>(squadRoundTrip(none).get())->m_player, -1);
+    EXPECT_EQ(static_cast<CommanderEvent*>(eventRoundTrip(none).get())->m_player, -1);
     CommanderEvent big(CommanderEvent::CESetCommander, 1, 300);
-    EXPECT_EQ(static_cast<CommanderEvent*>(squadRoundTrip(big).get())->m_player, 300);
+    EXPECT_EQ(static_cast<CommanderEvent*>(eventRoundTrip(big).get())->m_player, 300);
 
     CommanderEvent apply(CommanderEvent::CEApply, 1, 4), applyOther(CommanderEvent::CEApply, 1, 3),
         applyEnemy(CommanderEvent::CEApply, 2, 4), resign(CommanderEvent::CEResign, 1, -1),
@@ -227,8 +213,8 @@ TEST_F(SquadCommanderTest, CommanderEventsAndTools) {
     std::unique_ptr<ArtilleryEvent> miss(ArtilleryEvent::strikeRequest(1, -1.0f, 20.0f));
     std::unique_ptr<ArtilleryEvent> team3(ArtilleryEvent::strikeRequest(3, 10.0f, 20.0f));
     std::unique_ptr<ArtilleryEvent> fires(ArtilleryEvent::pieceFires(1, 650, 99));
-    EXPECT_EQ(squadBitsAfterId(*strike, s), 98);
-    EXPECT_EQ(squadBitsAfterId(*fires, s), 82);
+    EXPECT_EQ(eventBitsAfterId(*strike, s), 98);
+    EXPECT_EQ(eventBitsAfterId(*fires, s), 82);
     run({{strike.get(), 4}, {strike.get(), 6}, {miss.get(), 6}, {team3.get(), 6}, {fires.get(), 6}});
     EXPECT_EQ(artillery.calls, (Calls{"target 10 20", "fire", "target -1 20", "failed"}));
     EXPECT_TRUE(log.contains("Should never be sent to server"));
@@ -241,15 +227,15 @@ TEST_F(SquadCommanderTest, CommanderEventsAndTools) {
 TEST_F(SquadCommanderTest, RadioAndSpottingStayOnTheSendersSide) {
     LogCapture log;
     RadioMessageEvent radio(12, 3, 1, 0xA5, TCTeam, 2);
-    EXPECT_EQ(squadBitsAfterId(radio, s), 34);
+    EXPECT_EQ(eventBitsAfterId(radio, s), 34);
     RadioMessageEvent nineteen(12, 3, 1, 0, static_cast<TargetChannel>(19), 2);
-    EXPECT_EQ(squadBitsAfterId(nineteen, s), 34) << "channel 19 fits 5 bits";
+    EXPECT_EQ(eventBitsAfterId(nineteen, s), 34) << "channel 19 fits 5 bits";
     RadioMessageEvent serverChannel(12, 3, 1, 0, TCServerMessage, 2), enemyTeam(12, 3, 2, 0, TCTeam, 2);
     run({{&radio, 3}, {&serverChannel, 3}, {&enemyTeam, 3}, {&radio, 9}});
     EXPECT_EQ(server.radio, std::vector<std::string>{"3 12 3 1 165 1 2"}) << "the relay names the sender";
 
     SpottedEvent spotted(640, 700, 2, 1.0f, 2.0f, 3, SpottedEvent::SpottedHudId);
-    EXPECT_EQ(squadBitsAfterId(spotted, s), 16 + 16 + 32 + 32 + 8 + 32 + 32);
+    EXPECT_EQ(eventBitsAfterId(spotted, s), 16 + 16 + 32 + 32 + 8 + 32 + 32);
     SpottedEvent otherKind(640, 700, 2, 1.0f, 2.0f, 3, 44), forTeam1(640, 700, 1, 1.0f, 2.0f, 3, 43);
     run({{&spotted, 5}, {&otherKind, 5}, {&forTeam1, 5}});
     ASSERT_EQ(server.sent.size(), 1u) << "every player of team 2, and no one else";

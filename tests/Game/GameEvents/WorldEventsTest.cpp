@@ -14,22 +14,6 @@ using namespace streamstest;
 
 namespace {
 
-int worldBitsAfterId(GameEvent& e, io::BitStream& s) {
-    s.clear();
-    if (!e.serialize(&s)) return -1;
-    return static_cast<int>(s.getBitSize()) - 6;
-}
-
-template <class T>
-SmartPtr<T> worldRoundTrip(GameEvent& e) {
-    io::BitStream s(512);
-    EXPECT_TRUE(e.serialize(&s));
-    s.startReading();
-    GameEventManager m;
-    SmartPtr<GameEvent> back = m.readGameEvent(&s);
-    return SmartPtr<T>(static_cast<T*>(back.get()));
-}
-
 struct Area : world::IAmbientEffectArea {
     int getId() const override { return 6; }
     bool getAllowsObjectTie() const override { return allowTie; }
@@ -46,10 +30,10 @@ protected:
 
 TEST_F(WorldEventsTest, CreateObjectSendsOnlyWhatIsNotZero) {
     CreateObjectEvent rotated(77, 700, 2, Vec3(), Vec3(0.0f, 1.5f, 0.0f));
-    EXPECT_EQ(worldBitsAfterId(rotated, s), 149);
+    EXPECT_EQ(eventBitsAfterId(rotated, s), 149);
     CreateObjectEvent still(77, 700, 2, Vec3(), Vec3());
-    EXPECT_EQ(worldBitsAfterId(still, s), 53);
-    auto back = worldRoundTrip<CreateObjectEvent>(rotated);
+    EXPECT_EQ(eventBitsAfterId(still, s), 53);
+    auto back = eventRoundTrip<CreateObjectEvent>(rotated);
     EXPECT_EQ(back->m_rotation.y, 1.5f);
     EXPECT_EQ(back->m_networkId, 700);
     EXPECT_EQ(back->m_team, 2);
@@ -60,39 +44,39 @@ TEST_F(WorldEventsTest, CreateObjectSendsOnlyWhatIsNotZero) {
     EXPECT_FALSE(CreateObjectEvent::isZero(Vec3(0.0f, beyond, 0.0f)));
 
     CreateObjectEvent four(77, 700, 4u, 1);
-    EXPECT_EQ(worldBitsAfterId(four, s), 16 + 2 + 32 + 1 + 8);
-    EXPECT_EQ(worldRoundTrip<CreateObjectEvent>(four)->m_count, 4u);
+    EXPECT_EQ(eventBitsAfterId(four, s), 16 + 2 + 32 + 1 + 8);
+    EXPECT_EQ(eventRoundTrip<CreateObjectEvent>(four)->m_count, 4u);
     LogCapture log;
     CreateObjectEvent tooMany(77, 700, 300u, 1);
-    EXPECT_EQ(worldBitsAfterId(tooMany, s), -1) << "a count beyond 255 fails to write";
+    EXPECT_EQ(eventBitsAfterId(tooMany, s), -1) << "a count beyond 255 fails to write";
     CreateObjectEvent badTeam(77, 700, 4, Vec3(), Vec3());
-    EXPECT_EQ(worldBitsAfterId(badTeam, s), -1) << "teams 0 to 3";
+    EXPECT_EQ(eventBitsAfterId(badTeam, s), -1) << "teams 0 to 3";
 }
 
 TEST_F(WorldEventsTest, KitsVehiclesItemsAndEffects) {
     CreateKitEvent none(5, 800, 3, -1, Vec3(1, 2, 3));
-    EXPECT_EQ(worldBitsAfterId(none, s), 32 + 16 + 96 + 8);
+    EXPECT_EQ(eventBitsAfterId(none, s), 32 + 16 + 96 + 8);
     EXPECT_EQ(bitString(s, 6 + 144 + 4, 4), "0000");
-    EXPECT_EQ(worldRoundTrip<CreateKitEvent>(none)->m_unlockLevel, -1);
+    EXPECT_EQ(eventRoundTrip<CreateKitEvent>(none)->m_unlockLevel, -1);
     CreateKitEvent top(5, 800, 15, 14, Vec3());
-    EXPECT_EQ(worldRoundTrip<CreateKitEvent>(top)->m_unlockLevel, 14);
-    EXPECT_EQ(worldBitsAfterId(top, s), 152);
+    EXPECT_EQ(eventRoundTrip<CreateKitEvent>(top)->m_unlockLevel, 14);
+    EXPECT_EQ(eventBitsAfterId(top, s), 152);
     EXPECT_EQ(bitString(s, 6 + 144, 8), "11111111") << "index 15, level 14 + 1";
     LogCapture log;
     CreateKitEvent bad(5, 800, 16, 0, Vec3());
-    EXPECT_EQ(worldBitsAfterId(bad, s), -1);
+    EXPECT_EQ(eventBitsAfterId(bad, s), -1);
 
     ExitVehicleEvent dead(4, true);
-    EXPECT_EQ(worldBitsAfterId(dead, s), 9);
-    EXPECT_TRUE(worldRoundTrip<ExitVehicleEvent>(dead)->m_dead);
+    EXPECT_EQ(eventBitsAfterId(dead, s), 9);
+    EXPECT_TRUE(eventRoundTrip<ExitVehicleEvent>(dead)->m_dead);
     EnterVehicleEvent enter(4, 900, true);
-    EXPECT_EQ(worldBitsAfterId(enter, s), 25);
+    EXPECT_EQ(eventBitsAfterId(enter, s), 25);
     HandleDropEvent drop(4, 901, 902, Vec3(1, 2, 3));
-    EXPECT_EQ(worldBitsAfterId(drop, s), 8 + 32 + 96);
+    EXPECT_EQ(eventBitsAfterId(drop, s), 8 + 32 + 96);
     HandlePickupEvent pickup(4, 901, 902);
-    EXPECT_EQ(worldRoundTrip<HandlePickupEvent>(pickup)->m_picker, 902);
+    EXPECT_EQ(eventRoundTrip<HandlePickupEvent>(pickup)->m_picker, 902);
     DestroyObjectEvent destroy(903);
-    EXPECT_EQ(worldBitsAfterId(destroy, s), 16);
+    EXPECT_EQ(eventBitsAfterId(destroy, s), 16);
 
     // Sent by a client, none of them does anything on the server.
     for (GameEvent* e : std::initializer_list<GameEvent*>{&none, &dead, &enter, &drop, &pickup, &destroy})
@@ -104,8 +88,8 @@ TEST_F(WorldEventsTest, KitsVehiclesItemsAndEffects) {
     EXPECT_EQ(untied.m_object, 0) << "the area's template does not tie effects to objects";
     area.allowTie = true;
     AmbientEffectAreaEvent tied(&area, 2, Vec3(1, 1, 1), 650);
-    EXPECT_EQ(worldBitsAfterId(tied, s), 16 + 8 + 16 + 96);
-    auto back = worldRoundTrip<AmbientEffectAreaEvent>(tied);
+    EXPECT_EQ(eventBitsAfterId(tied, s), 16 + 8 + 16 + 96);
+    auto back = eventRoundTrip<AmbientEffectAreaEvent>(tied);
     EXPECT_EQ(back->m_areaId, 6);
     EXPECT_EQ(back->m_object, 650);
     EXPECT_TRUE(log.contains("Ambienteffectareamanager not found."));
@@ -115,8 +99,8 @@ TEST_F(WorldEventsTest, ProjectilesOnTheWire) {
     StickyProjectileEvent world;
     world.m_projectile = 700;
     world.m_transformation.m[3][0] = 5.0f;
-    EXPECT_EQ(worldBitsAfterId(world, s), 424) << "stuck to the world: no index fields";
-    auto back = worldRoundTrip<StickyProjectileEvent>(world);
+    EXPECT_EQ(eventBitsAfterId(world, s), 424) << "stuck to the world: no index fields";
+    auto back = eventRoundTrip<StickyProjectileEvent>(world);
     EXPECT_EQ(back->m_transformation.m[3][0], 5.0f);
     EXPECT_EQ(back->m_transformation.m[3][3], 1.0f);
     EXPECT_EQ(back->m_player, 255);
@@ -125,23 +109,23 @@ TEST_F(WorldEventsTest, ProjectilesOnTheWire) {
     onObject.m_root = 640;
     onObject.m_networkableIndex = 2;
     onObject.m_partIndex = 1;
-    EXPECT_EQ(worldBitsAfterId(onObject, s), 440);
-    back = worldRoundTrip<StickyProjectileEvent>(onObject);
+    EXPECT_EQ(eventBitsAfterId(onObject, s), 440);
+    back = eventRoundTrip<StickyProjectileEvent>(onObject);
     EXPECT_EQ(back->m_networkableIndex, 2);
     EXPECT_EQ(back->m_partIndex, 1);
 
     LogCapture log;
     MissileInitEvent missile(700, 3, 9, true);
-    EXPECT_EQ(worldBitsAfterId(missile, s), 29);
-    EXPECT_TRUE(worldRoundTrip<MissileInitEvent>(missile)->executeServer(3));
+    EXPECT_EQ(eventBitsAfterId(missile, s), 29);
+    EXPECT_TRUE(eventRoundTrip<MissileInitEvent>(missile)->executeServer(3));
     EXPECT_TRUE(log.contains("This should only be sent FROM the server."));
 
     TargetDirectionEvent aim;
     aim.m_vehicle = 650;
     aim.m_weaponIndex = 1;
     aim.m_direction = Vec3(0, 0, 1);
-    EXPECT_EQ(worldBitsAfterId(aim, s), 24 + 192);
-    EXPECT_TRUE(worldRoundTrip<TargetDirectionEvent>(aim)->executeServer(3)) << "an unknown vehicle: nothing";
+    EXPECT_EQ(eventBitsAfterId(aim, s), 24 + 192);
+    EXPECT_TRUE(eventRoundTrip<TargetDirectionEvent>(aim)->executeServer(3)) << "an unknown vehicle: nothing";
 }
 
 TEST_F(WorldEventsTest, SpawnGroupsInTheirFields) {
@@ -154,8 +138,8 @@ TEST_F(WorldEventsTest, SpawnGroupsInTheirFields) {
     EXPECT_NEAR(CreateSpawnGroupEvent::unquantise(127, 1024), -2.0078f, 1e-3f);
 
     CreateSpawnGroupEvent group(200, 514, -1, true, false, true, 127, 3);
-    EXPECT_EQ(worldBitsAfterId(group, s), 47);
-    auto back = worldRoundTrip<CreateSpawnGroupEvent>(group);
+    EXPECT_EQ(eventBitsAfterId(group, s), 47);
+    auto back = eventRoundTrip<CreateSpawnGroupEvent>(group);
     EXPECT_EQ(back->m_team, 15) << "no team (-1) arrives as 15";
     EXPECT_EQ(back->m_groupId, 200);
     EXPECT_EQ(back->m_networkId, 514);
@@ -163,6 +147,6 @@ TEST_F(WorldEventsTest, SpawnGroupsInTheirFields) {
     EXPECT_FALSE(back->m_aiOnly);
     EXPECT_EQ(back->m_x, 127);
     RemoveSpawnGroupEvent remove(200, 514);
-    EXPECT_EQ(worldBitsAfterId(remove, s), 24);
+    EXPECT_EQ(eventBitsAfterId(remove, s), 24);
     EXPECT_TRUE(back->executeServer(2)) << "ignored on the server";
 }
