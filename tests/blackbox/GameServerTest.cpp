@@ -292,3 +292,29 @@ TEST_F(HostedGame, RemoteConsoleReachesTheAdminScriptUnderTheSendersId) {
     EXPECT_TRUE(contains(r.out, "rcon: console kick alpha\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "rcon: console ban beta\n")) << r.out;
 }
+
+TEST_F(HostedGame, BannedAddressIsRefusedWith22AtConnect) {
+    // The ban file, read when the server starts: "localhost" keeps out 127.0.0.1.
+    dir.write("mods/kzr/settings/banlist.con", "admin.addAddressToBanList localhost Perm\n");
+    start();
+    NetTestClient probe(port);
+    int id = -1000;
+    const auto end = NetTestClient::nowMs() + static_cast<std::uint64_t>(Timeout * 1000);
+    while (id == -1000 && process.running() && NetTestClient::nowMs() < end) id = probe.connect("", kVersion, "", 500);
+    EXPECT_EQ(id, -22);
+    EXPECT_TRUE(process.running());
+}
+
+TEST_F(HostedGame, BannedKeyIsClosedWith22AfterTheChallenge) {
+    // A banned key (the MD5 of the test client's challenge answer) is closed after the answer.
+    dir.write("mods/kzr/settings/banlist.con",
+              "admin.addAddressToBanList 10.0.0.5 Perm\nadmin.addKeyToBanList 78f2c212e1faf40bc1f3b8e88fe80597 :99999999999\n");
+    start();
+    GameClient c(port);
+    ASSERT_GE(join(c), 0);
+    std::uint32_t reason = 0;
+    EXPECT_TRUE(c.until([&] { return c.disconnected(reason); }));
+    EXPECT_EQ(reason, 22u);
+    EXPECT_FALSE(c.hasBlock(0)) << "no server info before the refusal";
+    EXPECT_TRUE(process.running());
+}

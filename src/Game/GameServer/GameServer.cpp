@@ -29,6 +29,7 @@
 #include "Game/GameEvents/VoiceVoteEvents.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
+#include "Game/GameServer/BanList.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerInfo.h"
@@ -125,8 +126,10 @@ bool readSmallFile(const std::string& name, std::string& out) {
     return true;
 }
 
-// The ban list's key check; until the server keeps a ban list no key is banned.
-bool keyBanned(const std::string&) { return false; }
+bool keyBanned(const std::string& key) {
+    BanList* bans = BanList::existing();
+    return bans && bans->isKeyBanned(key);
+}
 // What the script host reads of the server when it restarts itself.
 std::string currentMapGameMode() {
     MapList* list = MapList::instance();
@@ -326,6 +329,8 @@ bool GameServer::startServer(const std::string& address, int port, int) {
     m_clients.clear();
     m_port = port;
     m_netStartTime = m_netServer->getTime();
+    // The ban list is made here, on the main thread, before the first connect request.
+    if (BanList* bans = BanList::getInstance()) m_netServer->setBanList(bans);
     registerStaticNetworkables();
 
     MapList* list = MapList::instance();
@@ -413,6 +418,7 @@ bool GameServer::update(int ticks, float dt) {
             info->setDirty(false);
         }
     }
+    if (BanList* bans = BanList::existing()) bans->update(dt);
     updatePersistenceRequests(ticks);
     if (m_showNetGraph) m_networkStats.update();
     return true;
@@ -1216,6 +1222,7 @@ std::string GameServer::getPlayerKey(int id) {
 }
 
 void GameServer::kickPlayer(int id, unsigned int reason, const std::string& message) {
+    if (BanList* bans = BanList::existing()) bans->alertOnKicked(id);
     if (!getClient(id)) return;
     DisconnectType& d = m_pendingDisconnects[id & 0xFF];
     d.connectionId = id & 0xFF;

@@ -10,6 +10,7 @@
 namespace kelo::ruv::python {
 
 PyObject* toScriptValue(int v) { return PyLong_FromLong(v); }
+PyObject* toScriptValue(std::int64_t v) { return PyLong_FromLongLong(static_cast<long long>(v)); }
 PyObject* toScriptValue(bool v) { return PyLong_FromLong(v ? 1 : 0); }
 PyObject* toScriptValue(const std::string& v) { return newString(v); }
 PyObject* toScriptValue(const char* v) { return newString(v ? v : ""); }

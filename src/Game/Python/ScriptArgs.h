@@ -8,6 +8,7 @@
 // a value cannot be converted. Integers and truth values become integers, texts strings,
 // players the script's player objects (None for no player), world objects their handles,
 // lists of integers tuples.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace kelo::ruv::python {
 
 // One value as a new reference, or null with the error set.
 PyObject* toScriptValue(int v);
+PyObject* toScriptValue(std::int64_t v);
 PyObject* toScriptValue(bool v);
 PyObject* toScriptValue(const std::string& v);
 PyObject* toScriptValue(const char* v);
