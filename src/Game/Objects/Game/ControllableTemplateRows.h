@@ -9,13 +9,12 @@
 
 #include "Game/Objects/Base/TemplateCommandSupport.h"
 #include "Game/Objects/Game/CameraShakeTriggers.h"
+#include "Game/Objects/Game/GameRuleIds.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv::world {
 
 constexpr unsigned int CID_PlayerControlObjectTemplate = 50370;
-constexpr unsigned int CID_AmbientEffectAreaTemplate = 40004;
-constexpr unsigned int CID_TriggerTemplate = 40005;
 
 namespace zqrows {
 

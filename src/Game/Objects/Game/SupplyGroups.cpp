@@ -16,6 +16,16 @@ void SupplyGroupsNeeded::addSupplyGroupNeeded(int team, int groupId, bool flag) 
     groups.push_back({groupId, flag});
 }
 
+void SupplyGroupsNeeded::removeSupplyGroupNeeded(int team, int groupId) {
+    if (team != 1 && team != 2) return;
+    std::vector<SupplyGroup>& groups = team == 1 ? m_team1 : m_team2;
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        if (it->id != groupId) continue;
+        groups.erase(it);
+        return;
+    }
+}
+
 const std::vector<SupplyGroup>* SupplyGroupsNeeded::supplyGroupsOf(int team) const {
     return team == 1 ? &m_team1 : (team == 2 ? &m_team2 : nullptr);
 }

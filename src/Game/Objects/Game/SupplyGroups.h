@@ -12,6 +12,8 @@ public:
     // Adds (groupId, flag) for team 1 or 2. Another team is ignored; a group the team needs
     // already is logged ("Supply group 7 already added.") and keeps its entry.
     void addSupplyGroupNeeded(int team, int groupId, bool flag);
+    // Erases the first group of team 1 or 2 with this id.
+    void removeSupplyGroupNeeded(int team, int groupId);
     // The groups of team 1 or 2; null for another team.
     const std::vector<SupplyGroup>* supplyGroupsOf(int team) const;
 
