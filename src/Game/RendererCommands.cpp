@@ -8,12 +8,12 @@ namespace {
 
 // The server has no renderer: the commands are never active.
 IScreenModes* noRenderer() { return nullptr; }
-using Renderer = cmd::Target<&noRenderer>;
+using ScreenModesRenderer = cmd::Target<&noRenderer>;
 
 constexpr ConsoleDecl rendererCommands[] = {
     cmd::group("renderer", fullAccess, COCDefault).dynamicNames(),
-    Renderer::method<&IScreenModes::listScreenModes>("listScreenModes"),
-    Renderer::prop<&IScreenModes::getScreenMode, &IScreenModes::setScreenMode>("screenMode"),
+    ScreenModesRenderer::method<&IScreenModes::listScreenModes>("listScreenModes"),
+    ScreenModesRenderer::prop<&IScreenModes::getScreenMode, &IScreenModes::setScreenMode>("screenMode"),
 };
 
 } // namespace

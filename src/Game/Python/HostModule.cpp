@@ -13,13 +13,6 @@ namespace kelo::ruv::python {
 
 namespace {
 
-// Every host function runs on the main thread only; a script thread gets a RuntimeError.
-template <PyObject* (*F)(PyObject*, PyObject*)>
-PyObject* mainThreadOnly(PyObject* self, PyObject* args) {
-    if (!onMainThread()) return raiseRuntimeError("host functions must be called from the main thread");
-    return F(self, args);
-}
-
 #define KZR_HOST_FUNCTION(name) {#name, mainThreadOnly<&name>, METH_VARARGS, nullptr}
 
 PyMethodDef method_table[] = {

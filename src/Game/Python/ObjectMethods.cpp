@@ -250,12 +250,6 @@ PyObject* cp_setParam(PyObject*, PyObject* args) {
     return newNone();
 }
 
-template <PyObject* (*F)(PyObject*, PyObject*)>
-PyObject* mainThreadOnly(PyObject* self, PyObject* args) {
-    if (!onMainThread()) return raiseRuntimeError("host functions must be called from the main thread");
-    return F(self, args);
-}
-
 #define KZR_HANDLE_METHOD(name) {#name, mainThreadOnly<&name>, METH_VARARGS, nullptr}
 
 PyMethodDef alwaysMethods[] = {

@@ -48,4 +48,14 @@ PyObject* newNone();
 // Sets RuntimeError with the text and returns null (the failure result of a host function).
 PyObject* raiseRuntimeError(const char* text);
 
+// True on the thread that started the interpreter.
+bool onMainThread();
+// Every host function and handle method runs on the main thread only; a script thread gets a
+// RuntimeError.
+template <PyObject* (*F)(PyObject*, PyObject*)>
+PyObject* mainThreadOnly(PyObject* self, PyObject* args) {
+    if (!onMainThread()) return raiseRuntimeError("host functions must be called from the main thread");
+    return F(self, args);
+}
+
 } // namespace kelo::ruv::python

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/WeakPtr.h"
+#include "Physics/PhysicsGripFlags.h"
 #include "Physics/Response/PointResponse.h"
 
 namespace kelo::ruv::world {
@@ -32,17 +33,6 @@ float computeWheelSpeed(float wheelSpeed, float torque, float brakeTorque, float
 float computeSlopeTorque(const Vec3& normal, const Vec3& forward, float radius, float mass);
 inline float addTorque(float a, float b) { return a + b; }
 
-// The grip flags of a template (and the run-time static-friction bit).
-enum PhysicsGripFlags : unsigned char {
-    PGFNoGrip = 1,
-    PGFContactGrip = 2,
-    PGFRollGrip = 4,
-    PGFEngineGrip = 8,
-    PGFRollGripWhenOccupied = 16,
-    PGFDummyGrip = 32,
-    PGFStaticFriction = 64,
-    PGFEngineDummyGrip = 128,
-};
 
 // One effect and one sound at a time, each followed by a quiet time.
 struct CollisionEffectSlot {

@@ -27,6 +27,8 @@ class ObjectPredicator;
 constexpr unsigned int IID_IObjectManager = 50010;
 constexpr unsigned int CID_ObjectManager = 50012;
 constexpr unsigned int CID_OverheadCameraTemplate = 38028;
+// Network-category event posted when a networked object is destroyed.
+constexpr unsigned int NetworkableDestroyedEvent = 17;
 
 using ObjectIdMap = std::map<unsigned int, IObject*>;
 

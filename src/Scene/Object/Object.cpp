@@ -36,7 +36,6 @@ constexpr float kMoveThresholdSq = 0.0001f;
 constexpr float kRadiusThreshold = 0.0001f;
 constexpr std::uint32_t kDestroyClear = 0x17E18;
 constexpr std::uint32_t kDeleteClear = 0x17C18;
-constexpr unsigned int kNetworkableDestroyed = 17;
 
 // Children of obj in depth-first order (each child, its subtree, then the next sibling).
 void collectDescendants(IObject* first, std::vector<IObject*>& out) {
@@ -554,7 +553,7 @@ void Object::destroy(bool removeFromParent) {
     for (auto& [iid, c] : m_objectComponents) comps.push_back(c);
     for (IObjectComponent* c : comps) c->destroy();
     if (objectManager) objectManager->removeObjectFromGrid(this);
-    if (networkable && eventManager) eventManager->postEvent(EC_Network, kNetworkableDestroyed, this, 0.0f);
+    if (networkable && eventManager) eventManager->postEvent(EC_Network, NetworkableDestroyedEvent, this, 0.0f);
     if (!removeFromParent) return;
     if (parent) parent->removeChild(this);
     std::vector<IObject*> below;

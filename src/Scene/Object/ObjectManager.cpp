@@ -32,7 +32,6 @@ void destroyObjectInGame(IObject* object) {
 }
 
 namespace {
-constexpr unsigned int kNetworkableDestroyed = 17;
 
 ICuller* makeCuller(unsigned int cid, const char* failure) {
     IBase* made = classManager ? classManager->createInstance(cid, IID_ICuller, nullptr) : nullptr;
@@ -206,7 +205,7 @@ void ObjectManager::destroyObject(IObject* object) {
     if (object->flags & OFCached) return;
     removeObjectFromGrid(object);
     if (object->getNetworkable() && eventManager)
-        eventManager->postEvent(EC_Network, kNetworkableDestroyed, object, 0.0f);
+        eventManager->postEvent(EC_Network, NetworkableDestroyedEvent, object, 0.0f);
     m_destroyLists[m_currentDestroyList].push_back(object);
 }
 

@@ -8,11 +8,11 @@
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Base/RotationalBundleTemplate.h"
 #include "Math/Vector.h"
+#include "Scene/Object/IObjectManager.h" // CID_OverheadCameraTemplate
 
 namespace kelo::ruv::world {
 
 constexpr unsigned int CID_FreeCameraTemplate = 38027;
-constexpr unsigned int CID_OverheadCameraTemplate = 38028;
 
 class CameraTemplate : public RotationalBundleTemplate {
 public:

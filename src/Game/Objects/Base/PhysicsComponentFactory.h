@@ -1,6 +1,6 @@
 #pragma once
-// The collision responses that templates give their objects, made in a file of their own:
-// the response header's grip flags must not meet the template commands' ones.
+// The collision responses that templates give their objects, made in a file of their own so
+// that templates need not include the response headers.
 namespace kelo::ruv::world {
 
 class IResponsePhysics;

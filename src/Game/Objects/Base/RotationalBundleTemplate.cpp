@@ -12,7 +12,7 @@
 namespace kelo::ruv::world {
 
 namespace {
-constexpr float kTolerance = 1.1920929e-07f;
+constexpr float kWriteTolerance = 1.1920929e-07f;
 
 std::string inputName(io::PlayerInputMap m) {
     std::ostringstream os;
@@ -63,7 +63,7 @@ bool RotationalBundleTemplate::makeScript(io::IStream* stream) {
     if (!BundleTemplate::makeScript(stream)) return false;
     std::string s;
     auto vecLine = [&s](const char* key, const Vec3& v) {
-        if (script::anyAbove(v, kTolerance)) s += std::string("ObjectTemplate.") + key + " " + script::vec(v) + "\n";
+        if (script::anyAbove(v, kWriteTolerance)) s += std::string("ObjectTemplate.") + key + " " + script::vec(v) + "\n";
     };
     auto flagLine = [&s](const char* key, bool on) {
         if (on) s += std::string("ObjectTemplate.") + key + " 1\n";
@@ -72,7 +72,7 @@ bool RotationalBundleTemplate::makeScript(io::IStream* stream) {
         if (m != io::PINone) s += std::string("ObjectTemplate.") + key + " " + inputName(m) + "\n";
     };
     auto regulateLine = [&s](const char* key, const Vec2& v) {
-        if (std::fabs(v.x) + std::fabs(v.y) > kTolerance)
+        if (std::fabs(v.x) + std::fabs(v.y) > kWriteTolerance)
             s += std::string("ObjectTemplate.") + key + " " + script::pair(v.x, v.y) + "\n";
     };
     vecLine("setMinRotation", m_minRotation);
@@ -91,7 +91,7 @@ bool RotationalBundleTemplate::makeScript(io::IStream* stream) {
     flagLine("setUseDeAcceleration", m_useDeAcceleration);
     flagLine("automaticYawStabilization", m_automaticYawStabilization);
     flagLine("automaticPitchStabilization", m_automaticPitchStabilization);
-    if (std::fabs(m_lesserYawAtSpeed) > kTolerance)
+    if (std::fabs(m_lesserYawAtSpeed) > kWriteTolerance)
         s += "ObjectTemplate.setLesserYawAtSpeed " + script::num(m_lesserYawAtSpeed) + "\n";
     flagLine("rememberExcessInput", m_rememberExcessInput);
     flagLine("startAutoRotateOnEnter", m_startAutoRotateOnEnter);

@@ -6,21 +6,11 @@
 #include <iosfwd>
 
 #include "IO/Console/ConsoleBinding.h"
+#include "Physics/PhysicsGripFlags.h"
 #include "Physics/PhysicsType.h"
 
 namespace kelo::ruv::world {
 
-// One grip flag of a collision response; texts name single flags only.
-enum PhysicsGripFlags : std::int32_t {
-    PGFNoGrip = 1,
-    PGFContactGrip = 2,
-    PGFRollGrip = 4,
-    PGFEngineGrip = 8,
-    PGFRollGripWhenOccupied = 16,
-    PGFDummyGrip = 32,
-    PGFStaticFriction = 64,
-    PGFEngineDummyGrip = 128,
-};
 
 // Reads one word: a flag's name, or its name with "c_" before it (case counts), or a word of
 // at most three characters that starts with a number (read as the name the writer gives
