@@ -8,13 +8,12 @@
 #include <string>
 
 #include "Game/Objects/Base/TemplateCommandSupport.h"
+#include "Game/Objects/Controllable/ControllableIds.h"
 #include "Game/Objects/Game/CameraShakeTriggers.h"
 #include "Game/Objects/Game/GameRuleIds.h"
 #include "Math/Vector.h"
 
 namespace kelo::ruv::world {
-
-constexpr unsigned int CID_PlayerControlObjectTemplate = 50370;
 
 namespace zqrows {
 
