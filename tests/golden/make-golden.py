@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes the golden byte files of this directory from the layouts in docs/, field by field.
+
+Each record below lists its fields as the documents give them (width in bits, value) and is
+packed here with a packer of its own, least significant bit first, independent of the
+server's code. The tests write the same records with the project's code and compare bytes,
+then read these files and compare the fields. Run it only after a layout change that is
+meant: `python3 tests/golden/make-golden.py` rewrites every file.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Bits:
+    """Least significant bit first: stream bit k is bit k % 8 of byte k // 8."""
+
+    def __init__(self):
+        self.bits = []
+
+    def u(self, value, width):
+        value &= (1 << width) - 1
+        self.bits.extend((value >> i) & 1 for i in range(width))
+        return self
+
+    def flag(self, value):
+        return self.u(1 if value else 0, 1)
+
+    def raw(self, data):
+        for byte in data:
+            self.u(byte, 8)
+        return self
+
+    def f32(self, value):
+        return self.u(struct.unpack('<I', struct.pack('<f', value))[0], 32)
+
+    def tobytes(self):
+        out = bytearray((len(self.bits) + 7) // 8)
+        for k, bit in enumerate(self.bits):
+            out[k // 8] |= bit << (k % 8)
+        return bytes(out)
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(data)
+
+
+# --- Transport (docs/network-transport.md) -------------------------------------------------
+PROTOCOL = 61445
+VERSION = 269061644        # the network tests' version
+PASSWORD = b'kzr'          # server password of the golden handshake
+CONN = 0                   # the first connection gets the lowest free id
+CLIENT_CLOCK = 0x01020304  # a client clock the server echoes
+
+
+def basic(conn, ptype):
+    return Bits().u(conn, 8).u(ptype, 4)
+
+
+def extended(b, ack, seq, mask):
+    return b.u(ack, 6).u(seq, 6).u(mask, 32)
+
+
+write('connect-request.bin',
+      basic(0, 1).u(PROTOCOL, 32).u(VERSION, 32).u(0, 1)
+      .raw(PASSWORD.ljust(32, b'\0')).raw(b'\0\0\0\0').tobytes())
+# The accept's server clock (bits 20-51) is the server's own time; the test compares it
+# apart. Here it is 0.
+write('connect-accept.bin', basic(0, 2).u(CONN, 8).u(0, 32).u(0, 1).tobytes())
+write('connect-denied.bin', basic(0, 3).u(22, 32).tobytes())          # 22 banned
+write('accept-ack.bin', basic(CONN, 4).tobytes())
+write('disconnect.bin', basic(0, 5).u(13, 32).u(3, 16).raw(b'bye').tobytes())
+# The server's ping request on a fresh connection: nothing received (0), nothing sent (63),
+# empty mask, has-sent-data 0; its clock (bits 57-88) is compared apart (here 0).
+write('ping-request.bin', extended(basic(0, 7), 0, 63, 0).u(0, 1).u(0, 32).tobytes())
+# The server's answer to the client's ping: the echo, then its own clock (bits 89-120, here 0).
+write('ping-response.bin', extended(basic(0, 8), 0, 63, 0).u(0, 1).u(CLIENT_CLOCK, 32).u(0, 32).tobytes())
+# The client's ping that the server answers.
+write('ping-request-client.bin', extended(basic(CONN, 7), 0, 63, 0).u(0, 1).u(CLIENT_CLOCK, 32).tobytes())
+write('server-info-request.bin', basic(CONN, 9).tobytes())
+# The server's first data packet: acknowledgement 0, sequence 1, mask 0, length 4.
+write('data.bin', extended(basic(CONN, 15), 0, 1, 0).u(4, 16).raw(b'\x11\x22\x33\x44').tobytes())
+
+# --- Game events (docs/game-streams.md); type id 6 bits, zero-padded to whole bytes -------
+
+
+def event(type_id):
+    return Bits().u(type_id, 6)
+
+
+write('event-destroy-player.bin', event(8).u(5, 8).tobytes())
+write('event-medal.bin', event(41).u(12, 32).u(3, 8).u(17, 4).tobytes())
+write('event-voice-on-off.bin', event(35).u(4, 8).flag(True).tobytes())
+write('event-join-squad.bin', event(16).u(1, 8).u(4, 8).u(2, 8).tobytes())
+# set commander (3) of team 1 to player -1: negative 1, magnitude 1
+write('event-commander.bin', event(19).u(3, 4).u(1, 8).flag(True).u(1, 15).tobytes())
+write('event-destroy-object.bin', event(7).u(700, 16).tobytes())
+write('event-missile-init.bin', event(43).u(700, 16).u(3, 8).u(9, 4).flag(True).tobytes())
+write('event-remove-spawn-group.bin', event(58).u(200, 8).u(514, 16).tobytes())
+write('event-challenge.bin', event(1).raw(b'0123456789').u(3, 8).raw(b'kzr').tobytes())
+write('event-remote.bin', event(11).u(6, 4).u(2, 32).f32(0.5).u(3, 8).raw(b'\x01\x02\x03').tobytes())
+write('event-script-command.bin', event(49).u(77, 32).u(4, 8).u(2, 4).u(10, 32).u(0xFFFFFFFE, 32).tobytes())
+write('event-kick-ban.bin', event(55).u(6, 8).flag(True).u(3, 8).tobytes())
+write('event-data-block-header.bin', event(4).flag(True).u(14, 32).u(5, 32).tobytes())
+write('event-data-block-chunk.bin', event(4).flag(False).u(4, 8).raw(b'\x01\x00\xff\xff').tobytes())
+write('event-string-block-header.bin', event(15).flag(True).u(14, 8).tobytes())
+write('event-string-block-chunk.bin', event(15).flag(False).u(2, 8).raw(b'hi').tobytes())
+
+# --- Data blocks (docs/server-records.md) -------------------------------------------------
+# Map list (type 5): u16 count, u16 current (-1 as 65535), per entry u16 length + map name,
+# u16 length + game mode, u16 size.
+maplist = struct.pack('<HH', 1, 65535)
+for name, mode, size in [(b'proving_grounds', b'gpm_cq', 16)]:
+    maplist += struct.pack('<H', len(name)) + name + struct.pack('<H', len(mode)) + mode + struct.pack('<H', size)
+write('block-map-list.bin', maplist)
+# Client info (type 1): text16(64) name, s31 profile id (sign bit, 31-bit magnitude), flag voice.
+write('block-client-info.bin', Bits().u(3, 16).raw(b'Ann').u(0, 1).u(1234, 31).flag(True).tobytes())
+# String block: text, channel u32, message type u32, sender u8, two extra u8, reserved 0.
+write('block-string.bin', b'hi' + struct.pack('<IIBBBB', 2, 1, 0, 0, 0, 0))
+
+# --- Files ---------------------------------------------------------------------------------
+# Map-list file: one console line per entry.
+write('maplist.con', b'maplist.append "proving_grounds" "gpm_cq" 16\nmaplist.append "range" "gpm_ti" 32\n')
+
+# Collision mesh 0.8 (docs/collision-mesh.md): one template, one geometry, one record with
+# one face over three vertices, vertex materials, the box and a one-node tree whose two
+# leaves both hold face 0.
+mesh = struct.pack('<III', 0, 8, 1)          # version 0.8, one template
+mesh += struct.pack('<I', 1)                  # one geometry
+mesh += struct.pack('<I', 1)                  # one record (its index is its position)
+mesh += struct.pack('<I', 1) + struct.pack('<HHHH', 0, 2, 1, 5)      # face v0 v2 v1, material 5
+mesh += struct.pack('<I', 3) + struct.pack('<9f', 0, 0, 0, 1, 0, 0, 0, 0, 1)
+mesh += struct.pack('<HHH', 1, 2, 3)          # vertex materials
+mesh += struct.pack('<6f', 0, 0, 0, 1, 0, 1)  # box
+mesh += b'1'                                  # a tree follows
+mesh += struct.pack('<6f', 0, 0, 0, 1, 0, 1)  # tree box
+flags = 0 | 4 | 8 | (1 << 16) | (1 << 24)    # axis x, both sides leaves of one face each
+mesh += struct.pack('<I', 1) + struct.pack('<fIII', 0.5, flags, 0, 0)
+mesh += struct.pack('<I', 1) + struct.pack('<H', 0)
+write('mesh.collisionMesh', mesh)
+
+# Heightmap files (docs/terrain-files.md): 3 x 3 samples, rows from the lowest z, each from
+# the lowest x; 16-bit samples little-endian, then 8-bit samples; materials with scale 1.
+heights16 = [0, 1, 2, 256, 513, 1000, 65280, 40000, 7]
+write('heightmap16.raw', struct.pack('<9H', *heights16))
+write('heightmap8.raw', bytes([0, 1, 2, 3, 4, 5, 250, 128, 7]))
+write('heightmap.mat', bytes([1, 2, 3, 0, 1, 2, 3, 0, 1]))
