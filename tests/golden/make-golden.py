@@ -111,8 +111,8 @@ write('event-string-block-chunk.bin', event(15).flag(False).u(2, 8).raw(b'hi').t
 # --- Data blocks (docs/server-records.md) -------------------------------------------------
 # Map list (type 5): u16 count, u16 current (-1 as 65535), per entry u16 length + map name,
 # u16 length + game mode, u16 size.
-maplist = struct.pack('<HH', 1, 65535)
-for name, mode, size in [(b'proving_grounds', b'gpm_cq', 16)]:
+maplist = struct.pack('<HH', 2, 0)
+for name, mode, size in [(b'dunes', b'gpm_cq', 32), (b'dunes', b'gpm_cq', 0)]:
     maplist += struct.pack('<H', len(name)) + name + struct.pack('<H', len(mode)) + mode + struct.pack('<H', size)
 write('block-map-list.bin', maplist)
 # Client info (type 1): text16(64) name, s31 profile id (sign bit, 31-bit magnitude), flag voice.
@@ -122,7 +122,35 @@ write('block-string.bin', b'hi' + struct.pack('<IIBBBB', 2, 1, 0, 0, 0, 0))
 
 # --- Files ---------------------------------------------------------------------------------
 # Map-list file: one console line per entry.
-write('maplist.con', b'maplist.append "proving_grounds" "gpm_cq" 16\nmaplist.append "range" "gpm_ti" 32\n')
+write('maplist.con', b'maplist.append "dunes" "gpm_cq" 32\nmaplist.append "dunes" "gpm_cq" 0\n')
+
+# Settings file (docs/server-records.md, "Settings file"): every key in the documented order
+# with its default, except the three values the test sets.
+SETTINGS = [
+    ('serverName', 'q', 'Golden Arena'), ('password', 'q', ''), ('internet', 'n', '0'),
+    ('bandwidthChoke', 'n', '0'), ('serverIP', 'q', ''), ('serverPort', 'n', '16567'),
+    ('welcomeMessage', 'q', ''), ('allowFreeCam', 'n', '1'), ('allowExternalViews', 'n', '1'),
+    ('allowNoseCam', 'n', '1'), ('hitIndicator', 'n', '1'), ('maxPlayers', 'n', '16'),
+    ('numPlayersNeededToStart', 'n', '2'), ('notEnoughPlayersRestartDelay', 'n', '5'),
+    ('startDelay', 'n', '2'), ('endDelay', 'n', '10'), ('spawnTime', 'n', '7.5'),
+    ('manDownTime', 'n', '10'), ('endOfRoundDelay', 'n', '15'), ('ticketRatio', 'n', '100'),
+    ('roundsPerMap', 'n', '3'), ('timeLimit', 'n', '0'), ('scoreLimit', 'n', '0'),
+    ('soldierFriendlyFire', 'n', '100'), ('vehicleFriendlyFire', 'n', '100'),
+    ('soldierSplashFriendlyFire', 'n', '100'), ('vehicleSplashFriendlyFire', 'n', '100'),
+    ('tkPunishEnabled', 'n', '0'), ('tkNumPunishToKick', 'n', '3'), ('tkPunishByDefault', 'n', '1'),
+    ('votingEnabled', 'n', '1'), ('voteTime', 'n', '60'), ('minPlayersForVoting', 'n', '2'),
+    ('gameSpyPort', 'n', '29900'), ('allowNATNegotiation', 'n', '0'), ('interfaceIP', 'b', '10.0.0.1'),
+    ('autoRecord', 'n', '0'), ('demoIndexURL', 'q', ''), ('demoDownloadURL', 'q', ''),
+    ('autoDemoHook', 'q', ''), ('demoQuality', 'n', '1'), ('adminScript', 'q', ''),
+    ('timeBeforeRestartMap', 'n', '30'), ('autoBalanceTeam', 'n', '0'), ('teamRatioPercent', 'n', '100'),
+    ('voipEnabled', 'n', '1'), ('voipQuality', 'n', '3'), ('voipServerRemote', 'n', '0'),
+    ('voipServerRemoteIP', 'b', ''), ('voipServerPort', 'n', '55125'), ('voipZQClientPort', 'n', '55123'),
+    ('voipZQServerPort', 'n', '55124'), ('voipSharedPassword', 'b', ''), ('useGlobalRank', 'n', '1'),
+    ('useGlobalUnlocks', 'n', '1'), ('sponsorText', 'q', ''), ('sponsorLogoURL', 'q', ''),
+    ('communityLogoURL', 'q', ''), ('radioSpamInterval', 'n', '6'), ('radioMaxSpamFlagCount', 'n', '6'),
+    ('radioBlockedDurationTime', 'n', '30'),
+]
+write('settings.con', ''.join('sv.%s %s\n' % (k, '"%s"' % v if f == 'q' else v) for k, f, v in SETTINGS).encode())
 
 # Collision mesh 0.8 (docs/collision-mesh.md): one template, one geometry, one record with
 # one face over three vertices, vertex materials, the box and a one-node tree whose two

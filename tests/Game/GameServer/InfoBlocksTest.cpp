@@ -8,6 +8,7 @@
 #include "Game/GameServer/InfoBlocks.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "support/FakePlayer.h"
+#include "support/Golden.h"
 #include "support/LogCapture.h"
 
 using namespace kelo::ruv;
@@ -180,4 +181,20 @@ TEST_F(EndOfRoundTest, LargestFormFits) {
     EndOfRoundInfo back;
     EXPECT_TRUE(back.setFromDataBlock(info.getNetBuffer(), info.getNetBufferSize()));
     EXPECT_EQ(back.getData(), text);
+}
+
+// Golden bytes of the client info block, written and read back.
+TEST(ClientInfo, MatchesItsGoldenFile) {
+    ClientInfo info;
+    info.name = "Ann";
+    info.profileId = 1234;
+    info.voipEnabled = true;
+    info.updateNetBuffer();
+    EXPECT_TRUE(kzrtest::sameAsGolden("block-client-info.bin", info.getNetBuffer(), info.getNetBufferSize()));
+    const kzrtest::GoldenBytes golden = kzrtest::goldenFile("block-client-info.bin");
+    ClientInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
+    EXPECT_EQ(back.name, "Ann");
+    EXPECT_EQ(back.profileId, 1234);
+    EXPECT_TRUE(back.voipEnabled);
 }

@@ -15,6 +15,7 @@
 #include "IO/Console/OldConsole.h"
 #include "FakeGameServer.h"
 #include "support/ClassRegistry.h"
+#include "support/Golden.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFiles.h"
 
@@ -91,6 +92,32 @@ TEST_F(MapListCommands, ReadsAlwaysWritesOnlyOnAServer) {
     EXPECT_EQ(run("maplist.load"), "1");
     EXPECT_EQ(run("maplist.mapCount"), "2");
     EXPECT_EQ(run("maplist.currentMap"), "-1");
+    mapList->clear(false);
+}
+
+// Golden bytes of the map-list file and the map-list data block, written and read back.
+TEST_F(MapListCommands, FileAndBlockMatchTheirGoldenFiles) {
+    kzrtest::FakeGameServer server;
+    EXPECT_EQ(run("maplist.append dunes gpm_cq 32"), "1");
+    EXPECT_EQ(run("maplist.append dunes gpm_cq"), "1");
+    mapList->setCurrentMap(0, false);
+    run("maplist.configFile mods/kzr/settings/maplist.con");
+    ASSERT_EQ(run("maplist.save"), "1");
+    const std::string file = kzrtest::readDiskFile("mods/kzr/settings/maplist.con");
+    EXPECT_TRUE(kzrtest::sameAsGolden("maplist.con", file.data(), file.size()));
+    EXPECT_TRUE(kzrtest::sameAsGolden("block-map-list.bin", mapList->getDataBlock(),
+                                      static_cast<std::size_t>(mapList->getDataBlockSize())));
+
+    const kzrtest::GoldenBytes block = kzrtest::goldenFile("block-map-list.bin");
+    MapList received;
+    ASSERT_TRUE(received.updateFromDataBlock(block.data(), static_cast<unsigned int>(block.size())));
+    EXPECT_EQ(received.formatListForConsole(true), "dunes gpm_cq 32\ndunes gpm_cq 0\n");
+    EXPECT_EQ(received.getCurrentMap(), 0);
+
+    mapList->clear(false);
+    std::ofstream("mods/kzr/settings/maplist.con") << kzrtest::goldenText("maplist.con");
+    EXPECT_EQ(run("maplist.load"), "1");
+    EXPECT_EQ(mapList->formatListForConsole(true), "dunes gpm_cq 32\ndunes gpm_cq 0\n");
     mapList->clear(false);
 }
 

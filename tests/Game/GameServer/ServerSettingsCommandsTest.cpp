@@ -14,6 +14,7 @@
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/OldConsole.h"
 #include "FakeGameServer.h"
+#include "support/Golden.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFiles.h"
 
@@ -406,4 +407,28 @@ TEST(ModuleGameEvents, ListensOnlyWhileInitialised) {
     for (EventCategory c : heard) EXPECT_FALSE(events.unregisterEventHandler(c, &module)) << c;
     io::mainConsole = nullptr;
     eventManager = kept;
+}
+
+// Golden bytes: the file as documented, key by key, written and read back.
+TEST_F(SvCommands, SettingsFileMatchesItsGoldenFile) {
+    run("sv.serverName \"Golden Arena\"");
+    run("sv.spawnTime 7.5");
+    run("sv.interfaceIP 10.0.0.1");
+    EXPECT_EQ(run("sv.configFile mods/kzr/settings/serversettings.con"), "");
+    ASSERT_EQ(run("sv.save"), "1");
+    const std::string written = kzrtest::readDiskFile("mods/kzr/settings/serversettings.con");
+    EXPECT_TRUE(kzrtest::sameAsGolden("settings.con", written.data(), written.size()));
+
+    ServerSettings fresh;
+    serverSettings = &fresh;
+    std::ofstream("mods/kzr/settings/golden.con") << kzrtest::goldenText("settings.con");
+    fresh.configFile = "mods/kzr/settings/golden.con";
+    EXPECT_EQ(run("sv.load"), "1");
+    EXPECT_EQ(fresh.serverName, "Golden Arena");
+    EXPECT_EQ(fresh.spawnTime, 7.5f);
+    EXPECT_EQ(fresh.interfaceIP, "10.0.0.1");
+    EXPECT_EQ(fresh.serverPort, 16567);
+    EXPECT_EQ(fresh.maxPlayers, 16);
+    EXPECT_EQ(fresh.radioBlockedDurationTime, 30);
+    serverSettings = &ss;
 }
