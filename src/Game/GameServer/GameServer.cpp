@@ -463,6 +463,9 @@ void GameServer::processGameStateAndSendPackets(float) {
                          return a->m_scopeTimer < b->m_scopeTimer;
                      });
     int scopeBudget = 20;
+    // The connections whose packets go out this frame, sent together in batches at the end.
+    int due[io::NetServer::kMaxConnections];
+    unsigned int dueCount = 0;
     for (GameServerConnection* c : order) {
         const int id = c->getConnectionId();
         const bool demo = c->getIsRecordingConnection();
@@ -503,8 +506,9 @@ void GameServer::processGameStateAndSendPackets(float) {
         } else {
             book(id, ReasonSendFailed);
         }
-        m_netServer->send(id);
+        if (dueCount < io::NetServer::kMaxConnections) due[dueCount++] = id;
     }
+    if (dueCount) m_netServer->send(due, dueCount);
     if (m_showNetGraph) m_networkStats.sampleNetworkableWriteStats();
 }
 

@@ -542,9 +542,48 @@ std::int32_t NetServer::send(int id) {
 std::int32_t NetServer::send() {
     if (!m_running.load()) return PRFailed;
     MainThreadLock lock(*this);
-    for (unsigned int id = 0; id < kMaxConnections; ++id)
-        if (m_table[id]) m_table[id]->send(m_socket);
-    return PROk;
+    return sendLocked(nullptr, kMaxConnections);
+}
+
+std::int32_t NetServer::send(const int* ids, unsigned int count) {
+    if (!m_running.load()) return PRFailed;
+    MainThreadLock lock(*this);
+    return sendLocked(ids, count);
+}
+
+std::int32_t NetServer::sendLocked(const int* ids, unsigned int count) {
+    if (!m_socket) return PRFailed;
+    ISocket::OutDatagram batch[kSendBatch];
+    SWConnection* owners[kSendBatch];
+    unsigned int owned[kSendBatch];
+    unsigned int used = 0, ownerCount = 0;
+    // Hands the batch to the socket and takes what it sent out of each owner's buffer.
+    const auto flush = [&]() {
+        const int taken = used ? m_socket->sendBatch(batch, static_cast<int>(used)) : 0;
+        unsigned int left = taken > 0 ? static_cast<unsigned int>(taken) : 0;
+        for (unsigned int i = 0; i < ownerCount; ++i) {
+            const unsigned int k = owned[i] < left ? owned[i] : left;
+            owners[i]->commitSends(k);
+            left -= k;
+        }
+        const bool ok = taken >= static_cast<int>(used);
+        used = ownerCount = 0;
+        return ok;
+    };
+    bool listed[kMaxConnections] = {};
+    for (unsigned int i = 0; i < count; ++i) {
+        const int id = ids ? ids[i] : static_cast<int>(i);
+        SWConnection* c = lookUpLocked(id);
+        if (!c || listed[id]) continue;
+        listed[id] = true;
+        // A connection's packets go out in one batch (it holds at most 32 of them).
+        if (used + c->getSendBufferCount() > kSendBatch && !flush()) return PRSocketFailed;
+        const unsigned int n = c->prepareSends(batch + used, kSendBatch - used);
+        owners[ownerCount] = c;
+        owned[ownerCount++] = n;
+        used += n;
+    }
+    return flush() ? PROk : PRSocketFailed;
 }
 
 bool NetServer::getPacketDeliveryStatus(int id, bool& delivered) {

@@ -48,6 +48,8 @@ public:
     // Datagrams handled per hold of the server mutex; the thread lets the main thread in
     // between batches, so a flood cannot keep the main thread waiting.
     static constexpr unsigned int kDatagramsPerPass = 256;
+    // Datagrams handed to the socket per batched send.
+    static constexpr unsigned int kSendBatch = 64;
 
     NetServer();
 
@@ -59,6 +61,10 @@ public:
     std::int32_t bufferPacket(int id, BitStream* stream, unsigned int unused) override;
     std::int32_t send() override;
     std::int32_t send(int id) override;
+    // Sends the buffered packets of the listed connections (each once, however often it is
+    // listed), all destinations mixed in batches of up to kSendBatch datagrams per system
+    // call; per connection in order. 0, or 5 when the socket failed (the rest waits).
+    std::int32_t send(const int* ids, unsigned int count);
     std::int32_t receive(int* id, unsigned char* dst, unsigned int* len) override;
     // Points the stream at the payload (read mode, cursors 0); the payload stays valid and
     // unchanged until the next call of receive.
@@ -165,6 +171,8 @@ private:
     void handleDataLocked(SWConnection* c, BitStream& in, const unsigned char* data, unsigned int len,
                           std::uint32_t now);
     std::int32_t closeConnectionLocked(int id, unsigned int reason, const std::string& text);
+    // The batched send of the listed connections (all when ids is null).
+    std::int32_t sendLocked(const int* ids, unsigned int count);
     void sendAcceptLocked(SWConnection* c, std::uint32_t now);
     void sendDenyLocked(const ISocket::Address& to, std::uint32_t reason);
     void sendPingRequestLocked(SWConnection* c, std::uint32_t now);

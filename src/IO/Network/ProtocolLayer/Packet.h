@@ -47,6 +47,8 @@ public:
 
     void clear();
     Packet* getFront();
+    // The i-th record from the oldest; null past the count.
+    Packet* at(unsigned int i) { return i < m_count ? &m_records[(m_oldest + i) & m_mask] : nullptr; }
     bool popFront();
     unsigned int getCount() const { return m_count; }
     unsigned int getCapacity() const { return m_capacity; }

@@ -113,21 +113,50 @@ PResult SWConnection::addPacketToSendBuffer(const unsigned char* data, unsigned 
 
 PResult SWConnection::send(ISocket* socket) {
     if (!socket) return PRInvalidParam;
-    while (Packet* p = m_sendBuffer->getFront()) {
+    ISocket::OutDatagram batch[kSendBufferSize];
+    bool windowFull = false;
+    const unsigned int n = prepareSends(batch, kSendBufferSize, &windowFull);
+    const int taken = n ? socket->sendBatch(batch, static_cast<int>(n)) : 0;
+    const unsigned int sent = taken > 0 ? static_cast<unsigned int>(taken) : 0;
+    commitSends(sent < n ? sent : n);
+    if (sent < n) return PRSocketFailed;
+    return windowFull ? PRSendBufferOverflow : PROk;
+}
+
+unsigned int SWConnection::prepareSends(ISocket::OutDatagram* out, unsigned int room, bool* windowFull) {
+    if (windowFull) *windowFull = false;
+    unsigned int n = 0;
+    for (; n < room; ++n) {
+        Packet* p = m_sendBuffer->at(n);
+        if (!p) break;
         const std::uint32_t ahead = (static_cast<std::uint32_t>(p->sequence) - m_lastAcked) & 63u;
-        if (ahead > kWindow) return PRSendBufferOverflow;
+        if (ahead > kWindow) {
+            if (windowFull) *windowFull = true;
+            break;
+        }
         m_packetStream->init(p->data, kMaxDatagramSize);
         writeBasicHeader(m_packetStream, static_cast<unsigned char>(m_id), PTData);
         writeExtendedHeader(m_packetStream, static_cast<unsigned int>(p->sequence),
                             static_cast<unsigned int>(m_lastReceived), m_receiveMask);
-        if (!socket->sendTo(p->data, static_cast<int>(p->length), m_peer)) return PRSocketFailed;
+        out[n].data = p->data;
+        out[n].length = p->length;
+        out[n].to = m_peer;
+    }
+    // The headers are in the packets' bytes before anyone reads them.
+    m_packetStream->getBuffer();
+    return n;
+}
+
+void SWConnection::commitSends(unsigned int sent) {
+    for (unsigned int i = 0; i < sent; ++i) {
+        Packet* p = m_sendBuffer->getFront();
+        if (!p) break;
         m_lastSent = p->sequence;
         ++m_packetsSent;
         m_bytesSent += p->length;
         m_sendBuffer->popFront();
     }
     if (m_statsOn) updateStats();
-    return PROk;
 }
 
 bool SWConnection::getPacketDeliveryStatus(bool& delivered) {

@@ -67,6 +67,13 @@ public:
     // Sends buffered packets, oldest first, while the window allows: 0; 15 when the window
     // stopped it (the rest waits); 5 without a socket.
     PResult send(ISocket* socket);
+    // The batched form of send, in two steps. prepareSends writes the headers of the
+    // buffered packets that the window allows, oldest first, and lists them in `out` (at
+    // most `room`); it returns how many, and through `windowFull` whether the window held
+    // back a packet. Once the socket has taken the first `sent` of them, commitSends takes
+    // those out of the buffer and counts them; the others wait for the next send.
+    unsigned int prepareSends(ISocket::OutDatagram* out, unsigned int room, bool* windowFull = nullptr);
+    void commitSends(unsigned int sent);
     bool getPacketDeliveryStatus(bool& delivered);
 
     // Receiving (receive thread).

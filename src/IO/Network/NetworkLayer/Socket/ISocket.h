@@ -35,6 +35,13 @@ public:
         Address from;
     };
 
+    // One datagram of a batched send.
+    struct OutDatagram {
+        const unsigned char* data = nullptr;
+        unsigned int length = 0;
+        Address to;
+    };
+
     virtual ~ISocket() = default;
     virtual void close() = 0;
     virtual bool send(const unsigned char* data, int len) = 0;
@@ -55,6 +62,15 @@ public:
     virtual int receiveBatch(Datagram* datagrams, int count) = 0;
     // Sends to an explicit address without changing the peer address.
     virtual bool sendTo(const unsigned char* data, int len, const Address& to) = 0;
+    // Sends datagrams in order, each once. Returns how many were handed over: sent, or
+    // dropped by the system as a single send drops them (the socket counts those). A
+    // result below `count` means the socket failed at that datagram; the rest were not
+    // tried. This form sends them one at a time; sockets that can batch do so.
+    virtual int sendBatch(const OutDatagram* datagrams, int count) {
+        int i = 0;
+        while (i < count && sendTo(datagrams[i].data, static_cast<int>(datagrams[i].length), datagrams[i].to)) ++i;
+        return i;
+    }
     // The descriptor that the socket manager waits on; -1 when closed.
     virtual int getDescriptor() const = 0;
     // The local address the socket is bound to (zero when closed).

@@ -60,9 +60,64 @@ bool UDPSocket::sendTo(const unsigned char* data, int len, const Address& to) {
     toSockaddr(to, sa);
     ++m_sent;
     if (m_fd < 0 || len < 0 ||
-        ::sendto(m_fd, data, static_cast<size_t>(len), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa) < 0)
+        ::sendto(m_fd, data, static_cast<size_t>(len), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa) < 0) {
+        ++m_sendFailures;
         showError();
+    }
     return true;
+}
+
+int UDPSocket::sendBatchCall(void* messages, unsigned int count) {
+    return ::sendmmsg(m_fd, static_cast<mmsghdr*>(messages), count, MSG_NOSIGNAL);
+}
+
+int UDPSocket::sendBatch(const OutDatagram* datagrams, int count) {
+    constexpr int kMax = 64;
+    mmsghdr msgs[kMax];
+    iovec iov[kMax];
+    sockaddr_in to[kMax];
+    int done = 0;
+    int interrupted = 0;
+    while (done < count) {
+        if (m_noBatchSend || m_fd < 0) {
+            sendTo(datagrams[done].data, static_cast<int>(datagrams[done].length), datagrams[done].to);
+            ++done;
+            continue;
+        }
+        const int n = count - done < kMax ? count - done : kMax;
+        for (int i = 0; i < n; ++i) {
+            const OutDatagram& d = datagrams[done + i];
+            toSockaddr(d.to, to[i]);
+            iov[i].iov_base = const_cast<unsigned char*>(d.data);
+            iov[i].iov_len = d.length;
+            std::memset(&msgs[i], 0, sizeof msgs[i]);
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+            msgs[i].msg_hdr.msg_name = &to[i];
+            msgs[i].msg_hdr.msg_namelen = sizeof to[i];
+        }
+        const int sent = sendBatchCall(msgs, static_cast<unsigned int>(n));
+        if (sent > 0) {
+            // A partial batch goes on from the first datagram not sent.
+            const int taken = sent < n ? sent : n;
+            done += taken;
+            m_sent += static_cast<unsigned int>(taken);
+            continue;
+        }
+        const int error = sent < 0 ? errno : 0;
+        showError();
+        if (error == ENOSYS) {
+            m_noBatchSend = true; // one datagram at a time from now on
+            continue;
+        }
+        if (error == EINTR && ++interrupted < 8) continue; // nothing was sent: try again
+        // The system refused the first datagram (a full send buffer, an unreachable
+        // address, ...): it is dropped and counted, as a single send drops it.
+        ++m_sent;
+        ++m_sendFailures;
+        ++done;
+    }
+    return count;
 }
 
 int UDPSocket::receiveFrom(unsigned char* buf, int size) {

@@ -31,6 +31,11 @@ public:
     bool setBlockingMode(bool blocking) override;
     int receiveBatch(Datagram* datagrams, int count) override;
     bool sendTo(const unsigned char* data, int len, const Address& to) override;
+    // Up to 64 datagrams per system call (sendmmsg); a partial batch goes on from the first
+    // datagram not sent; a datagram the system refuses (a full send buffer, EAGAIN) is
+    // dropped and counted, as a single send drops it. Where the call is unavailable the
+    // socket sends one datagram at a time from then on. Always returns count.
+    int sendBatch(const OutDatagram* datagrams, int count) override;
     int getDescriptor() const override { return m_fd; }
     Address getLocalAddress() const override;
 
@@ -44,6 +49,8 @@ public:
     void setPacketDropRatio(float ratio);
     float getPassPercentage() const { return m_passPercentage; }
     unsigned int getSentCount() const { return m_sent; }
+    // Datagrams the system refused to send (each also counted as sent).
+    unsigned int getSendFailureCount() const { return m_sendFailures; }
     // Not supported on this platform: logs and adds nothing.
     bool getNonLocalInterfaceList(std::vector<Address>& list);
 
@@ -61,6 +68,12 @@ public:
     // An Address from an IPv4 address and a port, both in host byte order.
     static Address makeAddress(std::uint32_t hostOrderIp, unsigned short hostOrderPort);
 
+protected:
+    // The batched send system call (sendmmsg with MSG_NOSIGNAL on `messages`, an array of
+    // mmsghdr); tests replace it to play partial batches and refusals. Returns what the
+    // call returns; errno tells why it failed.
+    virtual int sendBatchCall(void* messages, unsigned int count);
+
 private:
     bool openDescriptor();
 
@@ -71,6 +84,8 @@ private:
     bool m_blocking = false;
     float m_passPercentage = 100.0f;
     unsigned int m_sent = 0;
+    unsigned int m_sendFailures = 0;
+    bool m_noBatchSend = false; // the system has no sendmmsg
 };
 
 } // namespace kelo::ruv::io
