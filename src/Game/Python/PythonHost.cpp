@@ -38,7 +38,8 @@ std::string statusText(const PyStatus& status) {
 }
 
 // Starts the interpreter isolated: no site import, no environment, no signal handlers,
-// no locale change; text is UTF-8.
+// no locale change; text is UTF-8. It writes no bytecode caches: the server's writes stay
+// in its working directory, never in the mod's script directories.
 bool startInterpreter() {
     PyPreConfig pre;
     PyPreConfig_InitIsolatedConfig(&pre);
@@ -56,6 +57,7 @@ bool startInterpreter() {
     config.use_environment = 0;
     config.user_site_directory = 0;
     config.parse_argv = 0;
+    config.write_bytecode = 0;
     status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) {
