@@ -168,9 +168,11 @@ def build(source, out, tools):
             f.write(data)
         os.replace(temporary, target)
     if os.path.isdir(out):
-        for rel in relative_files(out):
-            if rel not in output.files:
-                os.remove(os.path.join(out, rel))
+        for directory, dirs, files in os.walk(out):
+            for name in files:
+                path = os.path.join(directory, name)
+                if os.path.relpath(path, out).replace(os.sep, '/') not in output.files:
+                    os.remove(path)
         for directory, dirs, files in os.walk(out, topdown=False):
             if directory != out and not os.listdir(directory):
                 os.rmdir(directory)
