@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/ControlPointTemplate.h"
 
 #include "Core/Debug.h"
+#include "Game/Objects/Game/ControlPoint.h"
 #include "Game/Objects/Game/ScriptLines.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
@@ -24,7 +25,10 @@ void* ControlPointTemplate::queryImplementation(unsigned int cid) {
     return BundleTemplate::queryImplementation(cid);
 }
 
-IObject* ControlPointTemplate::createObject() { return BundleTemplate::createObject(); }
+IObject* ControlPointTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new ControlPoint(this);
+}
 
 void ControlPointTemplate::preCache() { ObjectTemplate::preCache(); }
 

@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/ObjectSpawnerTemplate.h"
 
 #include "Core/Debug.h"
+#include "Game/Objects/Game/ObjectSpawner.h"
 #include "Game/Objects/Game/ScriptLines.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
@@ -18,7 +19,10 @@ void* ObjectSpawnerTemplate::queryImplementation(unsigned int cid) {
     return SimpleObjectTemplate::queryImplementation(cid);
 }
 
-IObject* ObjectSpawnerTemplate::createObject() { return SimpleObjectTemplate::createObject(); }
+IObject* ObjectSpawnerTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new ObjectSpawner(this);
+}
 
 void ObjectSpawnerTemplate::setObjectTemplate(unsigned int team, std::string name) {
     if (team > 2) return;

@@ -1,0 +1,153 @@
+// Object spawners: first spawns, respawn delays, one-shot spawners, the spawn area, wrecks,
+// blockers in the way, limits, teams from control points and resets.
+#include "Game/Objects/Game/ObjectSpawner.h"
+#include "GameRuleFixture.h"
+
+namespace gamerules {
+namespace {
+
+class Spawners : public GameRuleFixture {
+protected:
+    Spawners() {
+        jeep = simple("jeep");
+        tank = simple("tank");
+        st = make<ObjectSpawnerTemplate>(CID_ObjectSpawnerTemplate, "spawner");
+        st->setObjectTemplate(0u, "jeep");
+        st->setObjectTemplate(2u, "tank");
+    }
+    ObjectSpawner* spawner(const Vec3& at = Vec3()) { return dynamic_cast<ObjectSpawner*>(place(st, at)); }
+    // Runs the spawner for the seconds in ticks of 1/30 s; the number of spawns made.
+    int run(ObjectSpawner* s, float seconds) {
+        const std::size_t before = recordingGame.created.size();
+        for (int i = 0; i < static_cast<int>(seconds * 30.0f + 0.5f); ++i) s->handleUpdate(1.0f / 30.0f, 0);
+        return static_cast<int>(recordingGame.created.size() - before);
+    }
+    IObject* lastCreated() { return recordingGame.created.back().object; }
+    SimpleObjectTemplate* jeep = nullptr;
+    SimpleObjectTemplate* tank = nullptr;
+    ObjectSpawnerTemplate* st = nullptr;
+};
+
+TEST_F(Spawners, FirstSpawnAndRespawnDelay) {
+    st->setMinSpawnDelay(45);
+    st->setMaxSpawnDelay(90);
+    ObjectSpawner* s = spawner(Vec3(10, 0, 10));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(tables.spawners.size(), 1u);
+    EXPECT_EQ(run(s, 1.0f / 30.0f), 1);
+    EXPECT_EQ(lastCreated()->getTemplate(), jeep);
+    EXPECT_EQ(lastCreated()->getAbsolutePosition(), Vec3(10, 0, 10));
+    EXPECT_EQ(recordingGame.created.back().team, 0);
+    // The slot is taken: nothing more while the object lives.
+    EXPECT_EQ(run(s, 100), 0);
+    // Gone: the countdown of 45 s runs from the spawn, then the next one comes.
+    recordingGame.destroyObject(lastCreated());
+    manager->destroyObjects();
+    EXPECT_EQ(run(s, 44.5f), 0);
+    EXPECT_EQ(run(s, 1.0f), 1);
+}
+
+TEST_F(Spawners, DelayAtStartAndOneShotSpawners) {
+    st->setSpawnDelayAtStart(true);
+    st->setSpawnDelay(10);
+    ObjectSpawner* waiting = spawner();
+    EXPECT_EQ(run(waiting, 9.9f), 0);
+    EXPECT_EQ(run(waiting, 0.2f), 1);
+
+    st->setSpawnDelayAtStart(false);
+    st->setMinSpawnDelay(-1);
+    st->setMaxNrOfObjectSpawned(3);
+    ObjectSpawner* once = spawner(Vec3(50, 0, 0));
+    EXPECT_EQ(run(once, 1), 1);
+    recordingGame.destroyObject(lastCreated());
+    manager->destroyObjects();
+    EXPECT_EQ(run(once, 120), 0);
+    once->reset();
+    EXPECT_EQ(run(once, 1), 1);
+}
+
+TEST_F(Spawners, CountdownWaitsWhileTheVehicleStandsIntactInTheArea) {
+    st->setSpawnDelay(5);
+    st->setMaxNrOfObjectSpawned(2);
+    ObjectSpawner* s = spawner();
+    EXPECT_EQ(run(s, 0.1f), 1);
+    IObject* first = lastCreated();
+    EXPECT_EQ(run(s, 30), 0); // second slot free, but the first vehicle still stands here
+    first->setAbsolutePosition(Vec3(20, 0, 0));
+    EXPECT_EQ(run(s, 5.1f), 1);
+
+    // A wreck in the area is removed once the countdown expires.
+    IObject* second = lastCreated();
+    auto* armor = new StatusArmor;
+    second->setComponent(IID_IArmorGLComp, armor);
+    armor->status = 1;
+    const std::size_t removedBefore = recordingGame.destroyed.size();
+    EXPECT_EQ(run(s, 5.1f), 1);
+    ASSERT_EQ(recordingGame.destroyed.size(), removedBefore + 1);
+    EXPECT_EQ(recordingGame.destroyed.back(), second);
+}
+
+TEST_F(Spawners, LimitsUseButtonAndFailedCreation) {
+    st->setSpawnDelay(1);
+    st->setNrOfObjectToSpawn(2);
+    ObjectSpawner* s = spawner();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run(s, 1.1f), 1);
+        recordingGame.destroyObject(lastCreated());
+        manager->destroyObjects();
+    }
+    EXPECT_EQ(s->getRemaining(), 0);
+    EXPECT_FALSE(s->flags & OFHasUpdate);
+    EXPECT_EQ(run(s, 10), 0);
+
+    st->setNrOfObjectToSpawn(-1);
+    st->setUseButtonRadius(2);
+    ObjectSpawner* button = spawner(Vec3(40, 0, 0));
+    EXPECT_EQ(run(button, 3), 0);
+    button->requestUse();
+    EXPECT_EQ(run(button, 1.0f / 30.0f), 1);
+
+    st->setUseButtonRadius(0);
+    recordingGame.failCreate = true;
+    ObjectSpawner* failing = spawner(Vec3(80, 0, 0));
+    const int calls = recordingGame.createCalls;
+    run(failing, 0.5f);
+    EXPECT_EQ(recordingGame.createCalls, calls + 1); // retried only after a second
+    EXPECT_NEAR(failing->getCountdown(), 1.0f - 14.0f / 30.0f, 1e-5);
+}
+
+TEST_F(Spawners, TeamFromControlPointChangesTheNextTemplate) {
+    ObjectSpawner* s = spawner();
+    s->setTeam(2);
+    EXPECT_EQ(run(s, 0.1f), 1);
+    EXPECT_EQ(lastCreated()->getTemplate(), tank);
+    EXPECT_EQ(s->getTeamOnStart(), 0u); // set during the round: the reset restores team 0
+    status.status = GSPreGame;
+    s->setTeam(2);
+    EXPECT_EQ(s->getTeamOnStart(), 2u);
+    EXPECT_EQ(s->getCountdown(), -1.0f);
+    s->setTeam(1); // team 1 has no template: nothing is spawned
+    s->reset();
+    EXPECT_EQ(s->getTeam(), 1);
+    status.status = GSPlaying;
+    EXPECT_EQ(run(s, 2), 0);
+
+    st->setTeamOnVehicle(true);
+    ObjectSpawner* teamed = spawner(Vec3(30, 0, 0));
+    teamed->setTeam(2);
+    EXPECT_EQ(run(teamed, 0.1f), 1);
+    EXPECT_EQ(recordingGame.created.back().team, 2);
+}
+
+TEST_F(Spawners, WritesItsControlPointAndTeam) {
+    ObjectSpawner* s = spawner();
+    s->setControlPointId(4);
+    s->setTeamOnStart(2);
+    kindtest::Mem out;
+    ASSERT_TRUE(s->makeScript(out.s));
+    const std::string text = out.text();
+    EXPECT_NE(text.find("Object.setControlPointId 4\nObject.setTeam 2\n"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace gamerules
