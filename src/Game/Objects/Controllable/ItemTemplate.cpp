@@ -1,5 +1,7 @@
 #include "Game/Objects/Controllable/ItemTemplate.h"
 
+#include "Game/Objects/Controllable/Item.h"
+
 namespace kelo::ruv::world {
 
 IBase* ItemTemplate::queryInterface(unsigned int iid) {
@@ -10,6 +12,11 @@ IBase* ItemTemplate::queryInterface(unsigned int iid) {
 void* ItemTemplate::queryImplementation(unsigned int cid) {
     if (cid == CID_ItemTemplate) return static_cast<ItemTemplate*>(this);
     return BundleTemplate::queryImplementation(cid);
+}
+
+IObject* ItemTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new Item(this);
 }
 
 IBase* ItemContainerTemplate::queryInterface(unsigned int iid) {

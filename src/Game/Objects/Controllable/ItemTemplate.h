@@ -26,6 +26,7 @@ public:
     IBase* queryInterface(unsigned int iid) override;
     unsigned int getClassID() override { return CID_ItemTemplate; }
     void* queryImplementation(unsigned int cid) override;
+    IObject* createObject() override;
 
     void setItemIndex(int index) override { m_itemIndex = index; }
     int getItemIndex() const override { return m_itemIndex; }

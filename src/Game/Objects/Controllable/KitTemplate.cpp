@@ -4,6 +4,9 @@
 
 #include "Animation/BoneAnimation/BoneManager.h"
 #include "Core/Debug.h"
+#include "Game/Objects/Base/ISoundObjectTemplate.h"
+#include "Game/Objects/Controllable/Kit.h"
+#include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 namespace kelo::ruv::world {
@@ -12,6 +15,43 @@ void* KitTemplate::queryImplementation(unsigned int cid) {
     if (cid == CID_KitTemplate) return static_cast<KitTemplate*>(this);
     if (cid == CID_ItemTemplate) return static_cast<ItemTemplate*>(this);
     return ItemTemplate::queryImplementation(cid);
+}
+
+IObject* KitTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    if (ObjectTemplate::getIsPreCaching() && !dropHeadwear.empty() && objectTemplateManager) {
+        if (IObjectTemplate* headwear = objectTemplateManager->getTemplate(dropHeadwear)) {
+            if (IObject* o = headwear->createObject()) {
+                o->init();
+                o->forceDestroy();
+            }
+        }
+    }
+    return new Kit(this);
+}
+
+void KitTemplate::addBundleChilds(IObject* parent) {
+    if (!parent || !objectTemplateManager) return;
+    for (int i = 0; i < getNoTemplates(); ++i) {
+        const BundleTemplate::TemplateInfo* entry = getEntry(i);
+        IObjectTemplate* child = objectTemplateManager->getTemplate(entry->name);
+        if (!child || child == this) {
+            KZR_LOG << getName() << " addBundleChilds() template not found:" << entry->name;
+            continue;
+        }
+        if (auto* sound = static_cast<ISoundObjectTemplate*>(child->queryInterface(IID_ISoundObjectTemplate)))
+            sound->setRelativeTransformation(entry->transformation);
+        IObject* made = child->createObject();
+        if (!made) continue;
+        made->setChildId(static_cast<signed char>(i));
+        parent->addChild(made);
+        if (made->getParent() != parent) {
+            made->forceDestroy();
+            continue;
+        }
+        made->setRelativeTransformation(entry->transformation);
+        made->init();
+    }
 }
 
 bool KitTemplate::makeScript(io::IStream*) {
@@ -80,6 +120,11 @@ IItemTemplate* KitTemplate::getFirstUnlockItem(int level) {
 void* KitPartTemplate::queryImplementation(unsigned int cid) {
     if (cid == CID_KitPartTemplate) return static_cast<KitPartTemplate*>(this);
     return BundleTemplate::queryImplementation(cid);
+}
+
+IObject* KitPartTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new KitPart(this);
 }
 
 void KitPartTemplate::setBoneName(const std::string& name) {

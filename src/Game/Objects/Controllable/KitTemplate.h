@@ -25,6 +25,11 @@ public:
 
     unsigned int getClassID() override { return CID_KitTemplate; }
     void* queryImplementation(unsigned int cid) override;
+    // A kit; while templates are pre-cached the headwear is cached with it.
+    IObject* createObject() override;
+    // The parts, in order; each child gets its entry's number as child id (a missing
+    // template is logged and skipped, its number is not reused).
+    void addBundleChilds(IObject* parent) override;
     // Kit templates are not written back as script lines.
     bool makeScript(io::IStream* stream) override;
 
@@ -73,6 +78,7 @@ class KitPartTemplate : public BundleTemplate {
 public:
     unsigned int getClassID() override { return CID_KitPartTemplate; }
     void* queryImplementation(unsigned int cid) override;
+    IObject* createObject() override;
 
     // The bone is kept as its index in the bone-name registry.
     virtual void setBoneName(const std::string& name);

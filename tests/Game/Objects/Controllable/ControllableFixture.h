@@ -8,7 +8,9 @@
 
 #include "../ObjectKindsFixture.h"
 #include "Animation/BoneAnimation/AnimationSystem.h"
+#include "Game/Objects/Controllable/Item.h"
 #include "Game/Objects/Controllable/ItemTemplate.h"
+#include "Game/Objects/Controllable/Kit.h"
 #include "Game/Objects/Controllable/KitTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
 #include "Game/Objects/Controllable/SoldierTemplate.h"
@@ -61,6 +63,29 @@ public:
     int loads = 0;
 };
 
+// An item that is also a kit part, as fire arms are (the fire arm comes with the weapons).
+constexpr unsigned int CID_KitItemTemplate = 990201;
+class KitItem : public Item, public IKitPart {
+public:
+    explicit KitItem(const ItemTemplate* t) : Item(t) {}
+    void addRef() override { Item::addRef(); }
+    unsigned int getRef() override { return Item::getRef(); }
+    void release() override { Item::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IKitPart ? static_cast<IKitPart*>(this) : Item::queryInterface(iid);
+    }
+    int getRank() const override { return 0; }
+    int getKitPartIndex() override { return -1; }
+};
+class KitItemTemplate : public ItemTemplate {
+public:
+    unsigned int getClassID() override { return CID_KitItemTemplate; }
+    void* queryImplementation(unsigned int cid) override {
+        return cid == CID_KitItemTemplate ? this : ItemTemplate::queryImplementation(cid);
+    }
+    IObject* createObject() override { return new KitItem(this); }
+};
+
 inline std::vector<ClassRegInfo> controllableClasses() {
     std::vector<ClassRegInfo> c = kindtest::kindClasses();
     c.push_back({CID_PlayerControlObjectTemplate, "kelo.ruv.world.ObjectTemplate.PlayerControlObject",
@@ -71,6 +96,7 @@ inline std::vector<ClassRegInfo> controllableClasses() {
                  &createInstanceOf<ItemContainerTemplate>});
     c.push_back({CID_KitTemplate, "kelo.ruv.world.ObjectTemplate.Kit", &createInstanceOf<KitTemplate>});
     c.push_back({CID_KitPartTemplate, "kelo.ruv.world.ObjectTemplate.KitPart", &createInstanceOf<KitPartTemplate>});
+    c.push_back({CID_KitItemTemplate, "kelo.ruv.world.ObjectTemplate.KitItem", &createInstanceOf<KitItemTemplate>});
     return c;
 }
 
@@ -100,6 +126,12 @@ protected:
         return t;
     }
     KitTemplate* kitTemplate(const std::string& name) { return make<KitTemplate>(CID_KitTemplate, name); }
+    // A part template that makes items that are kit parts (as fire arms are).
+    ItemTemplate* kitItemTemplate(const std::string& name, int index) {
+        auto* t = make<ItemTemplate>(CID_KitItemTemplate, name);
+        t->setItemIndex(index);
+        return t;
+    }
     KitPartTemplate* kitPartTemplate(const std::string& name) {
         return make<KitPartTemplate>(CID_KitPartTemplate, name);
     }
