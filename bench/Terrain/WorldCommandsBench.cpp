@@ -1,6 +1,6 @@
 // The world, tool and physics command rows through the console: a level's object lines on
-// an active object and its placement script (Object.create and three property lines), and
-// Physics.gravity lines.
+// an active object and its placement script (Object.create and three property lines),
+// Physics.gravity lines, and a 3 x 3 terrain built by its Heightdata.con.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,7 +11,9 @@
 #include "Physics/PhysicsModule.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Scene/Object/ToolObject/ModuleToolObject.h"
+#include "TerrainText.h"
 #include "../../tests/support/ScratchFiles.h"
 #include "support/BenchScene.h"
 
@@ -115,5 +117,33 @@ void BM_PhysicsGravityLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsGravityLines);
+
+// A level's terrain script of a 3 x 3 cluster: a 1025-sample primary heightmap and eight
+// 257-sample secondaries, written by the terrain tool once and run through the console.
+void BM_TerrainCluster3x3(benchmark::State& state) {
+    WorldConsole w;
+    std::string text = "cluster 3\nseaWaterLevel 2\ndirectory levels/bench\n\n"
+                       "heightmap 0 0\nsize 1025\nbits 16\nscale 1 0.01 1\nheights flat 20\n"
+                       "heights bump 100 100 60 12\nmaterials fill 1\n";
+    for (int z = -1; z <= 1; ++z)
+        for (int x = -1; x <= 1; ++x)
+            if (x || z)
+                text += "\nheightmap " + std::to_string(x) + " " + std::to_string(z) +
+                        "\nsize 257\nbits 8\nscale 4 0.5 4\nheights flat 10\n";
+    kzrterrain::TerrainText terrain;
+    std::string error;
+    if (!kzrterrain::parseTerrainText(text, terrain, error) || !kzrterrain::writeTerrain(terrain, ".", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const bool ran = w.console.run("levels/bench/Heightdata.con");
+        benchmark::DoNotOptimize(ran);
+    }
+    if (!world::heightmapCluster || !world::heightmapCluster->getPrimaryHeightmap() ||
+        world::heightmapCluster->getHeightInWorldCoords(-300.0f, -300.0f) < 19.0f)
+        state.SkipWithError("the script did not build the ground");
+}
+BENCHMARK(BM_TerrainCluster3x3)->Unit(benchmark::kMillisecond);
 
 } // namespace

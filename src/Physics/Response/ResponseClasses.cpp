@@ -13,7 +13,8 @@ void appendResponseClasses(std::vector<ClassRegInfo>& classes) {
                        &createInstanceOf<ResponsePhysicsManager>});
     classes.push_back({CID_PointResponsePhysics, "kelo.ruv.world.PointResponsePhysics",
                        &createInstanceOf<PointResponsePhysics>});
-    classes.push_back({CID_ResponsePhysics, "kelo.ruv.world.ResponsePhysics", &createInstanceOf<ResponsePhysics>});
+    classes.push_back({CID_ResponsePhysics, "kelo.ruv.world.ResponsePhysics.Basic",
+                       &createInstanceOf<ResponsePhysics>});
     classes.push_back({CID_RotationalPointResponsePhysics, "kelo.ruv.world.RotationalPointResponsePhysics",
                        &createInstanceOf<RotationalPointResponsePhysics>});
     classes.push_back({CID_RotationalPointPhysicsNode, "kelo.ruv.world.RotationalPointPhysicsNode",

@@ -98,6 +98,9 @@ private:
     std::vector<WeakPtr<IObject>> m_chain;
 };
 
+// Every response class with the rotational point node, for worlds set up without the physics
+// module (tests, benchmarks). In the program the physics module registers the manager and the
+// mesh response; templates make the other responses directly.
 void appendResponseClasses(std::vector<ClassRegInfo>& classes);
 
 } // namespace kelo::ruv::world
