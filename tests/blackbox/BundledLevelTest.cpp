@@ -351,15 +351,20 @@ protected:
                                   "operator/maplist.con", "+noStatusMonitor", "1"},
                                  dirHolder->path()));
     }
-    // Waits until probe.txt holds a line beginning with one of the words.
-    std::string waitForProbe(const std::vector<std::string>& words, double seconds = kBundledTimeout) {
+    // Waits until probe.txt holds a line beginning with one of the words; a joined client
+    // keeps answering the server meanwhile.
+    std::string waitForProbe(const std::vector<std::string>& words, LevelClient* client = nullptr,
+                             double seconds = kBundledTimeout) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end && server.running()) {
             std::istringstream lines(dirHolder->read("probe.txt"));
             for (std::string line; std::getline(lines, line);)
                 for (const std::string& w : words)
                     if (line.rfind(w, 0) == 0) return line;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (client)
+                client->until([] { return false; }, 50);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return std::string();
     }
@@ -457,11 +462,11 @@ TEST_F(BundledLevel, AClientSpawnsDiesAndItsTeamLosesOneTicket) {
     ASSERT_EQ(waitForProbe({"tickets"}), "tickets 100");
     LevelClient client(port);
     ASSERT_TRUE(client.joinLevel(server, "tester"));
-    const std::string reached = waitForProbe({"died", "missing"});
+    const std::string reached = waitForProbe({"died", "missing"}, &client);
     if (reached.rfind("missing", 0) == 0) GTEST_SKIP() << "the spawn path is not complete yet: " << reached;
     ASSERT_EQ(reached, "died") << dir().read("probe.txt");
-    // The console line comes right after the death event; give the server a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The console line comes with the death event; the client stays a moment longer.
+    client.until([] { return false; }, 500);
     const ProcessResult r = server.stop(SIGTERM, kBundledTimeout);
     EXPECT_TRUE(has(r.out, "rcon: gpm_cq: team 1 tickets 99\n")) << r.out;
     EXPECT_FALSE(has(r.out, "tickets 98")) << r.out;
