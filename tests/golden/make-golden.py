@@ -7,6 +7,7 @@ server's code. The tests write the same records with the project's code and comp
 then read these files and compare the fields. Run it only after a layout change that is
 meant: `python3 tests/golden/make-golden.py` rewrites every file.
 """
+import hashlib
 import os
 import struct
 
@@ -108,6 +109,12 @@ write('event-data-block-chunk.bin', event(4).flag(False).u(4, 8).raw(b'\x01\x00\
 write('event-string-block-header.bin', event(15).flag(True).u(14, 8).tobytes())
 write('event-string-block-chunk.bin', event(15).flag(False).u(2, 8).raw(b'hi').tobytes())
 
+# --- Ghost section (docs/ghost-section.md) with one update record --------------------------
+# present, tick 77, count 1, no control block; update (1) of net id 1234, full 0, length 12
+# (11 bits on a live connection), then the 12 state bits the networkable wrote (0x05A).
+write('ghost-section.bin', Bits().u(1, 1).u(77, 32).u(1, 8).u(0, 1)
+      .u(1, 2).u(1234, 16).u(0, 1).u(12, 11).u(0x05A, 12).tobytes())
+
 # --- Data blocks (docs/server-records.md) -------------------------------------------------
 # Map list (type 5): u16 count, u16 current (-1 as 65535), per entry u16 length + map name,
 # u16 length + game mode, u16 size.
@@ -119,6 +126,35 @@ write('block-map-list.bin', maplist)
 write('block-client-info.bin', Bits().u(3, 16).raw(b'Ann').u(0, 1).u(1234, 31).flag(True).tobytes())
 # String block: text, channel u32, message type u32, sender u8, two extra u8, reserved 0.
 write('block-string.bin', b'hi' + struct.pack('<IIBBBB', 2, 1, 0, 0, 0, 0))
+
+# --- Server-browser query port (docs/server-browser-query.md) ------------------------------
+# The test's responder: secret bytes 1..16, source 127.0.0.1:40000, clock 1000 s (window 16);
+# server keys 1, 5, 8 (Alpha, Dunes, 2), player keys 21, 22 (p0 100, p1 99), team key 28
+# (Red, Blue).
+SECRET = bytes(range(1, 17))
+digest = hashlib.md5(SECRET + bytes([127, 0, 0, 1]) + struct.pack('>H', 40000) + struct.pack('<q', 1000 // 60)).digest()
+CHALLENGE = struct.unpack('>i', digest[:4])[0]
+write('query-challenge-request.bin', b'\xfe\xfd\x09\x11\x22\x33\x44')
+write('query-challenge-reply.bin', b'\x09\x11\x22\x33\x44' + str(CHALLENGE).encode() + b'\0')
+
+
+def z(*texts):
+    return b''.join(t.encode() + b'\0' for t in texts)
+
+
+write('query-request-all.bin', b'\xfe\xfd\x00\x00\x00\x00\x05\xff\xff\xff')
+write('query-reply-all.bin', b'\x00\x00\x00\x00\x05'
+      + z('hostname', 'Alpha', 'mapname', 'Dunes', 'numplayers', '2') + b'\0'
+      + struct.pack('>H', 2) + z('player_', 'score_') + b'\0' + z('p0', '100', 'p1', '99')
+      + struct.pack('>H', 2) + z('team_t') + b'\0' + z('Red', 'Blue'))
+write('query-request-keys.bin', b'\xfe\xfd\x00\x00\x00\x00\x06' + bytes([3, 8, 9, 1, 2, 22, 21, 0]))
+write('query-reply-keys.bin', b'\x00\x00\x00\x00\x06' + z('2', '', 'Alpha')
+      + struct.pack('>H', 2) + z('100', 'p0', '99', 'p1'))
+write('query-request-split.bin', b'\xfe\xfd\x00\x00\x00\x00\x07' + struct.pack('>i', CHALLENGE) + b'\xff\xff\xff\x01')
+write('query-reply-split.bin', b'\x00\x00\x00\x00\x07' + z('splitnum') + b'\x80'
+      + b'\x00' + z('hostname', 'Alpha', 'mapname', 'Dunes', 'numplayers', '2') + b'\0'
+      + b'\x01' + z('player_') + b'\x00' + z('p0', 'p1') + b'\0' + z('score_') + b'\x00' + z('100', '99') + b'\0' + b'\0'
+      + b'\x02' + z('team_t') + b'\x00' + z('Red', 'Blue') + b'\0' + b'\0')
 
 # --- Files ---------------------------------------------------------------------------------
 # Map-list file: one console line per entry.
@@ -151,6 +187,11 @@ SETTINGS = [
     ('radioBlockedDurationTime', 'n', '30'),
 ]
 write('settings.con', ''.join('sv.%s %s\n' % (k, '"%s"' % v if f == 'q' else v) for k, f, v in SETTINGS).encode())
+
+# Ban file (docs/server-records.md, "Ban file"): addresses first, then keys, each in byte order.
+write('banlist.con', b'admin.addAddressToBanList 10.0.0.5 Perm\n'
+                     b'admin.addAddressToBanList 10.0.0.9:99 :4102448400\n'
+                     b'admin.addKeyToBanList 0123abcd Perm\n')
 
 # Collision mesh 0.8 (docs/collision-mesh.md): one template, one geometry, one record with
 # one face over three vertices, vertex materials, the box and a one-node tree whose two

@@ -19,6 +19,7 @@
 #include "Game/GameServer/PlayerManager.h"
 #include "IO/Network/NetworkLayer/Socket/UDPSocket.h"
 #include "support/FakePlayer.h"
+#include "support/Golden.h"
 #include "support/ScratchFiles.h"
 
 namespace bantest {
@@ -180,6 +181,23 @@ TEST_F(BanListTest, ListingsAndTheFileRoundTrip) {
     BanList empty;
     EXPECT_TRUE(empty.loadBanFile());
     EXPECT_EQ(empty.addressCount() + empty.keyCount(), 0u);
+}
+
+// Golden bytes: the ban file as documented, written and read back.
+TEST_F(BanListTest, BanFileMatchesItsGoldenFile) {
+    g_banNow = 4102444800LL;
+    EXPECT_TRUE(bans.consoleAddKeyToBanList("0123abcd", "perm"));
+    EXPECT_TRUE(bans.consoleAddAddressToBanList("10.0.0.9:99", "3600"));
+    EXPECT_TRUE(bans.consoleAddAddressToBanList("10.0.0.5"));
+    EXPECT_TRUE(bans.consoleAddAddressToBanList("10.0.0.8", "Round"));
+    const std::string written = file();
+    EXPECT_TRUE(kzrtest::sameAsGolden("banlist.con", written.data(), written.size()));
+
+    std::ofstream("settings/banlist.con", std::ios::trunc) << kzrtest::goldenText("banlist.con");
+    BanList fresh;
+    ASSERT_TRUE(fresh.loadBanFile());
+    EXPECT_EQ(fresh.consoleListBannedAddresses(), "IP: 10.0.0.5 Perm\nIP: 10.0.0.9:99 Time Left: 3600\n");
+    EXPECT_EQ(fresh.consoleListBannedKeys(), "Key: 0123abcd Perm\n");
 }
 
 TEST_F(BanListTest, ExpirySweepsTenEntriesPerMapAndFrame) {
