@@ -1,5 +1,6 @@
 #include "Game/Objects/Game/AmbientEffectAreaTemplate.h"
 
+#include "Game/Objects/Game/AmbientEffectArea.h"
 #include "Game/Objects/Game/ScriptLines.h"
 
 namespace kelo::ruv::world {
@@ -9,7 +10,10 @@ void* AmbientEffectAreaTemplate::queryImplementation(unsigned int cid) {
     return BundleTemplate::queryImplementation(cid);
 }
 
-IObject* AmbientEffectAreaTemplate::createObject() { return BundleTemplate::createObject(); }
+IObject* AmbientEffectAreaTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new AmbientEffectArea(this);
+}
 
 bool AmbientEffectAreaTemplate::makeScript(io::IStream* stream) {
     if (!BundleTemplate::makeScript(stream)) return false;

@@ -10,7 +10,6 @@
 #include "Game/Objects/Game/GameRuleSupport.h"
 #include "Game/Objects/Game/IGameRuleLogic.h"
 #include "Game/Objects/Game/ObjectSpawner.h"
-#include "Game/Objects/Networkables/NetworkableFrame.h"
 #include "Game/Python/PythonHost.h"
 #include "Game/Python/ScriptArgs.h"
 #include "Game/Python/ScriptEvent.h"
@@ -21,6 +20,9 @@
 namespace kelo::ruv::world {
 
 namespace {
+// The control point's network state class.
+constexpr unsigned int ControlPointStateClassId = 39010;
+
 void raiseThroughScripts(IObject* point, int reached) {
     python::PyRef args = python::buildArgs(point, reached);
     if (python::PythonHost* host = python::pythonHost()) host->handleEvent(python::SEControlPointChangedOwner, args.get());
@@ -60,7 +62,7 @@ void ControlPoint::destroy(bool removeFromParent) {
 void ControlPoint::initNetworkableComp() {
     if (!objectTemplate || objectTemplate->getNetworkableInfo().empty()) return;
     // Without its network state the point lives on unreplicated.
-    if (!setNetworkableComp(this, CID_ControlPointNetworkable)) KZR_LOG << "Failed to create ControlPointNetworkable";
+    if (!setNetworkableComp(this, ControlPointStateClassId)) KZR_LOG << "Failed to create ControlPointNetworkable";
 }
 
 int ControlPoint::getControlerId() const { return m_template->getControlPointId(); }

@@ -62,7 +62,7 @@ const std::string& ControlPointTemplate::flagTemplateOf(int team) const {
 
 namespace {
 // A name with a blank is written in double quotes so that it reads back as one argument.
-std::string scriptName(const std::string& name) {
+std::string cpScriptName(const std::string& name) {
     return name.find_first_of(" \t") == std::string::npos ? name : "\"" + name + "\"";
 }
 } // namespace
@@ -100,7 +100,7 @@ bool ControlPointTemplate::makeScript(io::IStream* stream) {
     for (int i = 0; i < 3; ++i)
         if (!m_flagTemplate[i].empty()) l.add(flagKeys[i], m_flagTemplate[i]);
     // Written after the lines above so that a read-back template keeps them too.
-    if (!m_controlPointName.empty()) l.add("controlPointName", scriptName(m_controlPointName));
+    if (!m_controlPointName.empty()) l.add("controlPointName", cpScriptName(m_controlPointName));
     if (m_onlyTakeableByTeam != 0) l.num("onlyTakeableByTeam", m_onlyTakeableByTeam);
     if (m_hoistMinMax != Vec2(0.2f, 0.9f)) l.add("hoistMinMax", script::pair(m_hoistMinMax.x, m_hoistMinMax.y));
     return l.writeTo(stream);

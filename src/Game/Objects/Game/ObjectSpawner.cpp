@@ -182,7 +182,7 @@ int ObjectSpawner::spawnObject() {
         std::vector<IObject*> inTheWay;
         for (IObject* o : near) {
             if (!o || o == this || o->getParent()) continue;
-            if ((o->getAbsolutePosition() - position).length() >= o->getPhysicBoundingRadius()) continue;
+            if ((o->getAbsolutePosition() - position).length() > o->getPhysicBoundingRadius()) continue;
             auto* pco = static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject));
             if (pco && pco->isOccupied()) return -1;
             inTheWay.push_back(o);

@@ -6,14 +6,14 @@
 namespace kelo::ruv::world {
 
 namespace {
-void fillStock(SupplyDepotTemplate::Stock& s, int capacity, float rate, float regeneration) {
+void fillDepotStock(SupplyDepotTemplate::Stock& s, int capacity, float rate, float regeneration) {
     s.start = s.maximum = static_cast<float>(capacity);
     s.rate = rate;
     s.secondsPerUnit = 1.0f / rate; // a rate of 0 gives an infinite reciprocal, as scripts expect
     s.regeneration = regeneration;
 }
 // Capacities are read back as integers: written as one, never in exponent form.
-std::string capacity(const SupplyDepotTemplate::Stock& s) { return script::num(static_cast<long long>(s.maximum)); }
+std::string depotCapacity(const SupplyDepotTemplate::Stock& s) { return script::num(static_cast<long long>(s.maximum)); }
 } // namespace
 
 SupplyDepotTemplate::SupplyDepotTemplate() = default;
@@ -32,7 +32,7 @@ void SupplyDepotTemplate::addAmmoType(int ammoType, int capacity, float rate, fl
     }
     AmmoRow row;
     row.ammoType = ammoType;
-    fillStock(row, capacity, rate, regeneration);
+    fillDepotStock(row, capacity, rate, regeneration);
     m_ammo.push_back(row);
 }
 
@@ -45,12 +45,12 @@ void SupplyDepotTemplate::addVehicleType(std::string templateName, int capacity,
     }
     VehicleRow row;
     row.templateName = std::move(templateName);
-    fillStock(row, capacity, repairAmount, regeneration);
+    fillDepotStock(row, capacity, repairAmount, regeneration);
     m_vehicles.push_back(std::move(row));
 }
 
 void SupplyDepotTemplate::setHealth(int capacity, float rate, float regeneration) {
-    fillStock(m_health, capacity, rate, regeneration);
+    fillDepotStock(m_health, capacity, rate, regeneration);
 }
 
 bool SupplyDepotTemplate::hasAmmoType(int ammoType) const {
@@ -68,11 +68,11 @@ bool SupplyDepotTemplate::makeScript(io::IStream* stream) {
     if (!workOnSoldiers) l.flag("workOnSoldiers", false);
     if (workOnVehicles) l.flag("workOnVehicles", true);
     for (const AmmoRow& r : m_ammo)
-        l.add("addAmmoType", num(r.ammoType) + " " + capacity(r) + " " + num(r.rate) + " " + num(r.regeneration));
+        l.add("addAmmoType", num(r.ammoType) + " " + depotCapacity(r) + " " + num(r.rate) + " " + num(r.regeneration));
     for (const VehicleRow& r : m_vehicles)
         l.add("addVehicleType",
-              r.templateName + " " + capacity(r) + " " + num(r.rate) + " " + num(r.regeneration));
-    l.add("setHealth", capacity(m_health) + " " + num(m_health.rate) + " " + num(m_health.regeneration));
+              r.templateName + " " + depotCapacity(r) + " " + num(r.rate) + " " + num(r.regeneration));
+    l.add("setHealth", depotCapacity(m_health) + " " + num(m_health.rate) + " " + num(m_health.regeneration));
     return l.writeTo(stream);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/TriggerTemplate.h"
 
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/Trigger.h"
 
 namespace kelo::ruv::world {
 
@@ -9,7 +10,10 @@ void* TriggerTemplate::queryImplementation(unsigned int cid) {
     return BundleTemplate::queryImplementation(cid);
 }
 
-IObject* TriggerTemplate::createObject() { return BundleTemplate::createObject(); }
+IObject* TriggerTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new Trigger(this);
+}
 
 void TriggerTemplate::setChance(float value) {
     chance = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;

@@ -19,6 +19,7 @@ std::vector<ClassRegInfo> gameRuleClasses() {
                  &createInstanceOf<AmbientEffectAreaTemplate>});
     c.push_back({CID_TargetObjectTemplate, "kelo.ruv.world.ObjectTemplate.TargetObject",
                  &createInstanceOf<TargetObjectTemplate>});
+    c.push_back({CID_PcoLikeTemplate, "kelo.ruv.world.ObjectTemplate.PcoLike", &createInstanceOf<PcoLikeTemplate>});
     return c;
 }
 
@@ -28,6 +29,7 @@ GameRuleFixture::GameRuleFixture() : m_rules(gameRuleClasses()) {
     gameLogic = &status;
     gameRuleLogic = &tables;
     playerManager = players;
+    manager->initGrid(Vec2(-1024, -1024), Vec2(1024, 1024), 0, Vec3());
 }
 
 GameRuleFixture::~GameRuleFixture() {

@@ -17,6 +17,7 @@
 #include "Game/Objects/Game/SupplyObjectTemplate.h"
 #include "Game/Objects/Game/TargetObjectTemplate.h"
 #include "Game/Objects/Game/TriggerTemplate.h"
+#include "Scene/Object/IPlayerControlObject.h"
 #include "support/FakePlayer.h"
 #include "support/LogCapture.h"
 #include "support/NullGameServer.h"
@@ -157,5 +158,33 @@ public:
     bool isSendingMessage() override { return false; }
     float hitPoints = 100.0f, maxHitPoints = 100.0f;
     int status = 0;
+};
+} // namespace gamerules
+
+namespace gamerules {
+// A colliding object that answers the player-controlled-object interface, with an occupant.
+class PcoObject : public SimpleObject, public IPlayerControlObject {
+public:
+    explicit PcoObject(const SimpleObjectTemplate* t) : SimpleObject(t) { updateFlags(OFCollision, 0); }
+    void addRef() override { SimpleObject::addRef(); }
+    unsigned int getRef() override { return SimpleObject::getRef(); }
+    void release() override { SimpleObject::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
+        return SimpleObject::queryInterface(iid);
+    }
+    void removeChildVehicle(IObject*) override {}
+    IPlayer* getOccupingPlayer() override { return occupant; }
+    bool isOccupied() override { return occupant != nullptr; }
+    IPlayer* occupant = nullptr;
+};
+constexpr unsigned int CID_PcoLikeTemplate = 990201;
+class PcoLikeTemplate : public SimpleObjectTemplate {
+public:
+    unsigned int getClassID() override { return CID_PcoLikeTemplate; }
+    void* queryImplementation(unsigned int cid) override {
+        return cid == CID_PcoLikeTemplate ? this : SimpleObjectTemplate::queryImplementation(cid);
+    }
+    IObject* createObject() override { return new PcoObject(this); }
 };
 } // namespace gamerules

@@ -151,3 +151,36 @@ TEST_F(Spawners, WritesItsControlPointAndTeam) {
 
 } // namespace
 } // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+TEST_F(Spawners, UnoccupiedBlockerGoesFromTheSixthAttemptOccupiedNever) {
+    auto* vehicleTemplate = make<PcoLikeTemplate>(CID_PcoLikeTemplate, "parked");
+    auto* blocker = dynamic_cast<PcoObject*>(place(vehicleTemplate, Vec3(0, 0, 0)));
+    ObjectSpawner* s = spawner(Vec3(0, 0, 0));
+    manager->updateObjectsInGrid();
+    // Five blocked attempts, one a second.
+    EXPECT_EQ(run(s, 4.9f), 0);
+    EXPECT_EQ(s->getBlockedAttempts(), 5);
+    EXPECT_TRUE(recordingGame.destroyed.empty());
+    // The sixth removes it (no soldier near); the next attempt spawns.
+    EXPECT_EQ(run(s, 1.0f), 0);
+    ASSERT_EQ(recordingGame.destroyed.size(), 1u);
+    EXPECT_EQ(recordingGame.destroyed[0], blocker);
+    manager->destroyObjects();
+    manager->updateObjectsInGrid();
+    EXPECT_EQ(run(s, 1.0f), 1);
+    EXPECT_EQ(s->getBlockedAttempts(), 0);
+
+    auto* occupied = dynamic_cast<PcoObject*>(place(vehicleTemplate, Vec3(50, 0, 0)));
+    occupied->occupant = addPlayer(1, 1);
+    ObjectSpawner* second = spawner(Vec3(50, 0, 0));
+    manager->updateObjectsInGrid();
+    EXPECT_EQ(run(second, 30), 0);
+    EXPECT_EQ(second->getBlockedAttempts(), 0);
+    EXPECT_EQ(recordingGame.destroyed.size(), 1u);
+}
+
+} // namespace
+} // namespace gamerules
