@@ -313,7 +313,7 @@ def drive():
 def update():
     if not state['reported']:
         size = ask('SettingsManager.intGet GLSWorldSizeX')
-        if size in ('', '0'):
+        if not size.isdigit() or size == '0':
             return
         state['reported'] = True
         note('worldsize ' + size)
@@ -328,7 +328,7 @@ def update():
 class BundledLevel : public ::testing::Test {
 protected:
     // A new working directory (a test may host several servers one after the other).
-    void prepare(int players, bool drive, bool copyMod = false) {
+    void prepare(int players, bool drive, bool copyMod = false, const std::string& settings = "") {
         if (server.running()) server.stop(SIGKILL);
         dirHolder = std::make_unique<TempDir>();
         const TempDir& dir = *dirHolder;
@@ -338,7 +338,7 @@ protected:
             fs::copy(KZR_BUILT_MOD, mods / "kzr", fs::copy_options::recursive);
         else
             fs::create_directory_symlink(KZR_BUILT_MOD, mods / "kzr");
-        dir.write("operator/serversettings.con", "sv.gameSpyPort 0\nsv.adminScript levelprobe\n");
+        dir.write("operator/serversettings.con", "sv.gameSpyPort 0\nsv.adminScript levelprobe\n" + settings);
         dir.write("operator/maplist.con", "maplist.append proving_grounds gpm_cq " + std::to_string(players) + "\n");
         std::string script = kLevelProbe;
         script.replace(script.find("@DRIVE@"), 7, drive ? "True" : "False");
@@ -457,7 +457,9 @@ TEST_F(BundledLevel, AClientSpawnsDiesAndItsTeamLosesOneTicket) {
 #ifdef KZR_GAME_LOGIC_STAND_IN
     GTEST_SKIP() << kNoLevelLoad;
 #endif
-    prepare(16, true);
+    // One player starts the round at once; a soldier at 0 hit points dies without lying
+    // wounded first.
+    prepare(16, true, false, "sv.numPlayersNeededToStart 1\nsv.startDelay 0\nsv.spawnTime 0\nsv.manDownTime 0\n");
     start();
     ASSERT_EQ(waitForProbe({"tickets"}), "tickets 100");
     LevelClient client(port);

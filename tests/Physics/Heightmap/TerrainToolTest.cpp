@@ -119,6 +119,24 @@ TEST(TerrainTool, TheBundledLevelsTerrainTextMakesItsFiles) {
     ASSERT_TRUE(h.loadHeightData("out/levels/proving_grounds/HeightmapPrimary.raw"));
     EXPECT_NEAR(h.getHeightInLocalCoords(-100, -100), 20.0f, 0.006f);
     EXPECT_NEAR(h.getHeightInLocalCoords(60, 60), 32.0f, 0.006f);
+    // The eight coarse secondaries around it meet the field at its height and rise to hills
+    // at the cluster's outer edge: no cliff at a seam.
+    for (int sz = -1; sz <= 1; ++sz)
+        for (int sx = -1; sx <= 1; ++sx) {
+            if (!sx && !sz) continue;
+            std::string suffix;
+            if (sx) suffix += (sx < 0 ? "L1" : "R1");
+            if (sz) suffix += (sz < 0 ? "U1" : "D1");
+            SCOPED_TRACE(suffix);
+            Heightmap s;
+            s.setSize(33, 33);
+            s.setBitResolution(16);
+            s.setScale(Vec3(8, 0.01f, 8));
+            ASSERT_TRUE(s.loadHeightData("out/levels/proving_grounds/HeightmapSecondary_" + suffix + ".raw"));
+            // The point of the sector nearest the primary, and the one farthest from it.
+            EXPECT_NEAR(s.getHeightInLocalCoords(-128.0f * sx, -128.0f * sz), 20.0f, 0.006f);
+            EXPECT_GT(s.getHeightInLocalCoords(128.0f * sx, 128.0f * sz), 35.0f);
+        }
 }
 
 } // namespace
