@@ -31,9 +31,15 @@ namespace {
 
 class BenchLogic : public IGameLogic {
 public:
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IGameLogic ? this : nullptr;
+    }
     int getGameStatus() const override { return GSPlaying; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
 };
 
 constexpr int FullServerClients = 64;

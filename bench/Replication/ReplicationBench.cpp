@@ -226,12 +226,15 @@ BENCHMARK(BM_GhostFrame64)->Unit(benchmark::kMicrosecond);
 // The spawn manager's part of a joining client's database: a create event per group.
 class BenchSpawnManager : public ISpawnManager {
 public:
-    void createAllSpawnGroupsOnClient(int) override {
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    bool createAllSpawnGroupsOnClient(int) override {
         for (int g = 0; g < groups; ++g)
             target->getGameEventManager()->addEvent(new CreateSpawnGroupEvent(g, 514 + g, 1, true, false, true, 127, 127));
+        return true;
     }
-    void createClientSpawnGroup(int, unsigned short, int, bool, bool, bool, unsigned char, unsigned char) override {}
-    void removeClientSpawnGroup(int) override {}
     ServerConnection* target = nullptr;
     int groups = 60;
 };

@@ -138,7 +138,7 @@ public:
     void handleInput(io::PlayerInput&, float, unsigned int) override {}
     void getAutoInput(io::PlayerInput&, bool) override {}
     world::IObject* getVehicle() override { return nullptr; }
-    void setVehicle(world::IObject*, int) override {}
+    bool setVehicle(world::IObject*, int) override { return true; }
     int getInputId() const override { return 0; }
     int getId() const override { return 1; }
     bool getIsAlive() const override { return true; }

@@ -31,7 +31,11 @@ public:
     void handleInput(kelo::ruv::io::PlayerInput&, float, unsigned int) override {}
     void getAutoInput(kelo::ruv::io::PlayerInput&, bool) override {}
     IObject* getVehicle() override { return vehicle; }
-    void setVehicle(IObject* v, int input) override { vehicle = v; inputId = input; }
+    bool setVehicle(IObject* v, int input) override {
+        vehicle = v;
+        inputId = input;
+        return true;
+    }
     int getInputId() const override { return inputId; }
     int getId() const override { return id; }
     void setIsRemote(bool v) override { remote = v; }

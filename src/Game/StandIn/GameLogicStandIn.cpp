@@ -15,17 +15,22 @@ IGameLogic* gameLogic = nullptr;
 namespace {
 
 class ServerGameLogicStandIn final : public IGameLogic {
+    KZR_IMPLEMENT_REFCOUNT
+
 public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_IGameLogic ? this : nullptr;
+    }
     ServerGameLogicStandIn() {
         if (eventManager) {
             static std::int32_t status = GSPreGame;
             eventManager->postEvent(EC_GameLogic, 1u, &status, 0.0f);
         }
     }
-    ~ServerGameLogicStandIn() = default;
+    ~ServerGameLogicStandIn() override = default;
     int getGameStatus() const override { return GSPreGame; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     bool isServer() const override { return true; }
 };
 

@@ -1,5 +1,6 @@
 // Admission events, remote engine events and script commands: their wire images and what
 // the server does with them when a client sends them.
+#include "support/FakeGameLogic.h"
 #include "Game/Common/StreamsTestSupport.h"
 
 #include <cstring>
@@ -142,10 +143,10 @@ TEST_F(EventsTest, ConnectionTypeTravelsInThreeBitsAndOnlyRealTypesApply) {
 }
 
 TEST_F(EventsTest, KickBanFromAClientIsDropped) {
-    struct Rules : IGameLogic {
+    struct Rules : kzrtest::FakeGameLogicBase {
         int getGameStatus() const override { return GSPlaying; }
         int getBeginRoundState() const override { return 0; }
-        void reset() override {}
+        bool reset() override { return true; }
         bool isServer() const override { return server; }
         bool server = false;
     } rules;

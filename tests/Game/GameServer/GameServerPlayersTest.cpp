@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "support/FakeGameLogic.h"
 #include "Core/Debug.h"
 #include "Core/EventManager.h"
 #include "Core/WorldPref.h"
@@ -45,18 +46,19 @@ public:
 world::IPlayer* makeCountedPlayer(int id) { return new CountedPlayer(id); }
 
 // Records the choices the server hands over, as "<what> <player> <values>".
-class GsplayLogic : public IGameLogic {
+class GsplayLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return GSPlaying; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
-    void selectSpawnGroup(world::IPlayer* p, int g) override { note("group", p, g, -1); }
-    void selectTeam(world::IPlayer* p, int t) override { note("team", p, t, -1); }
-    void selectKitAndUnlockLevel(world::IPlayer* p, int k, int u) override { note("kit", p, k, u); }
-    void killPlayer(world::IPlayer* p, bool, bool) override { note("kill", p, -1, -1); }
-    void note(const char* what, world::IPlayer* p, int a, int b) {
+    bool reset() override { return true; }
+    bool selectSpawnGroup(world::IPlayer* p, int g) override { return note("group", p, g, -1); }
+    bool selectTeam(world::IPlayer* p, int t) override { return note("team", p, t, -1); }
+    bool selectKitAndUnlockLevel(world::IPlayer* p, int k, int u) override { return note("kit", p, k, u); }
+    bool killPlayer(world::IPlayer* p, bool, bool) override { return note("kill", p, -1, -1); }
+    bool note(const char* what, world::IPlayer* p, int a, int b) {
         calls.push_back(std::string(what) + " " + std::to_string(p->getId()) + " " + std::to_string(a) + " " +
                         std::to_string(b));
+        return true;
     }
     std::vector<std::string> calls;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "support/FakeGameLogic.h"
 #include "Core/Debug.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/PlayerAction.h"
@@ -33,11 +34,11 @@ namespace {
 
 void writeDiskFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class FakeLogic : public IGameLogic {
+class FakeLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return status; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     void update(float) override { ++updates; }
     int status = GSPlaying;
     int updates = 0;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "support/FakeGameLogic.h"
 #include "Core/SettingsRepostitory.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
@@ -34,15 +35,18 @@ using namespace kelo::ruv;
 
 namespace {
 
-class SourcesLogic : public IGameLogic {
+class SourcesLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return GSPreGame; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     unsigned int getNextStateChangeAtTick() const override { return 900; }
     int getCurrentLevel() const override { return 1; }
     int getRoundsPlayed() const override { return 2; }
-    std::string getTeamName(int team) const override { return team == 1 ? "North" : "South"; }
+    const std::string& getTeamName(int team) const override {
+        static const std::string north = "North", south = "South";
+        return team == 1 ? north : south;
+    }
 };
 
 // Map-list entries are checked against the mod's levels: "first" and "second" exist.

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/FakeGameLogic.h"
 #include "Core/IClassManager.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/Objects/Base/BundleTemplate.h"
@@ -53,7 +54,7 @@ public:
 };
 
 // The game rules' two collision entries, recorded.
-class RecordingRules : public IGameLogic {
+class RecordingRules : public kzrtest::FakeGameLogicBase {
 public:
     struct Call {
         bool projectile;
@@ -64,7 +65,7 @@ public:
     };
     int getGameStatus() const override { return 1; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     bool isServer() const override { return true; }
     void handleCollision(IObject* a, IObject* b, const Vec3& va, const Vec3&, const Vec3&, int ma, int mb,
                          CollisionFaceInfo*, CollisionFaceInfo*) override {

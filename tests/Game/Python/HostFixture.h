@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeGameLogic.h"
 #include "Core/System.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/Python/PythonHost.h"
@@ -31,11 +32,14 @@ public:
 };
 
 // A game logic whose status and round-start state the test sets.
-class FakeGameLogic : public kelo::ruv::IGameLogic {
+class FakeGameLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return status; }
     int getBeginRoundState() const override { return beginRound; }
-    void reset() override { ++resets; }
+    bool reset() override {
+        ++resets;
+        return true;
+    }
     void setRunning(bool on) {
         status = on ? kelo::ruv::GSPlaying : kelo::ruv::GSPreGame;
         beginRound = on ? 3 : 0;

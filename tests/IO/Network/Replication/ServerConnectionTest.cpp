@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FakeGameLogic.h"
 #include "Game/Common/GhostManager.h"
 #include "Game/Common/GameEventManager.h"
 #include "Game/Common/ServerConnection.h"
@@ -165,11 +166,11 @@ public:
     int team;
     world::RemoteControlledObjectType type;
 };
-class ScopeCommanderLogic : public IGameLogic {
+class ScopeCommanderLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return GSPlaying; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     const RemoteControlledObjectMap& getRemoteControlledObjectMap() const override { return map; }
     float getUAVRadius() const override { return 100.0f; }
     RemoteControlledObjectMap map;
@@ -300,12 +301,15 @@ TEST_F(CommanderScopeTest, TheOverheadCameraReplacesTheViewAndTheCompressionCent
 // The world database of a joining client, with fakes of the game rules' managers.
 class DatabaseSpawnManager : public ISpawnManager {
 public:
-    void createAllSpawnGroupsOnClient(int connection) override {
+    void addRef() override {}
+    unsigned int getRef() override { return 1; }
+    void release() override {}
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    bool createAllSpawnGroupsOnClient(int connection) override {
         if (target) target->getGameEventManager()->addEvent(new CreateSpawnGroupEvent(3, 514, 1, true, false, true, 127, 127));
         connections.push_back(connection);
+        return true;
     }
-    void createClientSpawnGroup(int, unsigned short, int, bool, bool, bool, unsigned char, unsigned char) override {}
-    void removeClientSpawnGroup(int) override {}
     ServerConnection* target = nullptr;
     std::vector<int> connections;
 };
