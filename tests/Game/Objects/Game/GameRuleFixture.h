@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/FakeGameLogic.h"
 #include "../ObjectKindsFixture.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameServer/PlayerManager.h"
@@ -78,11 +79,11 @@ public:
     bool failCreate = false;
 };
 
-class StatusLogic : public IGameLogic {
+class StatusLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return status; }
     int getBeginRoundState() const override { return 0; }
-    void reset() override {}
+    bool reset() override { return true; }
     bool isServer() const override { return true; }
     int status = GSPlaying;
 };
