@@ -3,7 +3,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "Game/Objects/Game/IControlPoint.h"
+#include "Game/Objects/Game/ControlPointTemplate.h"
 #include "Scene/Object/IArmorGLComp.h"
 #include "Game/Python/ObjectFilters.h"
 #include "Game/Python/ObjectHandles.h"
@@ -61,6 +61,13 @@ public:
         return true;
     }
     void setPlayer(int id) override { player = id; }
+    int getPlayer() override { return player; }
+    unsigned int getAreaValueTeam1() override { return 11; }
+    unsigned int getAreaValueTeam2() override { return 22; }
+    void reset() override {}
+    float getTimeUntilTakeOver() override { return -1.0f; }
+    bool getShowOnMinimap() override { return true; }
+    void refreshFlags() override {}
     int team = 1, flag = 0, player = -1;
     float rate = 0.5f;
     bool allow[3] = {false, true, true};
@@ -72,26 +79,22 @@ public:
     IObject* createObject() override { return new T(this); }
 };
 
-class CpTemplate : public FakeTemplate<FakeControlPoint>, public IControlPointTemplate {
+// The real control-point template with the test's capture rules; its points are fakes.
+class CpTemplate : public ControlPointTemplate {
 public:
-    IBase* queryInterface(unsigned int iid) override {
-        if (iid == IID_IControlPointTemplate) return static_cast<IControlPointTemplate*>(this);
-        return TestTemplate::queryInterface(iid);
+    CpTemplate() {
+        setOnlyTakeableByTeam(2);
+        setUnableToChangeTeam(true);
+        setGroupId(9);
+        setAreaValueTeam1(11);
+        setAreaValueTeam2(22);
+        setTimeToLoseControl(1.5f);
+        setTimeToGetControl(2.5f);
+        setEnemyTicketLossWhenCaptured(3);
     }
-    void addRef() override { TestTemplate::addRef(); }
-    unsigned int getRef() override { return TestTemplate::getRef(); }
-    void release() override { TestTemplate::release(); }
-    int getOnlyTakeableByTeam() override { return 2; }
-    bool getUnableToChangeTeam() override { return true; }
-    bool getIsHemisphere() override { return false; }
-    int getGroupId() override { return 9; }
-    int getAreaValueTeam1() override { return 11; }
-    int getAreaValueTeam2() override { return 22; }
-    float getTimeToLoseControl() override { return 1.5f; }
-    float getTimeToGetControl() override { return 2.5f; }
-    int getEnemyTicketLossWhenCaptured() override { return 3; }
-    int getSupplyValueNeeded(int t) override { return t == 1 ? 5 : (t == 2 ? 6 : -1); }
-    int getSupplyValue(int t) override { return t == 1 ? 7 : (t == 2 ? 8 : -1); }
+    IObject* createObject() override { return new FakeControlPoint(this); }
+    int getSupplyValueNeeded(int t) const override { return t == 1 ? 5 : (t == 2 ? 6 : -1); }
+    int getSupplyValue(int t) const override { return t == 1 ? 7 : (t == 2 ? 8 : -1); }
 };
 
 constexpr unsigned int CID_VehicleTemplate = 990011;
@@ -105,8 +108,7 @@ std::vector<ClassRegInfo> handleTestClasses() {
                        [](unsigned int iid, IBase* outer) -> IBase* {
                            if (outer) return nullptr;
                            auto* t = new CpTemplate;
-                           t->classId = CID_CpTemplate;
-                           IBase* itf = static_cast<scenetest::TestTemplate*>(t)->queryInterface(iid);
+                           IBase* itf = t->queryInterface(iid);
                            if (!itf) t->release();
                            return itf;
                        }});
