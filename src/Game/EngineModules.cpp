@@ -5,6 +5,7 @@
 #include "Core/Module.h"
 #include "Game/Main/KZREngineSetup.h"
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
+#include "Game/Objects/Game/ModuleWorldObjTemplZQ.h"
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
 #include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
@@ -27,6 +28,7 @@ void registerEngineModules() {
     KZREngineSetup::setModuleFactory("world::GameLogicObjTemplBaseModule", &world::GameLogicObjTemplBaseModule::create);
     KZREngineSetup::setModuleFactory("world::GameLogicObjTemplVehicleModule",
                                      &world::GameLogicObjTemplVehicleModule::create);
+    KZREngineSetup::setModuleFactory("world::GameLogicObjTemplZQModule", &world::GameLogicObjTemplZQModule::create);
     KZREngineSetup::setModuleFactory("world::Module", &world::Module::create);
     KZREngineSetup::setModuleFactory("world::ObjectModule", []() -> IModule* { return new world::ObjectModule(); });
     KZREngineSetup::setModuleFactory("world::ObjTemplPortalModule",

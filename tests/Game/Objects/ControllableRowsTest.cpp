@@ -12,34 +12,6 @@
 #include "IO/Console/ConsoleStreamType.h"
 #include "TemplateCommandFixture.h"
 
-namespace kelo::ruv::world {
-// The game module's text form of camera shakes: names in any case, the values' decimal
-// texts, a one-character word read as a number first; another word does not read (the
-// console then leaves the value).
-namespace {
-const char* const shakeNames[] = {"CstNoShake", "CstExplosion", "CstMachinegun", "CstHitShake", "CstDieShake"};
-}
-std::ostream& operator<<(std::ostream& out, CameraShakeTriggers v) {
-    return v >= -1 && v <= 3 ? out << shakeNames[v + 1] : out;
-}
-std::istream& operator>>(std::istream& in, CameraShakeTriggers& v) {
-    std::string word;
-    if (!(in >> word)) return in;
-    if (word.size() == 1) {
-        std::ostringstream named;
-        named << CameraShakeTriggers(std::isdigit(static_cast<unsigned char>(word[0])) ? word[0] - '0' : 0);
-        word = named.str();
-    }
-    for (int value = -1; value <= 3; ++value)
-        if (equalsIgnoreCase(word, shakeNames[value + 1]) || word == std::to_string(value)) {
-            v = CameraShakeTriggers(value);
-            return in;
-        }
-    in.setstate(std::ios::failbit);
-    return in;
-}
-KZR_DEFINE_CONSOLE_STREAM_TYPE(cameraShakeTriggersConsole, CameraShakeTriggers, "CameraShakeTriggers")
-} // namespace kelo::ruv::world
 
 namespace objtest {
 namespace {

@@ -1,0 +1,393 @@
+// The game's template module: its classes, type names and constants, the text forms of the
+// game's enumerations, its command list, the commands on the templates it builds, and the
+// static collision-mesh check.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Core/SettingsRepostitory.h"
+#include "IO/File/File.h"
+#include "Game/Objects/Game/AnimatedTemplates.h"
+#include "Game/Objects/Game/AreaTemplates.h"
+#include "Game/Objects/Game/DestroyableTemplates.h"
+#include "Game/Objects/Game/ModuleWorldObjTemplZQ.h"
+#include "Game/Objects/Game/StaticCollisionCheck.h"
+#include "Game/Objects/Game/TemplateEnums.h"
+#include "Physics/Collision/CollisionFace.h"
+#include "Physics/ICollisionMesh.h"
+#include "Scene/Object/Object.h"
+#include "TemplateCommandFixture.h"
+
+namespace objtest {
+namespace {
+
+class ZQModule : public TemplateCommandFixture {
+protected:
+    void SetUp() override {
+        TemplateCommandFixture::SetUp();
+        registry.reset();
+        std::vector<ClassRegInfo> classes = fakeTemplateClasses();
+        GameLogicObjTemplZQModule classesOnly;
+        classesOnly.getClassList(classes);
+        registry = std::make_unique<kzrtest::ScopedClassRegistry>(classes);
+        module = new GameLogicObjTemplZQModule;
+        module->init();
+    }
+    void TearDown() override {
+        module->close();
+        module->release();
+        TemplateCommandFixture::TearDown();
+    }
+    GameLogicObjTemplZQModule* module = nullptr;
+};
+
+TEST_F(ZQModule, ClassesTypeNamesAndConstants) {
+    EXPECT_EQ(module->queryInterface(1), module);
+    EXPECT_EQ(module->queryInterface(40000), module);
+    EXPECT_EQ(module->queryInterface(40003), module);
+    EXPECT_EQ(module->queryInterface(2), nullptr);
+    EXPECT_EQ(module->getRef(), 1u);
+
+    std::vector<ClassRegInfo> list(5);
+    module->getClassList(list);
+    ASSERT_EQ(list.size(), 66u);
+    EXPECT_EQ(list[5].classId, 38034u);
+    EXPECT_EQ(list[65].className, "kelo.ruv.world.TemplateComponent.PreDestinedFollowComp");
+    for (const ClassRegInfo& c : list) {
+        if (c.className == "kelo.ruv.world.TemplateComponent.DefaultProjSoundComp") {
+            EXPECT_EQ(c.classId, 38204u);
+        }
+    }
+
+    // A built class by its dotted name; an outer object makes nothing; an unbuilt class is null.
+    IBase* area = createInstanceByClassId(38067, IID_IObjectTemplate);
+    ASSERT_NE(area, nullptr);
+    for (const ClassRegInfo& c : list) {
+        if (c.classId == 38067) {
+            EXPECT_EQ(c.factory(IID_IObjectTemplate, area), nullptr);
+        }
+    }
+    area->release();
+    EXPECT_EQ(createInstanceByClassId(38035, IID_IObjectTemplate), nullptr);
+
+    EXPECT_EQ(templates->getClassIDFromTemplateClassName("soldier"), 38035u);
+    EXPECT_EQ(templates->getClassIDFromTemplateClassName("GENERICPROJECTILE"), 38201u);
+    EXPECT_EQ(templates->getClassIDFromTemplateClassName("Flag"), 38042u);
+    EXPECT_EQ(make("Flag", "flag_1"), nullptr); // the id has no class
+    const std::pair<const char*, const char*> constants[] = {
+        {"c_CGLadders", "4"}, {"c_True", "1"}, {"c_CGLandscape", "1"}, {"c_False", "0"}, {"c_CGProjectiles", "8"},
+    };
+    for (const auto& [name, value] : constants) {
+        std::string v;
+        EXPECT_TRUE(console->exchangeConstant(name, v)) << name;
+        EXPECT_EQ(v, value) << name;
+    }
+}
+
+// ---- enumerations ----
+
+template <class E>
+std::string readBack(const std::string& word, E start) {
+    E v = start;
+    std::istringstream in(word);
+    in >> v;
+    std::ostringstream out;
+    if (in.fail()) out << "refused:";
+    out << static_cast<int>(v);
+    return out.str();
+}
+template <class E>
+std::string writeOf(int v) {
+    std::ostringstream out;
+    out << static_cast<E>(v);
+    return out.str();
+}
+
+TEST(ZQEnumerations, ReadingRules) {
+    using namespace kelo::ruv::world;
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        // Strict: exact words, a fallback for any other word.
+        {readBack<AmmoType>("Icon", ATNone), "2"},
+        {readBack<AmmoType>("aticon", ATNone), "7"},
+        {readBack<AmmoType>("", ATIcon), "7"},
+        {readBack<ControlPointType>("CPAreaValue", CPSpawnGroup), "16"},
+        {readBack<ControlPointType>("cpareavalue", CPAreaValue), "2"},
+        {readBack<VehicleType>("VTDefGun", VTApc), "15"},
+        {readBack<ToolTipType>("BF110", TTApc), "16"},
+        {readBack<ToolTipType>("ttheavytank", TTApc), "22"},
+        {readBack<KitType>("6", KTSpecops), "6"},
+        {readBack<KitType>("7", KTSpecops), "13"},
+        {readBack<KitType>("Medic extra", KTSpecops), "5"},
+        {readBack<KitType>("medic", KTSpecops), "13"},
+        // With a digit.
+        {readBack<VehicleCategory>("2", VCLand), "2"},
+        {readBack<VehicleCategory>("7", VCLand), "4"},
+        {readBack<VehicleCategory>("12", VCLand), "4"},
+        {readBack<VehicleCategory>("VCsea", VCLand), "4"},
+        {readBack<VehicleCategory>("Sea", VCLand), "1"},
+        // Lenient: any case, one character read as a number; no name leaves the value.
+        {readBack<TargetType>("ttheat", TTNone), "2"},
+        {readBack<TargetType>("1", TTNone), "1"},
+        {readBack<TargetType>("x", TTHeat), "0"},
+        {readBack<TargetType>("7", TTHeat), "refused:2"},
+        {readBack<TriggerType>("3", TTYTime), "refused:1"},
+        {readBack<TriggerType>("4", TTYTime), "4"},
+        {readBack<CameraShakeTriggers>("-1", CstHitShake), "-1"},
+        {readBack<CameraShakeTriggers>("cstnoshake", CstHitShake), "-1"},
+        {readBack<CameraShakeTriggers>("2", CstNoShake), "2"},
+        {readBack<CameraShakeTriggers>("-2", CstDieShake), "refused:3"},
+        {readBack<CameraShakeTriggers>("5", CstDieShake), "refused:3"},
+        {readBack<RadiusTriggerType>("mtypersonnel", MTYNone), "1"},
+        {readBack<CameraViewMode>("CVMNOSE", CVMInside), "2"},
+        // Writers: names, nothing for values without one, VehicleType's own fallback name.
+        {writeOf<VehicleType>(15), "VTNoVehicleType"},
+        {writeOf<VehicleType>(-1), "VTNoVehicleType"},
+        {writeOf<VehicleType>(3), "VTApc"},
+        {writeOf<ToolTipType>(15) + writeOf<ToolTipType>(22), ""},
+        {writeOf<ToolTipType>(16), "TTBF110"},
+        {writeOf<ControlPointType>(3), ""},
+        {writeOf<KitType>(13), ""},
+        {writeOf<TargetSystem>(3), "TSWireGuided"},
+        {writeOf<WeaponTrigger>(9), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// ---- the command list ----
+
+TEST_F(ZQModule, CommandListOrderAndRecords) {
+    const std::list<ConsoleObject*>& list = objTemplZQList();
+    ASSERT_FALSE(list.empty());
+    const ConsoleObject* first = list.front();
+    EXPECT_STREQ(first->getObjectName(), "object");
+    EXPECT_STREQ(first->getFunctionName(), "setTeam");
+    const ConsoleObject* last = list.back();
+    EXPECT_STREQ(last->getObjectName(), "CollisionCheck");
+    EXPECT_STREQ(last->getFunctionName(), "checkStaticCollisionMeshes");
+    EXPECT_FALSE(last->isDynamic());
+    int objects = 0, renderer = 0, radius = 0, teams = 0;
+    for (const ConsoleObject* c : list) {
+        const std::string object = c->getObjectName(), function = c->getFunctionName();
+        if (object == "object") ++objects;
+        if (object == "Renderer") {
+            ++renderer;
+            EXPECT_FALSE(c->isDynamic()) << function;
+        }
+        if (object == "objectTemplate" && function == "radius") ++radius;
+        if (object == "objectTemplate" && function == "team") ++teams;
+        // Dynamic: the lowered names' commands that give a value.
+        if (object == "objectTemplate" || object == "object") {
+            EXPECT_EQ(c->isDynamic(), std::string(c->getReturnType()) != "void") << function;
+        }
+    }
+    EXPECT_EQ(objects, 9);
+    EXPECT_EQ(renderer, 3);
+    EXPECT_EQ(radius, 2);  // depot and supply object; triggers, areas and control points come with their group
+    EXPECT_EQ(teams, 4);   // item, spawner, depot, supply object
+    EXPECT_EQ(line("Renderer.soldier.debugDrawCollision"), "0");
+    line("Renderer.soldier.debugDrawSkeletons 1");
+    EXPECT_EQ(line("Renderer.soldier.debugDrawSkeletons true"), "");
+    EXPECT_EQ(line("Renderer.soldier.debugDrawSkeletons"), "1"); // the unreadable word ran nothing
+    line("Renderer.soldier.debugDrawSkeletons 0");
+}
+
+TEST_F(ZQModule, TemplatesOfOtherClassesAndNoneFindNoCommand) {
+    for (const char* l : {"ObjectTemplate.nrOfRespawns 3", "ObjectTemplate.kitType 5", "Object.setTeam 1",
+                          "Object.addAbsolutePoint", "ObjectTemplate.triggerRadius"})
+        EXPECT_EQ(line(l), "Unknown object or method!") << l;
+    make("SimpleObject", "rock");
+    EXPECT_EQ(line("ObjectTemplate.nrOfRespawns 3"), "Unknown object or method!");
+    make("Obstacle", "tank_trap");
+    EXPECT_EQ(line("ObjectTemplate.kitType 5"), "Unknown object or method!");
+}
+
+// ---- commands on the module's own templates ----
+
+TEST_F(ZQModule, DestroyableObjectsAndWindowBundles) {
+    make("DestroyableWindowsBundle", "windows");
+    EXPECT_EQ(line("ObjectTemplate.respawnDelay"), "-1");
+    EXPECT_EQ(line("ObjectTemplate.windowSizeVector"), "0.2/1/1.8");
+    EXPECT_EQ(line("ObjectTemplate.effectTemplateBaseName"), "e_destroyableWindow_");
+    EXPECT_EQ(line("ObjectTemplate.setWindowSizeVector 1/2"), "");
+    EXPECT_EQ(line("ObjectTemplate.windowSizeVector"), "1/2/2");
+    line("ObjectTemplate.setNumWindows 12");
+    auto* windows = makeAs<DestroyableWindowsBundleTemplate>("DestroyableWindowsBundle", "windows");
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(windows->numWindows, 12);
+
+    make("DestroyableObject", "crate");
+    const std::pair<const char*, const char*> defaults[] = {
+        {"respawnDelay", "0"}, {"nrOfRespawns", "1"},        {"usedByAi", "0"},
+        {"initiallyWalkable", "1"}, {"minCorner", "0/0/0"}, {"maxCorner", "0/0/0"},
+    };
+    for (const auto& [command, value] : defaults) EXPECT_EQ(line(std::string("ObjectTemplate.") + command), value) << command;
+    EXPECT_EQ(line("ObjectTemplate.respawnDelay 30"), "");
+    EXPECT_EQ(line("ObjectTemplate.respawnDelay"), "30");
+    line("ObjectTemplate.maxCorner 4");
+    EXPECT_EQ(line("ObjectTemplate.maxCorner"), "4/4/4");
+    line("ObjectTemplate.usedByAi 1");
+    EXPECT_EQ(line("ObjectTemplate.usedByAi 2"), ""); // does not read: nothing written
+    EXPECT_EQ(line("ObjectTemplate.usedByAi"), "1");
+    // The other class's value is untouched.
+    make("DestroyableWindowsBundle", "windows");
+    EXPECT_EQ(line("ObjectTemplate.respawnDelay"), "-1");
+}
+
+TEST_F(ZQModule, AreasObstaclesAntennasAndAnimatedBundles) {
+    auto* area = makeAs<AreaObjectTemplate>("AreaObject", "area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(line("ObjectTemplate.triggerRadius"), "0");
+    line("ObjectTemplate.triggerRadius -5");
+    EXPECT_EQ(line("ObjectTemplate.triggerRadius"), "5");
+    line("ObjectTemplate.triggerRadius 10");
+    line("ObjectTemplate.addLinePoint 3/-4");
+    EXPECT_EQ(area->getBox().min, Vec3(-20, -20, -24));
+    EXPECT_EQ(area->getBox().max, Vec3(23, 20, 20));
+    ASSERT_EQ(area->getLinePoints().size(), 1u);
+
+    make("Obstacle", "trap");
+    EXPECT_EQ(line("ObjectTemplate.damage"), "5");
+
+    make("AntennaObject", "mast");
+    EXPECT_EQ(line("ObjectTemplate.antenna.maxSwayAngle"), "45/45");
+    line("ObjectTemplate.antenna.maxSwayAngle 30/10");
+    EXPECT_EQ(line("ObjectTemplate.antenna.maxSwayAngle"), "30/10");
+    EXPECT_EQ(line("ObjectTemplate.antenna.damping"), "0.1");
+    line("ObjectTemplate.antenna.skeleton objects/mast.ske");
+    EXPECT_EQ(line("ObjectTemplate.antenna.skeleton"), "");
+
+    auto* animated = makeAs<AnimatedBundleTemplate>("AnimatedBundle", "turret");
+    ASSERT_NE(animated, nullptr);
+    line("ObjectTemplate.animationSystem1P animations/turret.inc");
+    EXPECT_EQ(animated->getAnimationSystem1P(), "animations/turret.inc");
+}
+
+// ---- the static collision-mesh check ----
+
+class MeshOf : public ICollisionMesh {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IBase || iid == IID_ICollisionMesh ? this : nullptr;
+    }
+    void reset() override {}
+    CollisionMeshTemplate* getTemplate() const override { return nullptr; }
+    std::string getPathAndName() const override { return "mesh"; }
+    void createMaterialMapping(const IObjectTemplate*) override {}
+    bool hasLod(int lod) override { return lod == 0; }
+    bool hasWreckGeom() const override { return false; }
+    bool setGeometry(bool) override { return true; }
+    void executeSetGeometry(bool) override {}
+    bool getAdjacentCollisionFaceIndices(int, int, unsigned int, AdjacentFaceIndices&) const override { return false; }
+    int getVertexCount(int) override { return static_cast<int>(vertices.size()); }
+    const Vec3* getVertexVector(int) override { return vertices.data(); }
+    unsigned short getMaterialForVertex(int, int) override { return 0; }
+    int getFaceCount(int) override { return static_cast<int>(faces.size()); }
+    const CollisionFace* getFaceVector(int) override { return faces.data(); }
+    float getBoundingRadius(int) override { return 1; }
+    const LocalBoundingBox& getBoundingBox(int) override { return box; }
+    bool getDistance(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&, float&,
+                     int*, CollisionFaceInfo*, bool, bool) const override {
+        return false;
+    }
+    bool getDistancePeek(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&,
+                         float&, int*, CollisionFaceInfo*, bool, bool) const override {
+        return false;
+    }
+    bool getDistanceToSphere(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float,
+                             std::vector<Vec3>&, std::vector<Vec3>&, std::vector<float>&, std::vector<float>&,
+                             std::vector<int>*) const override {
+        return false;
+    }
+    bool getDistanceToCapsules(int, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float, std::vector<Vec3>&,
+                               std::vector<Vec3>&, std::vector<float>&) const override {
+        return false;
+    }
+    void drawDebugMesh(bool, int, const Mat4&, bool, bool, bool) override {}
+    int getEdgeIndexVectorSize(int) const override { return 0; }
+    const unsigned short* getEdgeIndexVector(int) const override { return nullptr; }
+    float getMaxBoundingRadius() const override { return 1; }
+    bool getBoundingBoxMinMax(Vec3&, Vec3&) const override { return false; }
+    bool sameInstance(int, int, int, int) const override { return false; }
+
+    std::vector<Vec3> vertices;
+    std::vector<CollisionFace> faces;
+    LocalBoundingBox box;
+};
+
+class CollisionCheck : public ZQModule {
+protected:
+    // A root object of the template named name with a mesh of the faces over four vertices.
+    Object* meshObject(const std::string& name, std::vector<CollisionFace> faces) {
+        IObjectTemplate* t = make("SimpleObject", name);
+        auto* o = new Object(t);
+        auto* mesh = new MeshOf;
+        mesh->vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1.5f, 0), Vec3(0, 0, -2)};
+        mesh->faces = std::move(faces);
+        o->setComponent(IID_ICollisionMesh, mesh);
+        mesh->release();
+        owned.push_back(o);
+        return o;
+    }
+    void TearDown() override {
+        for (Object* o : owned) o->release();
+        ZQModule::TearDown();
+    }
+    std::vector<Object*> owned;
+};
+
+CollisionFace face(unsigned short a, unsigned short b, unsigned short c) { return CollisionFace{{a, b, c}, 0}; }
+
+TEST_F(CollisionCheck, EdgesSharedByMoreThanTwoFaces) {
+    EXPECT_EQ(collisionCheckReport({}, 0), "\nTotal number of errors: 0\n");
+    // A closed tetrahedron: every edge joins two faces.
+    Object* closed = meshObject("tetra", {face(0, 1, 2), face(0, 3, 1), face(1, 3, 2), face(2, 3, 0)});
+    // The edge 0-1 in three faces, then four; a repeated face in another order adds 2 only.
+    Object* fan = meshObject("fan", {face(0, 1, 2), face(1, 0, 3), face(0, 1, 3), face(2, 3, 1), face(1, 0, 2)});
+    Object* noMesh = new Object(make("SimpleObject", "bare"));
+    owned.push_back(noMesh);
+    ObjectIdMap objects = {{7, fan}, {3, closed}, {5, noMesh}};
+    EXPECT_EQ(collisionCheckReport(objects, 0),
+              "\nChecking collision mesh tetra on lodlevel 0\n"
+              "\nChecking collision mesh fan on lodlevel 0\n"
+              "ERROR: 3 found using edge 1/0/0\t\t0/0/0\n"
+              "ERROR: 3 found using edge 1/0/0\t\t0/0/-2\n"
+              "ERROR: 3 found using edge 1/0/0\t\t0/1.5/0\n"
+              "ERROR: 4 found using edge 0/0/0\t\t1/0/0\n"
+              "\nTotal number of errors: 4\n");
+    // A level that the mesh lacks is noted, not read.
+    EXPECT_EQ(collisionCheckReport({{3, closed}}, -1),
+              "\nChecking collision mesh tetra on lodlevel -1\nSkipped: the collision mesh has no lodlevel -1\n"
+              "\nTotal number of errors: 0\n");
+    // A face that names a vertex beyond the mesh skips the object.
+    Object* broken = meshObject("broken", {face(0, 1, 9)});
+    EXPECT_NE(collisionCheckReport({{1, broken}}, 0).find("Skipped: face 0 names vertex 9 of 4"), std::string::npos);
+}
+
+TEST_F(CollisionCheck, CommandWritesTheReportInTheLevelDirectory) {
+    auto* repository = new SettingsRepostitory;
+    ISettingsRepostitory* saved = settings;
+    settings = repository;
+    repository->stringSet("GSLevelDirectory", "Levels/");
+    repository->stringSet("GSLoadLevel", "outpost");
+    EXPECT_EQ(line("CollisionCheck.checkStaticCollisionMeshes 0"), "");
+    io::File report;
+    ASSERT_TRUE(report.open("Levels/outpost/collisionCheck.txt", io::FM_Open, io::FA_Read)) << (log.lines().empty() ? std::string() : log.lines().back().text);
+    std::string text(report.getSize(), '\0');
+    report.read(text.data(), static_cast<unsigned int>(text.size()));
+    EXPECT_EQ(text, "\nTotal number of errors: 0\n");
+    // A level name that climbs out of the mod's directory writes nothing.
+    repository->stringSet("GSLoadLevel", "../../escape");
+    line("CollisionCheck.checkStaticCollisionMeshes 0");
+    EXPECT_FALSE(std::ifstream("../escape/collisionCheck.txt").good());
+    EXPECT_TRUE(log.contains("lies outside the mod's directory"));
+    settings = saved;
+    repository->release();
+}
+
+} // namespace
+} // namespace objtest
