@@ -8,7 +8,9 @@
 
 #include "Core/SettingsRepostitory.h"
 #include "IO/File/File.h"
+#include "Game/Objects/Controllable/SoldierTemplate.h"
 #include "Game/Objects/Game/AnimatedTemplates.h"
+#include "Game/Objects/Game/SupplyObjectTemplate.h"
 #include "Game/Objects/Game/AreaTemplates.h"
 #include "Game/Objects/Game/DestroyableTemplates.h"
 #include "Game/Objects/Game/ModuleWorldObjTemplZQ.h"
@@ -69,7 +71,7 @@ TEST_F(ZQModule, ClassesTypeNamesAndConstants) {
         }
     }
     area->release();
-    EXPECT_EQ(createInstanceByClassId(38035, IID_IObjectTemplate), nullptr);
+    EXPECT_EQ(createInstanceByClassId(38099, IID_IObjectTemplate), nullptr); // fire arms are not built yet
 
     EXPECT_EQ(templates->getClassIDFromTemplateClassName("soldier"), 38035u);
     EXPECT_EQ(templates->getClassIDFromTemplateClassName("GENERICPROJECTILE"), 38201u);
@@ -117,8 +119,8 @@ TEST(ZQEnumerations, ReadingRules) {
         {readBack<ControlPointType>("CPAreaValue", CPSpawnGroup), "16"},
         {readBack<ControlPointType>("cpareavalue", CPAreaValue), "2"},
         {readBack<VehicleType>("VTDefGun", VTApc), "15"},
-        {readBack<ToolTipType>("BF110", TTApc), "16"},
-        {readBack<ToolTipType>("ttheavytank", TTApc), "22"},
+        {readBack<ToolTipType>("BF110", ToolTipType(3)), "16"},
+        {readBack<ToolTipType>("ttheavytank", ToolTipType(3)), "22"},
         {readBack<KitType>("6", KTSpecops), "6"},
         {readBack<KitType>("7", KTSpecops), "13"},
         {readBack<KitType>("Medic extra", KTSpecops), "5"},
@@ -186,8 +188,8 @@ TEST_F(ZQModule, CommandListOrderAndRecords) {
     }
     EXPECT_EQ(objects, 9);
     EXPECT_EQ(renderer, 3);
-    EXPECT_EQ(radius, 2);  // depot and supply object; triggers, areas and control points come with their group
-    EXPECT_EQ(teams, 4);   // item, spawner, depot, supply object
+    EXPECT_EQ(radius, 5);
+    EXPECT_EQ(teams, 5);
     EXPECT_EQ(line("Renderer.soldier.debugDrawCollision"), "0");
     line("Renderer.soldier.debugDrawSkeletons 1");
     EXPECT_EQ(line("Renderer.soldier.debugDrawSkeletons true"), "");
@@ -264,6 +266,68 @@ TEST_F(ZQModule, AreasObstaclesAntennasAndAnimatedBundles) {
     ASSERT_NE(animated, nullptr);
     line("ObjectTemplate.animationSystem1P animations/turret.inc");
     EXPECT_EQ(animated->getAnimationSystem1P(), "animations/turret.inc");
+}
+
+TEST_F(ZQModule, SoldierItemKitSpawnerAndSupplyCommands) {
+    make("Soldier", "us_soldier");
+    EXPECT_EQ(line("ObjectTemplate.inventorySize"), "6");
+    EXPECT_EQ(line("ObjectTemplate.sprintLimit 1.5"), "");
+    EXPECT_EQ(line("ObjectTemplate.sprintLimit"), "1");
+    line("ObjectTemplate.sprintLimit -0.3");
+    EXPECT_EQ(line("ObjectTemplate.sprintLimit"), "0");
+    auto* soldier = makeAs<SoldierTemplate>("Soldier", "us_soldier");
+    line("ObjectTemplate.poseCameraPosition 1 0.2/1.5/0.7");
+    line("ObjectTemplate.poseCameraPosition 7 0/9/0"); // no such pose: nothing stored
+    EXPECT_EQ(soldier->getPoseCameraPosition(1), Vec3(0, 1.5f, 0));
+    EXPECT_EQ(line("ObjectTemplate.inventorySize 8"), "");
+
+    make("Kit", "medic_kit");
+    const std::pair<const char*, const char*> kitReads[] = {
+        {"timeToLiveAftherDeath", "30"}, {"kitType", ""},   {"kitTeam", "0"}, {"unlockIndex", "-1"},
+        {"defaultWeaponIndex", "3"},    {"geometry.dropGeom", "1"}, {"abilityRestoreRate", "-1"},
+        {"dropHeadwear", ""},           {"teamChange", "0"}, {"team", "-1"}, // the item's team
+    };
+    for (const auto& [command, value] : kitReads) EXPECT_EQ(line(std::string("ObjectTemplate.") + command), value) << command;
+    line("ObjectTemplate.kitType medic");
+    EXPECT_EQ(line("ObjectTemplate.kitType"), "");
+    line("ObjectTemplate.kitType 5");
+    EXPECT_EQ(line("ObjectTemplate.kitType"), "KTMedic");
+    line("ObjectTemplate.abilityRestoreRate 0.15");
+    EXPECT_EQ(line("ObjectTemplate.abilityRestoreRate"), "0.15");
+    EXPECT_EQ(line("ObjectTemplate.inventorySize 8"), "Unknown object or method!");
+
+    make("KitPart", "helmet");
+    EXPECT_EQ(line("ObjectTemplate.boneName"), "Invalid bone name index");
+    EXPECT_EQ(line("ObjectTemplate.copyLinksCount"), "0");
+
+    make("ObjectSpawner", "jeep_spawner");
+    line("ObjectTemplate.setSpawnDelay 12");
+    line("ObjectTemplate.minSpawnDelay 5");
+    EXPECT_EQ(line("ObjectTemplate.minSpawnDelay") + "," + line("ObjectTemplate.maxSpawnDelay"), "5,12");
+    line("ObjectTemplate.spawnOffset 1/2");
+    EXPECT_EQ(line("ObjectTemplate.spawnOffset"), "1/2/2");
+    line("ObjectTemplate.setObjectTemplate 1 jeep");
+    line("ObjectTemplate.setObjectTemplate 3 tank"); // only entries 0 to 2
+    line("ObjectTemplate.objectTemplate buggy");
+    EXPECT_EQ(line("ObjectTemplate.objectTemplate"), "buggy\njeep\n");
+    line("ObjectTemplate.team 4294967295");
+    EXPECT_EQ(line("ObjectTemplate.team"), "4294967295");
+
+    make("SupplyDepot", "depot");
+    EXPECT_EQ(line("ObjectTemplate.radius") + line("ObjectTemplate.team") + line("ObjectTemplate.workOnVehicles") +
+                  line("ObjectTemplate.workOnSoldiers"),
+              "2001");
+    EXPECT_EQ(line("ObjectTemplate.addVehicleType x"), "Too few arguments, the min no of arguments is 4!");
+    line("ObjectTemplate.workOnVehicles true"); // does not read: nothing written
+    EXPECT_EQ(line("ObjectTemplate.workOnVehicles"), "0");
+
+    auto* supply = makeAs<SupplyObjectTemplate>("SupplyObject", "ammo_box");
+    EXPECT_EQ(line("ObjectTemplate.addVehicleType 1 2 3 4"), "Too many arguments, the max no of arguments is 1!");
+    line("ObjectTemplate.addVehicleType Air");
+    line("ObjectTemplate.addVehicleType bogus");
+    ASSERT_EQ(supply->getVehicleCategories().size(), 2u);
+    EXPECT_EQ(supply->getVehicleCategories()[1], VCNoVehicleCategory);
+    EXPECT_EQ(line("ObjectTemplate.healStorageSize"), "-1");
 }
 
 // ---- the static collision-mesh check ----

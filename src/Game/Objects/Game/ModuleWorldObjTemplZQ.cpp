@@ -4,7 +4,20 @@
 #include <array>
 #include <string>
 
+#include "Core/Debug.h"
 #include "Game/Objects/Base/TemplateCommandSupport.h"
+#include "Game/Objects/Controllable/ItemTemplate.h"
+#include "Game/Objects/Controllable/KitTemplate.h"
+#include "Game/Objects/Controllable/SoldierTemplate.h"
+#include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
+#include "Game/Objects/Game/AmbientEffectAreaTemplate.h"
+#include "Game/Objects/Game/ControlPointTemplate.h"
+#include "Game/Objects/Game/ControllableTemplateRows.h"
+#include "Game/Objects/Game/ObjectSpawnerTemplate.h"
+#include "Game/Objects/Game/TargetObjectTemplate.h"
+#include "Game/Objects/Game/TriggerTemplate.h"
+#include "Game/Objects/Game/SupplyDepotTemplate.h"
+#include "Game/Objects/Game/SupplyObjectTemplate.h"
 #include "Game/Objects/Game/AnimatedTemplates.h"
 #include "Game/Objects/Game/AreaTemplates.h"
 #include "Game/Objects/Game/DestroyableTemplates.h"
@@ -95,28 +108,49 @@ constexpr ConsoleDecl rendererRows[] = {
 
 // ---- ObjectTemplate, general: soldiers, animated bundles, antennas, items, item containers ----
 
+using Soldier = cmd::Target<&activeTemplateAs<SoldierTemplate, CID_SoldierTemplate>>;
 using AnimatedBundle = cmd::Target<&activeTemplateAs<AnimatedBundleTemplate, zqcid::AnimatedBundle>>;
 using Antenna = cmd::Target<&activeTemplateAs<AntennaObjectTemplate, zqcid::AntennaObject>>;
+using Item = cmd::Target<&activeTemplateAs<ItemTemplate, CID_ItemTemplate>>;
+using ItemContainer = cmd::Target<&activeTemplateAs<ItemContainerTemplate, CID_ItemContainerTemplate>>;
+
+void inventorySize(ConsoleCall& c, SoldierTemplate& t) {
+    if (c.count() == 0) c.ret(static_cast<unsigned int>(t.getInventorySize()));
+    else t.setInventorySize(c.arg<unsigned int>(0));
+}
+// The five arguments in the order the script gives them.
+void setSkeletonCollisionBone(ConsoleCall& c, SoldierTemplate& t) {
+    t.setSkeletonCollisionBone(c.arg<std::string>(0), c.arg<int>(1), c.arg<Vec3>(2), c.arg<float>(3),
+                               c.arg<float>(4));
+}
+// Items have no yaw speed: a write is dropped, a read gives 0.
+void yawSpeed(ConsoleCall& c, ItemTemplate&) {
+    if (c.count() == 0) c.ret(0.0f);
+}
 
 constexpr ConsoleDecl generalRows[] = {
     cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames().fillVectors(),
-    notBuiltMethod<void, std::string>("geometry1P"),
-    notBuiltMethod<void, std::string>("geometry3P"),
-    notBuiltMethod<void, std::string>("skeleton1P"),
-    notBuiltMethod<void, std::string>("skeleton3P"),
-    notBuiltMethod<void, std::string>("animationSystem1P"),
-    notBuiltMethod<void, std::string>("animationSystem3P"),
-    notBuiltMethod<void, int, Vec3>("poseCameraPosition"),
-    notBuiltProp<unsigned int>("inventorySize"),
-    notBuiltMethod<void, std::string, int, Vec3, float, float>("setSkeletonCollisionBone"),
-    notBuiltProp<std::string>("soundFilter"),
-    notBuiltProp<float>("manDownCameraOffsetInDof"),
-    notBuiltProp<float>("manDownCameraOffsetInUp"),
-    notBuiltProp<float>("sprintRecoverTime"),
-    notBuiltProp<float>("sprintDissipationTime"),
-    notBuiltProp<float>("sprintLimit").range(0, 1),
-    notBuiltProp<float>("sprintLossAtJump"),
-    notBuiltProp<float>("ragdollLandedDelay"),
+    Soldier::method<&SoldierTemplate::geometry1P>("geometry1P"),
+    Soldier::method<&SoldierTemplate::geometry3P>("geometry3P"),
+    Soldier::method<&SoldierTemplate::skeleton1P>("skeleton1P"),
+    Soldier::method<&SoldierTemplate::skeleton3P>("skeleton3P"),
+    Soldier::method<&SoldierTemplate::animationSystem1P>("animationSystem1P"),
+    Soldier::method<&SoldierTemplate::animationSystem3P>("animationSystem3P"),
+    Soldier::method<&SoldierTemplate::poseCameraPosition>("poseCameraPosition"),
+    Soldier::custom<&inventorySize, unsigned int, unsigned int>("inventorySize", 0, COTSetGet),
+    Soldier::custom<&setSkeletonCollisionBone, void, std::string, int, Vec3, float, float>("setSkeletonCollisionBone"),
+    Soldier::prop<&SoldierTemplate::getSoundFilter, &SoldierTemplate::setSoundFilter>("soundFilter"),
+    Soldier::prop<&SoldierTemplate::getManDownCameraOffsetInDof, &SoldierTemplate::setManDownCameraOffsetInDof>(
+        "manDownCameraOffsetInDof"),
+    Soldier::prop<&SoldierTemplate::getManDownCameraOffsetInUp, &SoldierTemplate::setManDownCameraOffsetInUp>(
+        "manDownCameraOffsetInUp"),
+    Soldier::prop<&SoldierTemplate::getSprintRecoverTime, &SoldierTemplate::setSprintRecoverTime>("sprintRecoverTime"),
+    Soldier::prop<&SoldierTemplate::getSprintDissipationTime, &SoldierTemplate::setSprintDissipationTime>(
+        "sprintDissipationTime"),
+    Soldier::prop<&SoldierTemplate::getSprintLimit, &SoldierTemplate::setSprintLimit>("sprintLimit").range(0, 1),
+    Soldier::prop<&SoldierTemplate::getSprintLossAtJump, &SoldierTemplate::setSprintLossAtJump>("sprintLossAtJump"),
+    Soldier::prop<&SoldierTemplate::getRagdollLandedDelay, &SoldierTemplate::setRagdollLandedDelay>(
+        "ragdollLandedDelay"),
     AnimatedBundle::method<&AnimatedBundleTemplate::skeleton>("skeleton"),
     AnimatedBundle::method<&AnimatedBundleTemplate::animationSystem1P>("animationSystem1P"),
     AnimatedBundle::method<&AnimatedBundleTemplate::animationSystem3P>("animationSystem3P"),
@@ -126,12 +160,12 @@ constexpr ConsoleDecl generalRows[] = {
     Antenna::prop<&AntennaObjectTemplate::damping>("antenna.damping"),
     Antenna::prop<&AntennaObjectTemplate::accelerationFactor>("antenna.accelerationFactor"),
     Antenna::prop<&AntennaObjectTemplate::speedFactor>("antenna.speedFactor"),
-    notBuiltProp<int>("itemType"),
-    notBuiltProp<float>("yawSpeed"),
-    notBuiltProp<int>("team"),
-    notBuiltProp<bool>("teamChange"),
-    notBuiltProp<int>("unlockLevel"),
-    notBuiltMethod<void, std::string>("replaceItem"),
+    Item::prop<&ItemTemplate::getItemType, &ItemTemplate::setItemType>("itemType"),
+    Item::custom<&yawSpeed, float, float>("yawSpeed", 0, COTSetGet),
+    Item::prop<&ItemTemplate::getTeam, &ItemTemplate::setTeam>("team"),
+    Item::prop<&ItemTemplate::getTeamChange, &ItemTemplate::setTeamChange>("teamChange"),
+    ItemContainer::prop<&ItemContainerTemplate::unlockLevel>("unlockLevel"),
+    ItemContainer::method<&ItemContainerTemplate::replaceItem>("replaceItem"),
 };
 
 // ---- ObjectTemplate, default components: destroyables, spawners, kit parts, kits, supply,
@@ -139,8 +173,45 @@ constexpr ConsoleDecl generalRows[] = {
 
 using Destroyable = cmd::Target<&activeTemplateAs<DestroyableObjectTemplate, zqcid::DestroyableObject>>;
 using Windows = cmd::Target<&activeTemplateAs<DestroyableWindowsBundleTemplate, zqcid::DestroyableWindowsBundle>>;
+using Spawner = cmd::Target<&activeTemplateAs<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>>;
+using KitPart = cmd::Target<&activeTemplateAs<KitPartTemplate, CID_KitPartTemplate>>;
+using Kit = cmd::Target<&activeTemplateAs<KitTemplate, CID_KitTemplate>>;
+using Depot = cmd::Target<&activeTemplateAs<SupplyDepotTemplate, CID_SupplyDepotTemplate>>;
+using Supply = cmd::Target<&activeTemplateAs<SupplyObjectTemplate, CID_SupplyObjectTemplate>>;
 using Obstacle = cmd::Target<&activeTemplateAs<ObstacleTemplate, zqcid::Obstacle>>;
 using Area = cmd::Target<&activeTemplateAs<AreaObjectTemplate, zqcid::AreaObject>>;
+
+// A spawner keeps three entries (one per team, 0 to 2); another index is refused.
+void setObjectTemplate(ConsoleCall& c, ObjectSpawnerTemplate& t) {
+    const int index = c.arg<int>(0);
+    if (index < 0 || index > 2) {
+        KZR_INFO << "ObjectTemplate.setObjectTemplate: refused the index " << index << " (0 to 2)";
+        return;
+    }
+    t.setObjectTemplate(static_cast<unsigned int>(index), c.arg<std::string>(1));
+}
+// Writes entry 0; reads every entry's name, each followed by a line break.
+void objectTemplate(ConsoleCall& c, ObjectSpawnerTemplate& t) {
+    if (c.count() == 0) c.ret(t.getObjectTemplate());
+    else t.setObjectTemplate(c.arg<std::string>(0));
+}
+// A text property through a setter that takes its text by value.
+template <auto Get, auto Set, class T>
+void textProperty(ConsoleCall& c, T& t) {
+    if (c.count() == 0) c.ret(std::string((t.*Get)()));
+    else (t.*Set)(c.arg<std::string>(0));
+}
+
+// A kit part's bone, kept as its index in the bone-name registry; a part without a bone (or
+// with an index the registry does not hold) reads "Invalid bone name index".
+void boneName(ConsoleCall& c, KitPartTemplate& t) {
+    if (c.count() > 0) {
+        t.setBoneName(c.arg<std::string>(0));
+        return;
+    }
+    const std::string name = t.getBoneName();
+    c.ret(name.empty() ? std::string("Invalid bone name index") : name);
+}
 
 constexpr ConsoleDecl defaultRows[] = {
     cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames().fillVectors(),
@@ -156,67 +227,75 @@ constexpr ConsoleDecl defaultRows[] = {
     Windows::prop<&DestroyableWindowsBundleTemplate::clientHitDetection>("clientHitDetection"),
     Windows::method<&DestroyableWindowsBundleTemplate::setNumWindows>("setNumWindows"),
     // Object spawners.
-    notBuiltMethod<void, int, std::string>("setObjectTemplate"),
-    notBuiltMethod<void, float>("setSpawnDelay"),
-    notBuiltMethod<void, float>("spawnDelay"),
-    notBuiltProp<bool>("spawnDelayAtStart"),
-    notBuiltProp<float>("timeToLive"),
-    notBuiltProp<float>("distance"),
-    notBuiltProp<unsigned int>("team"),
-    notBuiltProp<std::string>("objectTemplate"),
-    notBuiltProp<int>("nrOfObjectToSpawn"),
-    notBuiltProp<unsigned int>("maxNrOfObjectSpawned"),
-    notBuiltProp<float>("maxSpawnDelay"),
-    notBuiltProp<float>("minSpawnDelay"),
-    notBuiltProp<float>("useButtonRadius"),
-    notBuiltProp<std::string>("effectOnSpawn"),
-    notBuiltProp<Vec3>("spawnOffset"),
-    notBuiltProp<float>("damageWhenLost"),
-    notBuiltProp<bool>("holdObject"),
-    notBuiltProp<bool>("teamOnVehicle"),
-    notBuiltProp<int>("controlPointId"),
+    Spawner::custom<&setObjectTemplate, void, int, std::string>("setObjectTemplate"),
+    Spawner::method<&ObjectSpawnerTemplate::setSpawnDelay>("setSpawnDelay"),
+    Spawner::method<&ObjectSpawnerTemplate::spawnDelay>("spawnDelay"),
+    Spawner::prop<&ObjectSpawnerTemplate::getSpawnDelayAtStart, &ObjectSpawnerTemplate::setSpawnDelayAtStart>(
+        "spawnDelayAtStart"),
+    Spawner::prop<&ObjectSpawnerTemplate::getTimeToLive, &ObjectSpawnerTemplate::setTimeToLive>("timeToLive"),
+    Spawner::prop<&ObjectSpawnerTemplate::getDistance, &ObjectSpawnerTemplate::setDistance>("distance"),
+    Spawner::prop<&ObjectSpawnerTemplate::getTeam, &ObjectSpawnerTemplate::setTeam>("team"),
+    Spawner::custom<&objectTemplate, std::string, std::string>("objectTemplate", 0, COTSetGet),
+    Spawner::prop<&ObjectSpawnerTemplate::getNrOfObjectToSpawn, &ObjectSpawnerTemplate::setNrOfObjectToSpawn>(
+        "nrOfObjectToSpawn"),
+    Spawner::prop<&ObjectSpawnerTemplate::getMaxNrOfObjectSpawned, &ObjectSpawnerTemplate::setMaxNrOfObjectSpawned>(
+        "maxNrOfObjectSpawned"),
+    Spawner::prop<&ObjectSpawnerTemplate::getMaxSpawnDelay, &ObjectSpawnerTemplate::setMaxSpawnDelay>("maxSpawnDelay"),
+    Spawner::prop<&ObjectSpawnerTemplate::getMinSpawnDelay, &ObjectSpawnerTemplate::setMinSpawnDelay>("minSpawnDelay"),
+    Spawner::prop<&ObjectSpawnerTemplate::getUseButtonRadius, &ObjectSpawnerTemplate::setUseButtonRadius>(
+        "useButtonRadius"),
+    Spawner::custom<&textProperty<&ObjectSpawnerTemplate::getEffectOnSpawn, &ObjectSpawnerTemplate::setEffectOnSpawn,
+                                  ObjectSpawnerTemplate>,
+                    std::string, std::string>("effectOnSpawn", 0, COTSetGet),
+    Spawner::prop<&ObjectSpawnerTemplate::getSpawnOffset, &ObjectSpawnerTemplate::setSpawnOffset>("spawnOffset"),
+    Spawner::prop<&ObjectSpawnerTemplate::getDamageWhenLost, &ObjectSpawnerTemplate::setDamageWhenLost>(
+        "damageWhenLost"),
+    Spawner::prop<&ObjectSpawnerTemplate::getHoldObject, &ObjectSpawnerTemplate::setHoldObject>("holdObject"),
+    Spawner::prop<&ObjectSpawnerTemplate::getTeamOnVehicle, &ObjectSpawnerTemplate::setTeamOnVehicle>("teamOnVehicle"),
+    Spawner::prop<&ObjectSpawnerTemplate::controlPointId>("controlPointId"),
     // Kit parts.
-    notBuiltProp<std::string>("boneName"),
-    notBuiltProp<int>("copyLinksCount"),
-    notBuiltMethod<void, int, std::string>("setTeamGeometry"),
+    KitPart::custom<&boneName, std::string, std::string>("boneName", 0, COTSetGet),
+    KitPart::prop<&KitPartTemplate::getCopyLinksCount, &KitPartTemplate::setCopyLinksCount>("copyLinksCount"),
+    KitPart::method<&KitPartTemplate::setTeamGeometry>("setTeamGeometry"),
     // Kits.
-    notBuiltProp<float>("timeToLiveAftherDeath"),
-    notBuiltProp<KitType>("kitType"),
-    notBuiltProp<int>("kitTeam"),
-    notBuiltProp<int>("unlockIndex"),
-    notBuiltProp<int>("defaultWeaponIndex"),
-    notBuiltMethod<void, std::string, int>("addKitVehicleMod"),
-    notBuiltProp<float>("sprintStaminaDissipationFactor"),
-    notBuiltProp<int>("geometry.kit"),
-    notBuiltProp<int>("geometry.dropGeom"),
-    notBuiltProp<float>("abilityRestoreRate"),
-    notBuiltProp<std::string>("dropHeadwear"),
-    notBuiltProp<float>("abilityInVehicleRadius"),
-    notBuiltProp<float>("abilityInVehicleStrength"),
-    notBuiltProp<int>("abilityInVehicleMaterial"),
+    Kit::prop<&KitTemplate::timeToLiveAfterDeath>("timeToLiveAftherDeath"),
+    Kit::prop<&KitTemplate::getKitType, &KitTemplate::setKitType>("kitType"),
+    Kit::prop<&KitTemplate::kitTeam>("kitTeam"),
+    Kit::prop<&KitTemplate::unlockIndex>("unlockIndex"),
+    Kit::prop<&KitTemplate::defaultWeaponIndex>("defaultWeaponIndex"),
+    Kit::method<&KitTemplate::addKitVehicleMod>("addKitVehicleMod"),
+    Kit::prop<&KitTemplate::sprintStaminaDissipationFactor>("sprintStaminaDissipationFactor"),
+    Kit::prop<&KitTemplate::kitGeometryIndex>("geometry.kit"),
+    Kit::prop<&KitTemplate::dropGeometryIndex>("geometry.dropGeom"),
+    Kit::prop<&KitTemplate::getAbilityRestoreRate, &KitTemplate::setAbilityRestoreRate>("abilityRestoreRate"),
+    Kit::prop<&KitTemplate::getDropHeadwear, &KitTemplate::setDropHeadwear>("dropHeadwear"),
+    Kit::prop<&KitTemplate::abilityInVehicleRadius>("abilityInVehicleRadius"),
+    Kit::prop<&KitTemplate::abilityInVehicleStrength>("abilityInVehicleStrength"),
+    Kit::prop<&KitTemplate::abilityInVehicleMaterial>("abilityInVehicleMaterial"),
     // Supply depots.
-    notBuiltProp<float>("radius"),
-    notBuiltProp<int>("team"),
-    notBuiltMethod<void, int, int, float, float>("addAmmoType"),
-    notBuiltMethod<void, std::string, int, float, float>("addVehicleType"),
-    notBuiltMethod<void, int, float, float>("setHealth"),
-    notBuiltProp<bool>("workOnVehicles"),
-    notBuiltProp<bool>("workOnSoldiers"),
+    Depot::prop<&SupplyDepotTemplate::radius>("radius"),
+    Depot::prop<&SupplyDepotTemplate::team>("team"),
+    Depot::method<&SupplyDepotTemplate::addAmmoType>("addAmmoType"),
+    Depot::method<&SupplyDepotTemplate::addVehicleType>("addVehicleType"),
+    Depot::method<&SupplyDepotTemplate::setHealth>("setHealth"),
+    Depot::prop<&SupplyDepotTemplate::workOnVehicles>("workOnVehicles"),
+    Depot::prop<&SupplyDepotTemplate::workOnSoldiers>("workOnSoldiers"),
     // Supply objects.
-    notBuiltProp<float>("radius"),
-    notBuiltProp<int>("team"),
-    notBuiltProp<bool>("workOnVehicles"),
-    notBuiltProp<bool>("workOnSoldiers"),
-    notBuiltProp<float>("healSpeed"),
-    notBuiltProp<float>("damageSpeed"),
-    notBuiltProp<float>("refillAmmoSpeed"),
-    notBuiltProp<float>("restoreSpeed"),
-    notBuiltProp<float>("healStorageSize"),
-    notBuiltProp<float>("ammoStorageSize"),
-    notBuiltProp<float>("sharedStorageSize"),
-    notBuiltProp<bool>("destroyWhenEmptyStorage"),
-    notBuiltProp<bool>("teamFromClosestCP"),
-    notBuiltMethod<void, VehicleCategory>("addVehicleType").types(cmd::typeList<&vehicleCategoryShortConsole>),
+    Supply::prop<&SupplyObjectTemplate::radius>("radius"),
+    Supply::prop<&SupplyObjectTemplate::team>("team"),
+    Supply::prop<&SupplyObjectTemplate::workOnVehicles>("workOnVehicles"),
+    Supply::prop<&SupplyObjectTemplate::workOnSoldiers>("workOnSoldiers"),
+    Supply::prop<&SupplyObjectTemplate::healSpeed>("healSpeed"),
+    Supply::prop<&SupplyObjectTemplate::damageSpeed>("damageSpeed"),
+    Supply::prop<&SupplyObjectTemplate::refillAmmoSpeed>("refillAmmoSpeed"),
+    Supply::prop<&SupplyObjectTemplate::restoreSpeed>("restoreSpeed"),
+    Supply::prop<&SupplyObjectTemplate::healStorageSize>("healStorageSize"),
+    Supply::prop<&SupplyObjectTemplate::ammoStorageSize>("ammoStorageSize"),
+    Supply::prop<&SupplyObjectTemplate::sharedStorageSize>("sharedStorageSize"),
+    Supply::prop<&SupplyObjectTemplate::destroyWhenEmptyStorage>("destroyWhenEmptyStorage"),
+    Supply::prop<&SupplyObjectTemplate::teamFromClosestCP>("teamFromClosestCP"),
+    Supply::method<&SupplyObjectTemplate::addVehicleType>("addVehicleType")
+        .types(cmd::typeList<&vehicleCategoryShortConsole>),
     // Obstacles and areas.
     Obstacle::prop<&ObstacleTemplate::damage>("damage"),
     Area::method<&AreaObjectTemplate::addLinePoint>("addLinePoint"),
@@ -232,9 +311,15 @@ constexpr ConsoleDecl collisionCheckRows[] = {
     cmd::Global::custom<&checkMeshes, void, int>("checkStaticCollisionMeshes"),
 };
 
-// The list in registration order. The weapon groups (fire arms, projectiles) and the
-// controllable and HUD groups come between the general and the default-component rows,
-// and after them, as their template classes join the server.
+// The player-controlled objects' group: seats, exits and camera, ambient effect areas and
+// triggers, control points.
+using PcoRows = ControllableTemplateRows<PlayerControlObjectTemplate, AmbientEffectAreaTemplate, TriggerTemplate,
+                                         ControlPointTemplate>;
+
+// The list in registration order. The weapon groups (fire arms, projectiles) come between
+// the general and the default-component rows, the rest of the player-controlled objects'
+// group and the HUD group before the collision check, as their template classes join the
+// server.
 template <std::size_t... N>
 constexpr auto joinRows(const ConsoleDecl (&... parts)[N]) {
     std::array<ConsoleDecl, (N + ...)> out{};
@@ -242,7 +327,8 @@ constexpr auto joinRows(const ConsoleDecl (&... parts)[N]) {
     ((std::copy(parts, parts + N, out.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
     return out;
 }
-constexpr auto zqRows = joinRows(objectRows, rendererRows, generalRows, defaultRows, collisionCheckRows);
+constexpr auto zqRows = joinRows(objectRows, rendererRows, generalRows, defaultRows, PcoRows::seatRows,
+                                 PcoRows::areaTriggerRows, PcoRows::controlPointRows, collisionCheckRows);
 
 ConsoleTable& zqTable() {
     static ConsoleTable table(zqRows.data(), zqRows.size());
@@ -310,33 +396,33 @@ IBase* GameLogicObjTemplZQModule::queryInterface(unsigned int iid) {
 void GameLogicObjTemplZQModule::getClassList(std::vector<ClassRegInfo>& classes) {
     const auto none = &zqClassNotBuilt;
     static const std::vector<ClassRegInfo> rows = {
-        {38034, "kelo.ruv.world.ObjectTemplate.Item", none},
-        {38041, "kelo.ruv.world.ObjectTemplate.ItemContainer", none},
+        {38034, "kelo.ruv.world.ObjectTemplate.Item", &createInstanceOf<ItemTemplate>},
+        {38041, "kelo.ruv.world.ObjectTemplate.ItemContainer", &createInstanceOf<ItemContainerTemplate>},
         {50396, "kelo.ruv.world.ObjectTemplate.DestroyableWindowsBundle",
          &createInstanceOf<DestroyableWindowsBundleTemplate>},
         {50397, "kelo.ruv.world.ObjectTemplate.DestroyableWindow", &createInstanceOf<DestroyableWindowTemplate>},
         {50384, "kelo.ruv.world.ObjectTemplate.DestroyableObject", &createInstanceOf<DestroyableObjectTemplate>},
-        {38038, "kelo.ruv.world.ObjectTemplate.Kit", none},
+        {38038, "kelo.ruv.world.ObjectTemplate.Kit", &createInstanceOf<KitTemplate>},
         {38045, "kelo.ruv.world.ObjectTemplate.AntennaObject", &createInstanceOf<AntennaObjectTemplate>},
         {38044, "kelo.ruv.world.ObjectTemplate.AnimatedBundle", &createInstanceOf<AnimatedBundleTemplate>},
-        {38035, "kelo.ruv.world.ObjectTemplate.Soldier", none},
+        {38035, "kelo.ruv.world.ObjectTemplate.Soldier", &createInstanceOf<SoldierTemplate>},
         {38099, "kelo.ruv.world.ObjectTemplate.GenericFireArm", none},
-        {38049, "kelo.ruv.world.ObjectTemplate.ObjectSpawner", none},
-        {50370, "kelo.ruv.world.ObjectTemplate.PlayerControlObject", none},
+        {38049, "kelo.ruv.world.ObjectTemplate.ObjectSpawner", &createInstanceOf<ObjectSpawnerTemplate>},
+        {50370, "kelo.ruv.world.ObjectTemplate.PlayerControlObject", &createInstanceOf<PlayerControlObjectTemplate>},
         {50600, "kelo.ruv.world.ObjectTemplate.Parachute", none},
-        {38051, "kelo.ruv.world.ObjectTemplate.KitPart", none},
-        {38052, "kelo.ruv.world.ObjectTemplate.SupplyDepot", none},
-        {40007, "kelo.ruv.world.ObjectTemplate.SupplyObject", none},
-        {38053, "kelo.ruv.world.ObjectTemplate.ControlPoint", none},
+        {38051, "kelo.ruv.world.ObjectTemplate.KitPart", &createInstanceOf<KitPartTemplate>},
+        {38052, "kelo.ruv.world.ObjectTemplate.SupplyDepot", &createInstanceOf<SupplyDepotTemplate>},
+        {40007, "kelo.ruv.world.ObjectTemplate.SupplyObject", &createInstanceOf<SupplyObjectTemplate>},
+        {38053, "kelo.ruv.world.ObjectTemplate.ControlPoint", &createInstanceOf<ControlPointTemplate>},
         {38063, "kelo.ruv.world.ObjectTemplate.Obstacle", &createInstanceOf<ObstacleTemplate>},
         {38067, "kelo.ruv.world.ObjectTemplate.AreaObject", &createInstanceOf<AreaObjectTemplate>},
-        {38078, "kelo.ruv.world.ObjectTemplate.TargetObject", none},
+        {38078, "kelo.ruv.world.ObjectTemplate.TargetObject", &createInstanceOf<TargetObjectTemplate>},
         {40000, "kelo.ruv.world.ObjectTemplate.Ladder", none},
         {40006, "kelo.ruv.world.ObjectTemplate.LadderContainer", none},
         {40002, "kelo.ruv.world.ObjectTemplate.RemoteControlledObject", none},
         {40003, "kelo.ruv.world.ObjectTemplate.TurnableRemoteControlledObject", none},
-        {40005, "kelo.ruv.world.ObjectTemplate.Trigger", none},
-        {40004, "kelo.ruv.world.ObjectTemplate.AmbientEffectArea", none},
+        {40005, "kelo.ruv.world.ObjectTemplate.Trigger", &createInstanceOf<TriggerTemplate>},
+        {40004, "kelo.ruv.world.ObjectTemplate.AmbientEffectArea", &createInstanceOf<AmbientEffectAreaTemplate>},
         {38107, "kelo.ruv.world.TemplateComponent.SingleFireComp", none},
         {38108, "kelo.ruv.world.TemplateComponent.MultiFireComp", none},
         {38112, "kelo.ruv.world.TemplateComponent.DefaultAmmoComp", none},

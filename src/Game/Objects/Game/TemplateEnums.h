@@ -9,27 +9,17 @@
 //  - lenient: names in any case, a one-character word read as a number first; a word that
 //    names nothing does not read, so the console keeps the value it had (the others).
 // A value without a name writes nothing (VehicleType writes "VTNoVehicleType").
+// VehicleType, ToolTipType and KitType are declared with the controllable templates.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Game/GameLogic/ICommanderTools.h"
+#include "Game/Objects/Controllable/ControllableIds.h"
 #include "Game/Objects/Game/CameraShakeTriggers.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "Scene/Object/IPlayerControlObjectTemplate.h"
 
 namespace kelo::ruv {
-
-enum VehicleType : int {
-    VTHeavyTank = 0, VTLightTank, VTArtillery, VTApc, VTScoutCar, VTFighter, VTDiveBomber, VTBomber,
-    VTAAGun, VTStationaryMG, VTDestroyer, VTBattleship, VTCarrier, VTSubmarine, VTLcvp, VTDefGun,
-    VTLevelBomber, VTArmoredCar, VTTankHunter, VTATGun, VTAA, VTBoat, VTHelicopterAttack,
-    VTHelicopterTransport, VTSniper, VTInfantry, VTNoVehicleType,
-};
-
-enum KitType : int {
-    KTSpecops = 0, KTSniper, KTAssault, KTSupport, KTEngineer, KTMedic, KTAT,
-    KTNone = 13, // stands for no kit
-};
 
 std::ostream& operator<<(std::ostream& out, VehicleType v);
 std::istream& operator>>(std::istream& in, VehicleType& v);
@@ -44,11 +34,6 @@ enum AmmoType : int { ATNone = 0, ATAmmoBar, ATIcon, ATIconAndStrengthBar, ATIco
 enum AmmoBar : int { ABNone = 0, ABAmmoBarOnly, ABAmmoBarHeatBar, ABAmmoBarReloadBar, ABHeatBarOnly,
                      ABReloadBarOnly, ABIconOnly };
 enum CrossHairType : int { CHTNone = 0, CHTIcon, CHTCrossHair };
-enum ToolTipType : int {
-    TTHeavyTank = 0, TTLightTank, TTArtillery, TTApc, TTScoutCar, TTFighter, TTDiveBomber, TTBomber,
-    TTAAGun, TTStationaryMG, TTDestroyer, TTBattleship, TTCarrier, TTSubmarine, TTLcvp, TTDefGun, TTBF110,
-    TTMosquito, TTATGun, TTArmoredCar, TTSturmGeschutz, TTM3GMC, TTNoToolTip,
-};
 enum TargetType : int { TTNone = 0, TTLaser, TTHeat, TTUnique };
 enum TargetSystem : int { TSNone = 0, TSHeatSeeking, TSLaserGuided, TSWireGuided, TSTVGuided, TSParabellic };
 enum WeaponTrigger : int { WTPostFire = 0, WTFireComplete, WTReload };
