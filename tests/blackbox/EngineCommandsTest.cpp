@@ -71,8 +71,10 @@ TEST(EngineCommands, ArchiveScriptMountsTheModsZipAndScriptsAskTheConsole) {
     EXPECT_EQ(dir.read("setget.txt"), "1");
     EXPECT_EQ(dir.read("invalid.txt"), "ERROR: Objectname or/and functionname are invalid");
     EXPECT_EQ(dir.read("methods.txt"), "mountArchive\nfileExists\ndeleteFile\nmoveFile\ncopyFile\n");
-    // No renderer on the server; no game yet for the Python host to restart into.
-    EXPECT_EQ(dir.read("renderer.txt"), "");
+    // The server's renderer has only the soldiers' debug switches; no game yet for the Python
+    // host to restart into.
+    EXPECT_EQ(dir.read("renderer.txt"),
+              "soldier.debugDrawSkeletons\nsoldier.debugDrawCollision\nsoldier.debugCharacterMode\n");
     EXPECT_EQ(dir.read("screenmode.txt"), "ERROR: Objectname or/and functionname are invalide");
     EXPECT_EQ(dir.read("send.txt"), "1");
     EXPECT_EQ(dir.read("reinit.txt"), "0");
