@@ -220,7 +220,50 @@ double nowSeconds() { return std::chrono::duration<double>(Clock::now().time_sin
 
 // ---------------------------------------------------------------------------------------
 // Receive-thread drain: peers blast small data packets (16-byte payloads) with sendmmsg;
-// the main thread takes every payload. Reported: payloads handed over per second.
+// the main thread takes every payload. Beside it, in the same run, the same senders blast a
+// plain socket that one thread drains with 64-message recvmmsg calls: the rate the socket
+// allows. The two alternate in rounds of 250 ms (the machine's load comes and goes).
+// Reported: payloads handed over per second, datagrams the reference drained per second,
+// and their ratio (1 = as fast as the plain drain).
+
+// A plain loopback socket with the server's receive buffer, drained 64 at a time.
+struct ReferenceDrain {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    ReferenceDrain() {
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int buf = 4 * 1024 * 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buf, sizeof buf);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t len = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len);
+    }
+    ~ReferenceDrain() { ::close(fd); }
+    // Datagrams drained in `seconds`.
+    std::uint64_t drain(double seconds) {
+        constexpr int kBatch = 64;
+        static unsigned char bufs[kBatch][1472];
+        mmsghdr msgs[kBatch];
+        iovec iov[kBatch];
+        std::uint64_t got = 0;
+        const double t0 = nowSeconds();
+        while (nowSeconds() - t0 < seconds) {
+            for (int i = 0; i < kBatch; ++i) {
+                iov[i] = {bufs[i], sizeof bufs[i]};
+                std::memset(&msgs[i], 0, sizeof msgs[i]);
+                msgs[i].msg_hdr.msg_iov = &iov[i];
+                msgs[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int n = ::recvmmsg(fd, msgs, kBatch, MSG_DONTWAIT, nullptr);
+            if (n > 0)
+                got += static_cast<std::uint64_t>(n);
+            else
+                std::this_thread::yield();
+        }
+        return got;
+    }
+};
 
 void BM_ReceiveThreadDrain(benchmark::State& state) {
     unsigned short port = 0;
@@ -238,9 +281,11 @@ void BM_ReceiveThreadDrain(benchmark::State& state) {
             return;
         }
     }
+    ReferenceDrain reference;
     const int senders = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::atomic<bool> stop{false};
+        std::atomic<bool> toReference{false};
         std::atomic<std::uint64_t> sent{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < senders; ++t) {
@@ -250,6 +295,7 @@ void BM_ReceiveThreadDrain(benchmark::State& state) {
                 mmsghdr msgs[kBatch];
                 iovec iov[kBatch];
                 while (!stop) {
+                    const bool ref = toReference.load();
                     for (int p = t; p < kPeers; p += senders) {
                         Peer& peer = *peers[p];
                         for (int i = 0; i < kBatch; ++i) {
@@ -261,7 +307,7 @@ void BM_ReceiveThreadDrain(benchmark::State& state) {
                             std::memset(&msgs[i], 0, sizeof msgs[i]);
                             msgs[i].msg_hdr.msg_iov = &iov[i];
                             msgs[i].msg_hdr.msg_iovlen = 1;
-                            msgs[i].msg_hdr.msg_name = &peer.server;
+                            msgs[i].msg_hdr.msg_name = ref ? &reference.address : &peer.server;
                             msgs[i].msg_hdr.msg_namelen = sizeof peer.server;
                         }
                         const int n = ::sendmmsg(peer.fd, msgs, kBatch, 0);
@@ -270,23 +316,40 @@ void BM_ReceiveThreadDrain(benchmark::State& state) {
                 }
             });
         }
-        std::uint64_t got = 0;
+        std::uint64_t got = 0, referenceGot = 0;
+        double serverSeconds = 0, referenceSeconds = 0;
         int id;
         unsigned char buf[1472];
         unsigned len;
         const std::uint64_t read0 = s->getDatagramsRead();
-        const double t0 = nowSeconds();
-        while (nowSeconds() - t0 < 1.0) {
-            const std::int32_t r = s->receive(&id, buf, &len);
-            if (r == io::PROk) ++got;
-            else if (r == io::PRNoPacket) std::this_thread::yield();
+        for (int round = 0; round < 4; ++round) {
+            toReference = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // senders switch over
+            const double t0 = nowSeconds();
+            while (nowSeconds() - t0 < 0.25) {
+                const std::int32_t r = s->receive(&id, buf, &len);
+                if (r == io::PROk) ++got;
+                else if (r == io::PRNoPacket) std::this_thread::yield();
+            }
+            serverSeconds += nowSeconds() - t0;
+            toReference = true;
+            // What the server still holds is drained before the reference's round starts.
+            reference.drain(0.02);
+            while (s->receive(&id, buf, &len) != io::PRNoPacket) {
+            }
+            const double r0 = nowSeconds();
+            referenceGot += reference.drain(0.25);
+            referenceSeconds += nowSeconds() - r0;
         }
-        const double elapsed = nowSeconds() - t0;
         stop = true;
         for (auto& th : threads) th.join();
-        state.counters["read_per_s"] = static_cast<double>(s->getDatagramsRead() - read0) / elapsed;
-        state.counters["handed_over_per_s"] = static_cast<double>(got) / elapsed;
-        state.counters["sent_per_s"] = static_cast<double>(sent.load()) / elapsed;
+        const double handed = static_cast<double>(got) / serverSeconds;
+        const double plain = static_cast<double>(referenceGot) / referenceSeconds;
+        state.counters["read_per_s"] = static_cast<double>(s->getDatagramsRead() - read0) / serverSeconds;
+        state.counters["handed_over_per_s"] = handed;
+        state.counters["recvmmsg_drain_per_s"] = plain;
+        state.counters["ratio"] = plain > 0 ? handed / plain : 0;
+        state.counters["sent_per_s"] = static_cast<double>(sent.load()) / (serverSeconds + referenceSeconds);
     }
     s->shutDown();
     s->release();

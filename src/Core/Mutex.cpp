@@ -4,9 +4,17 @@
 
 namespace kelo::ruv {
 
-Mutex::Mutex() {
+Mutex::Mutex(bool adaptive) {
     auto* m = new pthread_mutex_t;
-    pthread_mutex_init(m, nullptr);
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
+    if (adaptive) pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+#else
+    (void)adaptive;
+#endif
+    pthread_mutex_init(m, &attributes);
+    pthread_mutexattr_destroy(&attributes);
     m_mutex = m;
 }
 

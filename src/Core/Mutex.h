@@ -5,7 +5,10 @@ namespace kelo::ruv {
 
 class Mutex {
 public:
-    Mutex();
+    Mutex() : Mutex(false) {}
+    // An adaptive mutex spins briefly before it sleeps: for locks held for a few hundred
+    // nanoseconds at a time, where a sleep and a wake-up would cost far more than the wait.
+    explicit Mutex(bool adaptive);
     ~Mutex();
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;

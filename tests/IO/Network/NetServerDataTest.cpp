@@ -206,6 +206,24 @@ TEST_F(NetServerTest, ReceiveVisitsConnectionsInIdOrder) {
     EXPECT_EQ(nextRecord(0).id, 0) << "starts again at the first connection";
 }
 
+TEST_F(NetServerTest, RecordsTakenBeforeAConnectionLeavesAreNotHandedToItsSuccessor) {
+    auto a = std::make_unique<NetTestClient>(port);
+    ASSERT_EQ(connectClient(*a), 0);
+    const std::uint64_t read = server->getDatagramsRead();
+    for (std::uint8_t k = 1; k <= 3; ++k) a->sendData({k});
+    ASSERT_TRUE(waitForDatagrams(read, 3));
+    Record first = nextRecord(0);
+    ASSERT_EQ(first.result, io::PROk);
+    EXPECT_EQ(first.payload, (std::vector<std::uint8_t>{1}));
+    // The other two were taken with the first; the connection is closed and leaves the table.
+    ASSERT_EQ(server->closeConnection(0, io::PRDisconnect, ""), io::PROk);
+    ASSERT_TRUE(waitUntil([&] { return server->getNumberOfConnections() == 0; }));
+    a.reset();
+    NetTestClient b(port);
+    EXPECT_EQ(connectClient(b), 0) << "the newcomer's first record is its connection, not the old payloads";
+    EXPECT_EQ(nextRecord(0).result, io::PRNoPacket);
+}
+
 TEST_F(NetServerTest, MainThreadNeverWaitsForTheReceiveThreadsWait) {
     server->setReceiveWaitTime(3.0f);
     NetTestClient a(port);

@@ -89,10 +89,12 @@ std::int32_t NetServer::init(const std::string& address, unsigned int port, bool
 
     m_sendBuffer = static_cast<unsigned char*>(std::calloc(kControlBufferSize, 1));
     m_recvBuffers = static_cast<unsigned char*>(std::calloc(kBatch, kControlBufferSize));
-    m_handover = static_cast<unsigned char*>(std::calloc(kMaxDatagramSize, 1));
+    m_threadBuffers = static_cast<unsigned char*>(std::calloc(kBatch, kControlBufferSize));
+    m_handover = static_cast<unsigned char*>(std::calloc(kTakenRecords, kMaxDatagramSize));
     m_controlStream = new (std::nothrow) BitStream(m_sendBuffer, m_sendBuffer ? kControlBufferSize : 0);
     m_readStream = new (std::nothrow) BitStream(static_cast<unsigned char*>(nullptr), 0);
-    bool ok = m_sendBuffer && m_recvBuffers && m_handover && m_controlStream && m_readStream;
+    bool ok = m_sendBuffer && m_recvBuffers && m_threadBuffers && m_handover && m_controlStream && m_readStream;
+    m_takenCount = m_takenNext = 0;
     for (unsigned int i = 0; ok && i < kMaxConnections; ++i) {
         m_pool[i] = new (std::nothrow) SWConnection();
         if (!m_pool[i] || !m_pool[i]->isValid()) ok = false;
@@ -167,6 +169,9 @@ void NetServer::freeResources() {
     m_sendBuffer = nullptr;
     std::free(m_recvBuffers);
     m_recvBuffers = nullptr;
+    std::free(m_threadBuffers);
+    m_threadBuffers = nullptr;
+    m_takenCount = m_takenNext = 0;
     std::free(m_handover);
     m_handover = nullptr;
     delete m_socket;
@@ -218,12 +223,47 @@ bool NetServer::shouldStop() {
 bool NetServer::runReceiveStep() {
     std::vector<ISocket*> sockets{m_socket};
     m_socketManager->sleep(sockets, m_receiveWait.load());
-    // A main-thread call waiting for the mutex goes first.
-    for (int spins = 0; m_mainWaiting.load() > 0 && spins < 10000; ++spins) std::this_thread::yield();
-    MutexLock lock(m_serverMutex);
-    upkeepPassLocked(getTime());
-    datagramPassLocked();
+    // Each batch is read from the socket without the lock. An upkeep pass runs before each
+    // batch is handled (and once when none came), so that every datagram meets the state
+    // of the clock when it was read: windows and time-outs at their time.
+    ISocket::Datagram batch[kBatch];
+    unsigned int handled = 0;
+    do {
+        for (unsigned int i = 0; i < kBatch; ++i) {
+            batch[i].data = m_threadBuffers + static_cast<std::size_t>(i) * kControlBufferSize;
+            batch[i].capacity = kMaxDatagramSize;
+        }
+        const int n = m_socket->receiveBatch(batch, static_cast<int>(kBatch));
+        const std::uint32_t now = getTime();
+        {
+            MutexLock lock(m_serverMutex);
+            upkeepPassLocked(now);
+        }
+        if (n <= 0) break;
+        // One datagram per hold of the lock: the main thread waits at most for the
+        // handling of one datagram.
+        // A datagram is counted as read once it has been handled.
+        for (int i = 0; i < n; ++i) {
+            MutexLock lock(m_serverMutex);
+            // A datagram larger than the largest packet is not a packet of this protocol.
+            if (!batch[i].truncated) handleDatagramLocked(batch[i].data, batch[i].length, batch[i].from, now);
+            ++m_datagramsRead;
+        }
+        // Read on until the socket is empty (or the pass's budget is spent): under load a
+        // batch is often part full, and going back to the wait would cost a system call.
+        handled += static_cast<unsigned int>(n);
+    } while (handled < kDatagramsPerPass && !m_quit.load());
     return !m_quit.load();
+}
+
+void NetServer::handleBatchLocked(const ISocket::Datagram* batch, int n) {
+    const std::uint32_t now = getTime();
+    for (int i = 0; i < n; ++i) {
+        // A datagram larger than the largest packet is not a packet of this protocol.
+        if (batch[i].truncated) continue;
+        handleDatagramLocked(batch[i].data, batch[i].length, batch[i].from, now);
+    }
+    m_datagramsRead += static_cast<std::uint64_t>(n);
 }
 
 std::uint64_t NetServer::getDatagramsRead() {
@@ -491,30 +531,57 @@ std::int32_t NetServer::takeRecordLocked(int* id, unsigned char** payload, unsig
     return PRNoPacket;
 }
 
-std::int32_t NetServer::receive(int* id, BitStream* stream) {
+bool NetServer::nextTakenRecord(TakenRecord*& record) {
+    for (;;) {
+        if (m_takenNext == m_takenCount && !takeRecords()) return false;
+        record = &m_taken[m_takenNext++];
+        // A record of a connection that has left the table since (its id may already
+        // belong to someone else) is not handed out.
+        if (m_generation[record->id].load(std::memory_order_acquire) == record->generation) return true;
+    }
+}
+
+bool NetServer::takeRecords() {
     MainThreadLock lock(*this);
-    if (!m_handover) return PRNoPacket;
-    unsigned char* payload = nullptr;
-    unsigned int len = 0;
-    const std::int32_t r = takeRecordLocked(id, &payload, &len);
-    if (r == PROk) {
-        // The payload is copied out of the receive queue while the lock is held: the
-        // queue's slot may be refilled by the receive thread as soon as the lock is gone.
-        if (payload && len) std::memcpy(m_handover, payload, len);
-        stream->setBuffer(m_handover, len);
+    m_takenNext = m_takenCount = 0;
+    if (!m_handover) return false;
+    while (m_takenCount < kTakenRecords) {
+        TakenRecord& r = m_taken[m_takenCount];
+        unsigned char* payload = nullptr;
+        r.length = 0;
+        r.result = takeRecordLocked(&r.id, &payload, &r.length);
+        if (r.result == PRNoPacket) break;
+        r.data = m_handover + static_cast<std::size_t>(m_takenCount) * kMaxDatagramSize;
+        // Copied while the lock is held: the queue's slot may be refilled as soon as the
+        // lock is gone.
+        if (payload && r.length) std::memcpy(r.data, payload, r.length);
+        r.generation = m_generation[r.id].load(std::memory_order_relaxed);
+        ++m_takenCount;
+    }
+    return m_takenCount != 0;
+}
+
+std::int32_t NetServer::receive(int* id, BitStream* stream) {
+    TakenRecord* r = nullptr;
+    if (!nextTakenRecord(r)) return PRNoPacket;
+    *id = r->id;
+    if (r->result == PROk) {
+        stream->setBuffer(r->data, r->length);
         stream->startReading();
     }
-    return r;
+    return r->result;
 }
 
 std::int32_t NetServer::receive(int* id, unsigned char* dst, unsigned int* len) {
-    MainThreadLock lock(*this);
-    unsigned char* payload = nullptr;
-    unsigned int n = 0;
-    const std::int32_t r = takeRecordLocked(id, &payload, &n);
-    if (r == PROk && payload && n) std::memcpy(dst, payload, n);
-    *len = r == PROk ? n : 0;
-    return r;
+    TakenRecord* r = nullptr;
+    if (!nextTakenRecord(r)) {
+        *len = 0;
+        return PRNoPacket;
+    }
+    *id = r->id;
+    if (r->result == PROk && r->length) std::memcpy(dst, r->data, r->length);
+    *len = r->result == PROk ? r->length : 0;
+    return r->result;
 }
 
 std::int32_t NetServer::bufferPacket(int id, const unsigned char* data, unsigned int len, unsigned int unused) {
@@ -726,6 +793,7 @@ void NetServer::upkeepPassLocked(std::uint32_t now) {
         if (!c) continue;
         m_table[id] = nullptr;
         m_isClosing[id] = false;
+        m_generation[id].fetch_add(1, std::memory_order_release);
         --m_tableCount;
         returnToPool(c);
         if (m_freeIdCount < kMaxConnections) m_freeIds[m_freeIdCount++] = static_cast<std::uint8_t>(id);
@@ -745,14 +813,8 @@ bool NetServer::datagramPassLocked() {
         }
         const int n = m_socket->receiveBatch(batch, static_cast<int>(kBatch));
         if (n <= 0) return false;
-        const std::uint32_t now = getTime();
-        for (int i = 0; i < n; ++i) {
-            // A datagram larger than the largest packet is not a packet of this protocol.
-            if (batch[i].truncated) continue;
-            handleDatagramLocked(batch[i].data, batch[i].length, batch[i].from, now);
-        }
+        handleBatchLocked(batch, n);
         handled += static_cast<unsigned int>(n);
-        m_datagramsRead += static_cast<std::uint64_t>(n);
         if (n < static_cast<int>(kBatch)) return false;
         if (m_mainWaiting.load() > 0) return true; // let the main thread in
     }

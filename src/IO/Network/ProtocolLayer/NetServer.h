@@ -5,10 +5,12 @@
 // which payloads and connection events reach the main thread.
 //
 // Threads: all datagram handling runs on the receive thread (NetServerThread), which waits
-// on the socket holding no lock and then takes the server mutex for one upkeep pass and a
-// bounded batch of datagrams. Every main-thread operation takes the same mutex for its own
-// duration only. The pool mutex nests inside the server mutex; the stop mutex is taken
-// alone.
+// on the socket and reads each batch of up to 64 datagrams (recvmmsg) holding no lock, and
+// takes the server mutex for an upkeep pass and then once per batch to handle it. Every
+// main-thread operation takes the same mutex for its own duration only; receive takes up
+// to 64 records at once and hands them out one per call without the lock. Neither thread
+// spins on the other. The pool mutex nests inside the server mutex; the stop mutex is
+// taken alone.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -162,6 +164,19 @@ private:
     // Reads and handles up to one batch budget of datagrams; true when the budget ran out
     // (more may be waiting).
     bool datagramPassLocked();
+    void handleBatchLocked(const ISocket::Datagram* batch, int n);
+    // A record taken from a connection's receive queue for the main thread.
+    struct TakenRecord {
+        int id = -1;
+        std::int32_t result = 0;
+        unsigned int length = 0;
+        unsigned char* data = nullptr; // its slot of m_handover
+        std::uint32_t generation = 0;  // of its id when taken
+    };
+    // The next record for the main thread: from the run taken last, or a new run of up to
+    // kTakenRecords taken under one hold of the lock. False when none is waiting.
+    bool nextTakenRecord(TakenRecord*& record);
+    bool takeRecords();
     void handleDatagramLocked(const unsigned char* data, unsigned int len, const ISocket::Address& from,
                               std::uint32_t now);
     void handleConnectRequestLocked(BitStream& in, const ISocket::Address& from, std::uint32_t now);
@@ -203,7 +218,16 @@ private:
     std::uint8_t m_headerId = 0;
     unsigned char* m_sendBuffer = nullptr;  // control packets
     unsigned char* m_recvBuffers = nullptr; // one batch of datagrams
-    unsigned char* m_handover = nullptr;    // the payload lent to the main thread
+    unsigned char* m_threadBuffers = nullptr; // the receive thread's batch
+    unsigned char* m_handover = nullptr;    // the payloads of the records taken for the main thread
+    // Records taken for the main thread (main thread only): [m_takenNext, m_takenCount)
+    // are still to be handed out, in the order single takes would have given them.
+    static constexpr unsigned int kTakenRecords = 64;
+    TakenRecord m_taken[kTakenRecords];
+    unsigned int m_takenCount = 0;
+    unsigned int m_takenNext = 0;
+    // Raised when a connection leaves the table, so that a record taken before is dropped.
+    std::atomic<std::uint32_t> m_generation[kMaxConnections] = {};
     BitStream* m_controlStream = nullptr;
     BitStream* m_readStream = nullptr;
     std::atomic<bool> m_running{false};
@@ -223,7 +247,7 @@ private:
     int m_freeReservedSlots = 0;
 
     NetServerThread* m_thread = nullptr;
-    Mutex m_serverMutex;
+    Mutex m_serverMutex{true}; // held for one datagram or one run of records at a time
     Mutex m_stopMutex;
     std::uint32_t m_lastUpkeep = 0;
     std::string m_serverAddress;
