@@ -12,7 +12,6 @@
 #include "Physics/ICollisionMesh.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/IResponsePhysics.h"
-#include "Physics/Nodes/StandIn/NodeStandIns.h"
 #include "Physics/Response/Response.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"

@@ -6,7 +6,7 @@
 #include "Scene/Object/Vars.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/Nodes/PhysicsNode.h"
-#include "Physics/Nodes/StandIn/NodeStandIns.h"
+#include "Scene/Object/ISoldier.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/ObjectUtilities.h"
 
@@ -215,7 +215,8 @@ void SoldierPhysicsNode::updateLatencyState() {
     LatencySample& s = m_history[m_historyIndex];
     s.position = T.getTranslation();
     s.rotation.fromMat(T);
-    const int pose = soldierPoseOf && m_object ? soldierPoseOf(m_object) : 0;
+    auto* soldier = m_object ? static_cast<ISoldier*>(m_object->queryInterface(IID_ISoldier)) : nullptr;
+    const int pose = soldier ? soldier->getPose() : 0;
     s.pose = static_cast<std::uint8_t>(pose >= 0 && pose <= 3 ? pose : 0);
     m_historyIndex = m_historyIndex + 1 < HistorySize ? m_historyIndex + 1 : 0;
 }

@@ -69,6 +69,13 @@ public:
     bool getFloating() const { return m_floating; }
     unsigned char getGripState() const { return m_gripState; }
     float getFriction() const { return m_friction; }
+    // The contact state as a physics step leaves it (a soldier is driven without a physics
+    // step in tests and replays).
+    void setContactState(bool onGround, bool floating, const Vec3& groundNormal) {
+        m_onGround = onGround;
+        m_floating = floating;
+        m_groundNormal = groundNormal;
+    }
 
 private:
     ISoldier* soldier() const;

@@ -4,7 +4,13 @@
 #include "Core/Base.h"
 #include "Math/Vector.h"
 
+namespace kelo::ruv::io {
+class PlayerInput;
+}
+
 namespace kelo::ruv::world {
+
+class IPlayer;
 
 constexpr unsigned int IID_IWeaponObject = 38080;
 
@@ -20,6 +26,27 @@ public:
     virtual void setWeaponState(unsigned int) {}
     // The aim of a guided weapon: its target component updates the aimed-at target.
     virtual void setTargetDirection(const Vec3& /*position*/, const Vec3& /*direction*/) {}
+
+    // What the soldiers and seats that hold a weapon ask of it (a body here is the answer of
+    // a weapon without that component).
+    // The player input that fires it (8 fire, 31 alternative fire, 47 flare fire).
+    virtual int getFireInput() { return 8; }
+    virtual bool isSelectable() { return true; }
+    virtual void setPlayer(IPlayer*) {}
+    virtual void enableWeapon() {}
+    virtual void disableWeapon() {}
+    // Ammunition: refillable weapons report magazines (-1: not counted).
+    virtual bool canBeRefilled() { return false; }
+    virtual int getMagSize() { return -1; }
+    virtual int getCurrentNrOfMags() { return -1; }
+    virtual int getMaxNrOfMags() { return -1; }
+    virtual int getAmmoInMag(int) { return 0; }
+    // Look speed while aiming, recoil of the last shot (degrees), and the deviation update.
+    virtual float getMouseSpeedMod() { return 1.0f; }
+    virtual bool hasRecoilForce() { return false; }
+    virtual float getYawRecoil() { return 0.0f; }
+    virtual float getPitchRecoil() { return 0.0f; }
+    virtual void updateDeviation(const io::PlayerInput&, bool /*jumping*/) {}
 };
 
 } // namespace kelo::ruv::world

@@ -17,7 +17,6 @@
 
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/StaticResponse.h"
-#include "Physics/Nodes/StandIn/NodeStandIns.h"
 #include "Physics/Nodes/NodeWorld.h"
 #include "support/LogCapture.h"
 

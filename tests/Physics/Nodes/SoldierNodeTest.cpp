@@ -8,7 +8,7 @@
 
 #include "Scene/Object/Vars.h"
 #include "Physics/Nodes/SoldierPhysicsNode.h"
-#include "Physics/Nodes/StandIn/NodeStandIns.h"
+#include "Scene/Object/ISoldier.h"
 #include "Physics/Nodes/NodeWorld.h"
 
 namespace scenetest {
@@ -28,28 +28,46 @@ void setSoldierTunable(const char* key, const std::string& text) {
 }
 
 int soldierTestPose = 0;
-int soldierTestPoseOf(IObject*) { return soldierTestPose; }
+
+// A body that answers its pose as a soldier does.
+class PosedSoldier : public TestObject, public ISoldier {
+public:
+    explicit PosedSoldier(const IObjectTemplate* t) : TestObject(t) {}
+    void addRef() override { TestObject::addRef(); }
+    unsigned int getRef() override { return TestObject::getRef(); }
+    void release() override { TestObject::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_ISoldier ? static_cast<ISoldier*>(this) : TestObject::queryInterface(iid);
+    }
+    anim::ISkeleton* getCollisionSkeleton(int) override { return nullptr; }
+    int getPose() override { return soldierTestPose; }
+};
+class PosedSoldierTemplate : public TestTemplate {
+public:
+    IObject* createObject() override { return new PosedSoldier(this); }
+};
 
 class SoldierNodeTest : public NodeWorld {
 protected:
     SoldierNodeTest() {
-        soldierPoseOf = soldierTestPoseOf;
         savedDamp = Vars::get("p-pos-damp");
         savedDampWater = Vars::get("p-pos-damp-water");
     }
     ~SoldierNodeTest() override {
-        soldierPoseOf = nullptr;
+        manager->deleteAllRegisteredObjects();
+        soldierTemplate->release();
         Vars::set("p-pos-damp", savedDamp);
         Vars::set("p-pos-damp-water", savedDampWater);
     }
     SoldierPhysicsNode* soldier(const Mat4& at, TestObject** out = nullptr) {
-        TestObject* o = place("soldier", at);
+        auto* o = static_cast<TestObject*>(manager->createObject(soldierTemplate, 0, &at));
         auto* node = attachNode<SoldierPhysicsNode>(o);
         nodes->addPhysicsNode(node);
         if (out) *out = o;
         return node;
     }
     std::string savedDamp, savedDampWater;
+    PosedSoldierTemplate* soldierTemplate = new PosedSoldierTemplate;
 };
 
 TEST_F(SoldierNodeTest, DragDependsOnTheBodysOrientation) {

@@ -1,10 +1,12 @@
 #include "Game/Objects/Controllable/Item.h"
 
 #include "Game/Objects/Controllable/ItemTemplate.h"
-#include "Game/Objects/Networkables/NetworkableFrame.h"
 #include "Scene/Object/IPlayer.h"
 
 namespace kelo::ruv::world {
+
+// The class id of the state class that replicates it.
+constexpr unsigned int itemNetworkableClass = 39005;
 
 Item::Item(const ItemTemplate* tmpl)
     : Bundle(tmpl), m_itemTemplate(tmpl), m_itemType(tmpl->getItemType()), m_team(tmpl->getTeam()) {}
@@ -17,7 +19,7 @@ IBase* Item::queryInterface(unsigned int iid) {
     return Bundle::queryInterface(iid);
 }
 
-void Item::initNetworkableComp() { bindNetworkable(CID_ItemNetworkable); }
+void Item::initNetworkableComp() { bindNetworkable(itemNetworkableClass); }
 
 void Item::handlePickup(IPlayer* player, IObject* container) {
     m_ownerId = player ? player->getId() : -1;

@@ -6,13 +6,15 @@
 #include "Core/StringUtil.h"
 #include "Game/Objects/Controllable/ControllableRules.h"
 #include "Game/Objects/Controllable/KitTemplate.h"
-#include "Game/Objects/Networkables/NetworkableFrame.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/WorldServices.h"
 
 namespace kelo::ruv::world {
+
+// The class id of the state class that replicates it.
+constexpr unsigned int kitNetworkableClass = 39006;
 
 namespace {
 
@@ -236,7 +238,7 @@ void Kit::initNetworkableComp() {
         KZR_LOG << "Kit " << m_kitTemplate->getName() << " names no networkable info: it is not replicated";
         return;
     }
-    if (!setNetworkableComp(this, CID_KitNetworkable)) KZR_LOG << "Failed to create KitNetworkable";
+    if (!setNetworkableComp(this, kitNetworkableClass)) KZR_LOG << "Failed to create KitNetworkable";
 }
 
 int Kit::getCreationIndex() const { return m_kitTemplate->unlockIndex; }

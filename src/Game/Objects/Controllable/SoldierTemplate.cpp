@@ -3,6 +3,7 @@
 #include "Animation/BoneAnimation/AnimationSystem.h"
 #include "Animation/BoneAnimation/Skeleton.h"
 #include "Core/Debug.h"
+#include "Game/Objects/Controllable/Soldier.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 namespace kelo::ruv::world {
@@ -26,6 +27,11 @@ void* SoldierTemplate::queryImplementation(unsigned int cid) {
 
 void SoldierTemplate::templateInitialize() {
     for (const char* name : {"Death", "Revive", "Swim", "Swim_Still", "Swim_Sprint"}) addSoundTemplate(name);
+}
+
+IObject* SoldierTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new Soldier(this);
 }
 
 bool SoldierTemplate::makeScript(io::IStream*) {

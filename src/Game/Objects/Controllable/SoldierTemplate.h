@@ -47,6 +47,7 @@ public:
     void* queryImplementation(unsigned int cid) override;
     // Declares the soldier's sounds ("Death", "Revive", "Swim", "Swim_Still", "Swim_Sprint").
     void templateInitialize() override;
+    IObject* createObject() override;
     // Soldier templates are not written back: logs and writes nothing.
     bool makeScript(io::IStream* stream) override;
 

@@ -10,6 +10,7 @@
 #include "Animation/BoneAnimation/AnimationSystem.h"
 #include "Game/Objects/Controllable/Item.h"
 #include "Game/Objects/Controllable/ItemTemplate.h"
+#include "Game/Objects/Base/CameraTemplates.h"
 #include "Game/Objects/Controllable/Kit.h"
 #include "Game/Objects/Controllable/KitTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
@@ -96,6 +97,7 @@ inline std::vector<ClassRegInfo> controllableClasses() {
                  &createInstanceOf<ItemContainerTemplate>});
     c.push_back({CID_KitTemplate, "kelo.ruv.world.ObjectTemplate.Kit", &createInstanceOf<KitTemplate>});
     c.push_back({CID_KitPartTemplate, "kelo.ruv.world.ObjectTemplate.KitPart", &createInstanceOf<KitPartTemplate>});
+    c.push_back({CID_CameraTemplate, "kelo.ruv.world.ObjectTemplate.Camera", &createInstanceOf<CameraTemplate>});
     c.push_back({CID_KitItemTemplate, "kelo.ruv.world.ObjectTemplate.KitItem", &createInstanceOf<KitItemTemplate>});
     return c;
 }
