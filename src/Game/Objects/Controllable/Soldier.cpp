@@ -15,6 +15,7 @@
 #include "Game/Objects/Controllable/SoldierTunables.h"
 #include "Physics/IResponsePhysics.h"
 #include "Scene/Object/IArmorGLComp.h"
+#include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/WorldServices.h"
 
@@ -132,8 +133,7 @@ bool Soldier::enter(IPlayer* player) {
     m_occupyingPlayer = player->getWeakPtr();
     m_occupied = true;
     m_previousWeapon = nullptr;
-    player->setVehicle(this, getPcoId());
-    if (player->getVehicle() != this) { // the player refused the soldier
+    if (!player->setVehicle(this, getPcoId())) { // the player refused the soldier
         m_occupyingPlayer = WeakPtr<IPlayer>();
         m_occupied = false;
         return false;

@@ -238,7 +238,7 @@ void Soldier::addWeapon(IObject* object) {
         return;
     }
     ControllableRules& rules = controllableRules();
-    IObjectTemplate* kitTemplate = rules.getKitTemplate(player->getTeam(), rules.getKit(player));
+    auto* kitTemplate = const_cast<IObjectTemplate*>(rules.getKitTemplate(player->getTeam(), rules.getKit(player)));
     auto* kt = kitTemplate ? static_cast<KitTemplate*>(kitTemplate->queryImplementation(CID_KitTemplate)) : nullptr;
     auto* itemTemplate = object->getTemplate()
                              ? static_cast<IItemTemplate*>(object->getTemplate()->queryInterface(IID_IItemTemplate))

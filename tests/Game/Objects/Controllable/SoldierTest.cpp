@@ -40,7 +40,7 @@ TEST_F(SoldierTest, EnterTakesTheHeadingAndTheSprintConstants) {
 
 TEST_F(SoldierTest, APlayerThatRefusesLeavesTheSoldierEmpty) {
     struct Refusing : kzrtest::FakePlayer {
-        void setVehicle(IObject*, int) override {}
+        bool setVehicle(IObject*, int) override { return false; }
     } refusing;
     Soldier* s = spawn();
     EXPECT_FALSE(s->enter(&refusing));
