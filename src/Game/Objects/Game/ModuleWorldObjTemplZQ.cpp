@@ -13,6 +13,7 @@
 #include "Game/Objects/Game/AmbientEffectAreaTemplate.h"
 #include "Game/Objects/Game/ControlPointTemplate.h"
 #include "Game/Objects/Game/ControllableTemplateRows.h"
+#include "Game/Objects/Game/ObjectSpawner.h"
 #include "Game/Objects/Game/ObjectSpawnerTemplate.h"
 #include "Game/Objects/Game/TargetObjectTemplate.h"
 #include "Game/Objects/Game/TriggerTemplate.h"
@@ -36,21 +37,6 @@ namespace kelo::ruv::world {
 
 namespace {
 
-// ---- Commands whose template or object class is not part of the server yet ----
-// They keep their record and their place in the list, and are never active, so that a line
-// for them is answered "Unknown object or method!".
-void* zqNotBuilt() { return nullptr; }
-using NotBuilt = cmd::Target<&zqNotBuilt>;
-void zqNothing(ConsoleCall&) {}
-template <class T>
-constexpr ConsoleDecl notBuiltProp(const char* name) {
-    return NotBuilt::custom<&zqNothing, T, T>(name, 0, COTSetGet);
-}
-template <class R, class... A>
-constexpr ConsoleDecl notBuiltMethod(const char* name) {
-    return NotBuilt::custom<&zqNothing, R, A...>(name);
-}
-
 // ---- Object: the active object as an object spawner or an area object ----
 
 IObject* activeObjectOfTemplate(unsigned int cid) {
@@ -60,6 +46,17 @@ IObject* activeObjectOfTemplate(unsigned int cid) {
 }
 IObject* activeAreaObject() { return activeObjectOfTemplate(zqcid::AreaObject); }
 using AreaObjectTarget = cmd::Target<&activeAreaObject>;
+IObjectSpawner* activeSpawner() {
+    IObject* o = activeObjectOfTemplate(zqcid::ObjectSpawner);
+    return o ? static_cast<IObjectSpawner*>(o->queryInterface(IID_IObjectSpawner)) : nullptr;
+}
+using SpawnerObject = cmd::Target<&activeSpawner>;
+
+// The start team, written and read as a signed number.
+void spawnerTeam(ConsoleCall& c, IObjectSpawner& s) {
+    if (c.count() == 0) c.ret(static_cast<int>(s.getTeamOnStart()));
+    else s.setTeamOnStart(static_cast<unsigned int>(c.arg<int>(0)));
+}
 
 // Adds the world origin, seen from the area object, as the next point of its template's
 // outline; a template named "DirectionArrow" marks the point with an object.
@@ -76,14 +73,14 @@ void addAbsolutePoint(ConsoleCall&, IObject& area) {
 
 constexpr ConsoleDecl objectRows[] = {
     cmd::group("Object", fullAccess, COCDefault).dynamicNames().fillVectors(),
-    notBuiltMethod<void, int>("setTeam"),
-    notBuiltProp<int>("team"),
-    notBuiltMethod<void, bool>("setActive"),
-    notBuiltMethod<void, int>("setControlPointId"),
-    notBuiltMethod<int>("getControlPointId"),
-    notBuiltMethod<void, int>("setVisibleTeam"),
-    notBuiltMethod<int>("getVisibleTeam"),
-    notBuiltProp<Vec3>("spawnOffset"),
+    SpawnerObject::method<&IObjectSpawner::setTeam>("setTeam"),
+    SpawnerObject::custom<&spawnerTeam, int, int>("team", 0, COTSetGet),
+    SpawnerObject::method<&IObjectSpawner::setActive>("setActive"),
+    SpawnerObject::method<&IObjectSpawner::setControlPointId>("setControlPointId"),
+    SpawnerObject::method<&IObjectSpawner::getControlPointId>("getControlPointId"),
+    SpawnerObject::method<&IObjectSpawner::setVisibleTeam>("setVisibleTeam"),
+    SpawnerObject::method<&IObjectSpawner::getVisibleTeam>("getVisibleTeam"),
+    SpawnerObject::prop<&IObjectSpawner::getSpawnOffset, &IObjectSpawner::setSpawnOffset>("spawnOffset"),
     AreaObjectTarget::custom<&addAbsolutePoint, void>("addAbsolutePoint"),
 };
 
