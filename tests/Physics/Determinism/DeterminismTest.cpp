@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Physics/Nodes/PhysicsNode.h"
-#include "Physics/Nodes/NodeWorld.h"
+#include "../Nodes/NodeWorld.h"
 
 namespace scenetest {
 namespace {
