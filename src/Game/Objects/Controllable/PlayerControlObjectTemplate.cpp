@@ -6,6 +6,7 @@
 #include "Animation/BoneAnimation/AnimationSystem.h"
 #include "Core/StringUtil.h"
 #include "Game/Objects/Base/ScriptText.h"
+#include "Game/Objects/Controllable/PlayerControlObject.h"
 
 namespace kelo::ruv::world {
 
@@ -54,6 +55,11 @@ IBase* PlayerControlObjectTemplate::queryInterface(unsigned int iid) {
 void* PlayerControlObjectTemplate::queryImplementation(unsigned int cid) {
     if (cid == CID_PlayerControlObjectTemplate) return static_cast<PlayerControlObjectTemplate*>(this);
     return BundleTemplate::queryImplementation(cid);
+}
+
+IObject* PlayerControlObjectTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new PlayerControlObject(this);
 }
 
 void PlayerControlObjectTemplate::templateInitialize() {

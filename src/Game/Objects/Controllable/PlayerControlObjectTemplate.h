@@ -41,6 +41,7 @@ public:
     IBase* queryInterface(unsigned int iid) override;
     unsigned int getClassID() override { return CID_PlayerControlObjectTemplate; }
     void* queryImplementation(unsigned int cid) override;
+    IObject* createObject() override;
     // Declares the objects' two ambient sounds.
     void templateInitialize() override;
     bool makeScript(io::IStream* stream) override;

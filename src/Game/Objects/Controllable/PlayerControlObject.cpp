@@ -1,0 +1,506 @@
+#include "Game/Objects/Controllable/PlayerControlObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "Core/Debug.h"
+#include "Game/GameLogic/IGameLogic.h"
+#include "Game/Objects/Base/ObjectTypeIds.h"
+#include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
+#include "Physics/IResponsePhysics.h"
+#include "Scene/Object/IPlayer.h"
+#include "Scene/Object/ISoldier.h"
+#include "Scene/Object/IWeaponObject.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "Scene/Object/WorldServices.h"
+
+namespace kelo::ruv::world {
+
+// The class id of a seat's state class.
+constexpr unsigned int pcoNetworkableClass = 39007;
+
+namespace {
+
+IPlayerControlObject* pcoViewOf(IObject* o) {
+    return o ? static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject)) : nullptr;
+}
+IWeaponObject* pcoWeaponOf(IObject* o) {
+    return o ? static_cast<IWeaponObject*>(o->queryInterface(IID_IWeaponObject)) : nullptr;
+}
+IObject* pcoRootOf(IObject* o) {
+    while (o && o->getParent()) o = o->getParent();
+    return o;
+}
+bool pcoOnServer() { return !gameLogicState || gameLogicState->isServer(); }
+
+// The point v in the space of m (row vectors: rows 0-2 the axes, row 3 the position).
+Vec3 pcoTransform(const Vec3& v, const Mat4& m) {
+    return Vec3(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0],
+                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1],
+                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2]);
+}
+
+int pcoWeaponGroup(int fireInput) {
+    switch (fireInput) {
+    case io::PIFire: return 0;
+    case io::PIAltFire: return 1;
+    case io::PIFlareFire: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+PlayerControlObject::PlayerControlObject(const PlayerControlObjectTemplate* tmpl)
+    : Bundle(tmpl), m_template(tmpl), m_pcoId(tmpl->getPcoId()), m_exitPosition(tmpl->altSoldierExitPosition) {}
+
+PlayerControlObject::~PlayerControlObject() = default;
+
+IBase* PlayerControlObject::queryInterface(unsigned int iid) {
+    if (iid == IID_IPlayerControlObject) return static_cast<IPlayerControlObject*>(this);
+    return Bundle::queryInterface(iid);
+}
+
+// Life ----------------------------------------------------------------------------------------------
+
+void PlayerControlObject::collectTree() {
+    // This object's own cameras and weapons: those in its subtree that belong to no other
+    // controllable object below it.
+    std::function<void(IObject*)> walk = [&](IObject* o) {
+        for (; o; o = o->getNextSibling()) {
+            if (pcoViewOf(o)) continue;
+            if (o->getTemplate() && o->getTemplate()->getClassID() == CID_CameraTemplate) m_cameras.push_back(o);
+            if (pcoWeaponOf(o)) addWeapon(o);
+            walk(o->getChild());
+        }
+    };
+    walk(getChild());
+    m_activeCamera = m_cameras.empty() ? nullptr : m_cameras.front();
+    if (getParent()) return;
+    // The root: every controllable object of the vehicle by pco id; those without one take
+    // the lowest free ids.
+    std::vector<IPlayerControlObject*> all;
+    std::function<void(IObject*)> find = [&](IObject* o) {
+        for (; o; o = o->getNextSibling()) {
+            if (IPlayerControlObject* p = pcoViewOf(o)) all.push_back(p);
+            find(o->getChild());
+        }
+    };
+    all.push_back(this);
+    find(getChild());
+    m_pcos.clear();
+    for (IPlayerControlObject* p : all)
+        if (p->getPcoId() != -1 && !m_pcos.count(p->getPcoId())) m_pcos[p->getPcoId()] = p;
+    int next = 0;
+    for (IPlayerControlObject* p : all) {
+        if (p->getPcoId() != -1) continue;
+        while (m_pcos.count(next)) ++next;
+        p->setPcoId(next);
+        m_pcos[next] = p;
+    }
+}
+
+void PlayerControlObject::init() {
+    aiObjectCreate();
+    Bundle::init();
+    collectTree();
+    const std::string& parentName = m_template->getSeatParent();
+    if (!parentName.empty() && objectTemplateManager) {
+        if (IObjectTemplate* t = objectTemplateManager->getTemplate(parentName)) {
+            std::function<IObject*(IObject*)> findById = [&](IObject* o) -> IObject* {
+                for (; o; o = o->getNextSibling()) {
+                    if (o->getTemplate() && o->getTemplate()->getId() == t->getId()) return o;
+                    if (IObject* f = findById(o->getChild())) return f;
+                }
+                return nullptr;
+            };
+            m_seatParent = findById(pcoRootOf(this));
+        }
+    }
+    if (!getParent() && gameLogic) gameLogic->addPco(this);
+}
+
+void PlayerControlObject::reset() {
+    if (!getParent() && gameLogic) gameLogic->removePco(this);
+    disableWeapons();
+    if (getParent() && m_pcoId == 0) {
+        for (IObject* o = getParent(); o; o = o->getParent())
+            if (IPlayerControlObject* p = pcoViewOf(o)) {
+                p->exit();
+                break;
+            }
+    }
+    m_ammoStatus = 15;
+    m_team = m_defaultTeam = 0;
+    m_hasBeenEntered = false;
+    m_ducking = false;
+    m_occupied = false;
+    m_occupyingObject = WeakPtr<IObject>();
+}
+
+void PlayerControlObject::destroy(bool removeFromParent) {
+    // A player still inside leaves first (not into a soldier that goes with the vehicle).
+    if (m_occupyingPlayer.get()) internalExit(true);
+    reset();
+    SimpleObject::destroy(removeFromParent);
+}
+
+void PlayerControlObject::disableCachedObject() {
+    if (m_occupyingPlayer.get()) internalExit(true);
+    reset();
+    SimpleObject::disableCachedObject();
+}
+
+void PlayerControlObject::enableCachedObject() {
+    aiObjectCreate();
+    Bundle::enableCachedObject();
+    if (!getParent() && gameLogic) gameLogic->addPco(this);
+    m_sprint.setStamina(1.0f);
+}
+
+void PlayerControlObject::initNetworkableComp() {
+    if (!getParent()) {
+        SimpleObject::initNetworkableComp();
+        return;
+    }
+    bindNetworkable(pcoNetworkableClass);
+}
+
+float PlayerControlObject::getBoundingRadiusModifier() { return m_template->boundingRadiusModifierWhenOccupied; }
+
+void PlayerControlObject::handleMessage(TemplateMessage message, IPlayer* player, bool flag) {
+    if (message == TMWreck) {
+        // The seat is cleared. Its occupant goes with the wreck: the player is taken out
+        // first, so that it is not put back into a body that is being destroyed.
+        disableWeapons();
+        IObject* occupant = m_occupyingObject.get();
+        if (pcoOnServer() && occupant) {
+            internalExit(true);
+            if (occupant->getParent()) occupant->getParent()->removeChild(occupant);
+            m_occupyingObject = WeakPtr<IObject>();
+            destroyObjectInGame(occupant);
+        }
+    }
+    Bundle::handleMessage(message, player, flag);
+}
+
+// Entering and leaving -----------------------------------------------------------------------------
+
+void PlayerControlObject::setPcoId(int id) {
+    if (m_pcoId == -1) m_pcoId = id;
+}
+
+bool PlayerControlObject::enter(IPlayer* player) {
+    if (!player) return false;
+    m_hasBeenEntered = true;
+    if (m_occupied) {
+        IPlayer* sitting = m_occupyingPlayer.get();
+        if (sitting && !sitting->getIsAIPlayer()) return false;
+        // A bot's seat is taken over: the bot gets out first.
+        if (sitting) internalExit(false);
+    }
+    m_sprint.setConstants(m_template->sprintDissipationTime, m_template->sprintRecoverTime, m_template->sprintLimit);
+    m_sprint.reset();
+    m_ducking = false;
+    m_occupyingPlayer = player->getWeakPtr();
+    m_occupied = true;
+    IObject* occupant = player->getVehicle();
+    m_occupyingObject = occupant ? occupant->getWeakPtr() : WeakPtr<IObject>();
+    for (int g = 0; g < 3; ++g)
+        if (!m_weaponsByGroup[static_cast<std::size_t>(g)].empty())
+            setActiveWeapon(m_weaponsByGroup[static_cast<std::size_t>(g)].front(), g);
+    if (occupant && occupant != this) {
+        if (IObject* p = occupant->getParent()) p->removeChild(occupant);
+        if (m_seatParent) {
+            m_seatParent->addChild(occupant);
+            occupant->setRelativeTransformation(m_template->getSeatTransformation());
+        } else {
+            addChild(occupant);
+            occupant->updateFlags(OFDisabled, 0);
+        }
+    }
+    if (!player->setVehicle(this, m_pcoId)) {
+        KZR_LOG << "setVehicle fails, should never happen";
+        return false;
+    }
+    setPlayerOnWeapons(player);
+    updateTeam();
+    return true;
+}
+
+void PlayerControlObject::exit() { internalExit(false); }
+void PlayerControlObject::exitPlayer() { internalExit(true); }
+
+void PlayerControlObject::internalExit(bool playerOnly) {
+    IPlayer* player = m_occupyingPlayer.get();
+    if (!player) return;
+    const Vec3 r = m_template->getSoldierExitRotation();
+    handleMessage(TemplateMessage(5), player, false);
+    handleMessage(TemplateMessage(3), player, false);
+    IObject* occupant = m_occupyingObject.get();
+    if (playerOnly) {
+        if (IPlayerControlObject* p = pcoViewOf(occupant)) p->exitPlayer();
+        if (occupant && m_seatParent && !occupant->hasFlags(OFDisabled)) {
+            if (IObject* parent = occupant->getParent()) parent->removeChild(occupant);
+            m_occupyingObject = WeakPtr<IObject>();
+        }
+    } else if (occupant) {
+        if (IObject* parent = occupant->getParent()) parent->removeChild(occupant);
+        occupant->updateFlags(0, OFDisabled);
+        Mat4 heading = Mat4::getIdentity();
+        setRotationZXY(heading, 0.0f, 0.0f, -r.x);
+        Mat4 m;
+        m.mult(heading, pcoRootOf(this)->getAbsoluteTransformation());
+        Vec3 at;
+        if (m_exitPositionPrecomputed) at = m_exitPosition;
+        else getExitPosition(at);
+        m_exitPositionPrecomputed = false;
+        m.setTranslation(at);
+        occupant->setAbsoluteTransformation(m);
+        m_occupied = false;
+        m_occupyingPlayer = WeakPtr<IPlayer>();
+        if (IPlayerControlObject* p = pcoViewOf(occupant)) p->enter(player);
+        else player->setVehicle(occupant, 0);
+        m_occupyingObject = WeakPtr<IObject>();
+    }
+    for (IObject* w : m_weapons)
+        if (IWeaponObject* weapon = pcoWeaponOf(w)) weapon->setPlayer(nullptr);
+    m_activeCameraIndex = 0;
+    m_activeCamera = m_cameras.empty() ? nullptr : m_cameras.front();
+    disableWeapons();
+    m_occupied = false;
+    m_occupyingPlayer = WeakPtr<IPlayer>();
+    if (playerOnly) {
+        if (occupant) occupant->setUpdateFrequencyType(UFT_Normal);
+    } else if (m_template->destroyOnExit && pcoOnServer() && gameLogicState) {
+        gameLogicState->giveDamage(this, 1.0e10f, nullptr, nullptr, Vec3(), Vec3(0, 1, 0), -1);
+    }
+    updateTeam();
+}
+
+void PlayerControlObject::removeChildVehicle(IObject* child) {
+    if (child && child == m_occupyingObject.get()) m_occupyingObject = WeakPtr<IObject>();
+}
+
+bool PlayerControlObject::isChildSoldierActive() {
+    IObject* o = m_occupyingObject.get();
+    return m_cameras.empty() && m_occupyingPlayer.get() && o && o->getTemplate() &&
+           o->getTemplate()->getClassID() == CID_SoldierTemplate;
+}
+
+// Exits ---------------------------------------------------------------------------------------------
+
+bool PlayerControlObject::getExitPositionOfType(Vec3& out, ExitPositionType type) {
+    const bool alternative = type == EPTAlternative || type == EPTAlternativeMirrored;
+    Vec3 v = alternative ? m_template->altSoldierExitPosition : m_template->getSoldierExitPosition();
+    IObject* frame = this;
+    if (!(v.x * v.x + v.y * v.y + v.z * v.z > 0.0f)) {
+        // A seat without an exit of its own uses the vehicle's.
+        IObject* root = pcoRootOf(this);
+        auto* rootTemplate = root && root->getTemplate()
+                                 ? static_cast<PlayerControlObjectTemplate*>(
+                                       root->getTemplate()->queryImplementation(CID_PlayerControlObjectTemplate))
+                                 : nullptr;
+        if (pcoViewOf(root) && rootTemplate) {
+            v = type == EPTAlternative ? rootTemplate->altSoldierExitPosition : rootTemplate->getSoldierExitPosition();
+            frame = root;
+        }
+    }
+    if (type == EPTPrimaryMirrored || type == EPTAlternativeMirrored) v.x = 0.0f - v.x;
+    out = pcoTransform(v, frame->getAbsoluteTransformation()) + Vec3(0.0f, 0.5f, 0.0f);
+    return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
+}
+
+bool PlayerControlObject::getAltExitPosition(Vec3& out) {
+    out = m_exitPosition;
+    return true;
+}
+
+bool PlayerControlObject::isAllowedToExit() {
+    if (m_template->dontAllowExit) return false;
+    if (!m_template->hasRestrictedExit) {
+        m_exitPosition = pcoTransform(m_template->getSoldierExitPosition(), getAbsoluteTransformation());
+        m_exitPositionPrecomputed = true;
+        return true;
+    }
+    IObject* occupant = m_occupyingObject.get();
+    auto* soldier = occupant ? static_cast<ISoldier*>(occupant->queryInterface(IID_ISoldier)) : nullptr;
+    if (!soldier || !occupant->responsePhysics) return false;
+    // The first exit where the soldier can stand (the line-of-sight and ground tests of the
+    // vehicle's own tree are not made on this server yet).
+    for (int type = 0; type < 4; ++type) {
+        Vec3 p;
+        if (!getExitPositionOfType(p, ExitPositionType(type))) continue;
+        Mat4 at = Mat4::getIdentity();
+        at.setTranslation(p);
+        if (!occupant->responsePhysics->testIfValidTransformation(at, false)) continue;
+        m_exitPosition = p;
+        m_exitPositionPrecomputed = true;
+        return true;
+    }
+    return false;
+}
+
+// Cameras -------------------------------------------------------------------------------------------
+
+void PlayerControlObject::nextCamera() {
+    IPlayerControlObject* delegate = m_cameras.empty() ? pcoViewOf(m_occupyingObject.get()) : nullptr;
+    if (delegate) {
+        delegate->nextCamera();
+        return;
+    }
+    const int next = m_activeCameraIndex + 1 < static_cast<int>(m_cameras.size()) ? m_activeCameraIndex + 1 : 0;
+    setActiveCamera(next);
+}
+
+IObject* PlayerControlObject::getActiveCamera() {
+    IPlayerControlObject* delegate = m_cameras.empty() ? pcoViewOf(m_occupyingObject.get()) : nullptr;
+    if (delegate)
+        if (IObject* c = delegate->getActiveCamera()) return c;
+    return m_activeCamera;
+}
+
+void PlayerControlObject::setActiveCamera(int id) {
+    IPlayerControlObject* delegate = m_cameras.empty() ? pcoViewOf(m_occupyingObject.get()) : nullptr;
+    if (delegate) {
+        delegate->setActiveCamera(id);
+        return;
+    }
+    if (m_cameras.empty()) {
+        KZR_LOG << "RQX: No camera!";
+        return;
+    }
+    m_activeCamera = id >= 0 && id < static_cast<int>(m_cameras.size()) ? m_cameras[static_cast<std::size_t>(id)]
+                                                                          : m_cameras.front();
+    m_activeCameraIndex = id;
+}
+
+// Weapons -------------------------------------------------------------------------------------------
+
+void PlayerControlObject::addWeapon(IObject* object) {
+    m_weapons.push_back(object);
+    IWeaponObject* weapon = pcoWeaponOf(object);
+    if (!weapon) return;
+    const int group = pcoWeaponGroup(weapon->getFireInput());
+    if (group >= 0) m_weaponsByGroup[static_cast<std::size_t>(group)].push_back(object);
+}
+
+IObject* PlayerControlObject::getActiveWeapon(int group) {
+    if (isChildSoldierActive()) return pcoViewOf(m_occupyingObject.get())->getActiveWeapon(group);
+    return group >= 0 && group < 3 ? m_activeWeapons[static_cast<std::size_t>(group)] : nullptr;
+}
+
+const std::vector<IObject*>& PlayerControlObject::getWeapons(int group) {
+    static const std::vector<IObject*> none;
+    if (isChildSoldierActive()) return pcoViewOf(m_occupyingObject.get())->getWeapons(group);
+    return group >= 0 && group < 3 ? m_weaponsByGroup[static_cast<std::size_t>(group)] : none;
+}
+
+void PlayerControlObject::setActiveWeapon(IObject* object, int group) {
+    if (isChildSoldierActive()) {
+        pcoViewOf(m_occupyingObject.get())->setActiveWeapon(object, group);
+        return;
+    }
+    if (group < 0 || group > 2 || !object) return;
+    IObject*& active = m_activeWeapons[static_cast<std::size_t>(group)];
+    if (active == object) return;
+    const auto& list = m_weaponsByGroup[static_cast<std::size_t>(group)];
+    if (std::find(list.begin(), list.end(), object) == list.end()) return;
+    if (IWeaponObject* w = pcoWeaponOf(active)) w->disableWeapon();
+    active = object;
+    if (IWeaponObject* w = pcoWeaponOf(active)) w->enableWeapon();
+}
+
+void PlayerControlObject::disableWeapons() {
+    for (IObject* o : m_weapons)
+        if (IWeaponObject* w = pcoWeaponOf(o)) {
+            w->setPlayer(nullptr);
+            w->disableWeapon();
+        }
+    m_activeWeapons.fill(nullptr);
+}
+
+void PlayerControlObject::setPlayerOnWeapons(IPlayer* player) {
+    for (IObject* o : m_weapons)
+        if (IWeaponObject* w = pcoWeaponOf(o)) w->setPlayer(player);
+}
+
+// Team ----------------------------------------------------------------------------------------------
+
+void PlayerControlObject::setTeam(int team) {
+    if (team != m_team) {
+        m_team = team;
+        std::function<void(IObject*)> walk = [&](IObject* o) {
+            for (; o; o = o->getNextSibling()) {
+                if (o->getTemplate() && o->getTemplate()->getClassID() == 40002)
+                    if (IPlayerControlObject* p = pcoViewOf(o)) p->setTeam(team);
+                walk(o->getChild());
+            }
+        };
+        walk(getChild());
+    }
+}
+
+void PlayerControlObject::setDefaultTeam(int team) {
+    m_defaultTeam = team;
+    setTeam(team);
+}
+
+void PlayerControlObject::updateTeam() {
+    if (!pcoOnServer()) return;
+    IObject* root = pcoRootOf(this);
+    auto* rootPco = dynamic_cast<PlayerControlObject*>(root);
+    if (!rootPco || !root->getTemplate() || !root->getTemplate()->queryImplementation(CID_PlayerControlObjectTemplate))
+        return;
+    int team = m_defaultTeam;
+    int occupants = 0;
+    for (const auto& [id, pco] : rootPco->getPcos()) {
+        IPlayer* p = pco->getOccupingPlayer();
+        if (!p) continue;
+        if (team > 0 && occupants > 0 && p->getTeam() != team)
+            KZR_LOG << "Vehicle " << root->getTemplate()->getName() << " holds players of two teams";
+        team = p->getTeam();
+        ++occupants;
+    }
+    if (rootPco->getPcoTemplate()->dontClearTeamOnExit && occupants == 0) return;
+    for (const auto& [id, pco] : rootPco->getPcos()) pco->setTeam(team);
+}
+
+bool PlayerControlObject::vehicleIsUsed() const {
+    for (const auto& [id, pco] : m_pcos)
+        if (pco->isOccupied()) return true;
+    return false;
+}
+
+// Values --------------------------------------------------------------------------------------------
+
+void PlayerControlObject::addPlayerInputObject(IObject* o) {
+    if (std::find(m_playerInputObjects.begin(), m_playerInputObjects.end(), o) == m_playerInputObjects.end())
+        m_playerInputObjects.push_back(o);
+}
+
+void PlayerControlObject::removePlayerInputObject(IObject* o) {
+    auto it = std::find(m_playerInputObjects.begin(), m_playerInputObjects.end(), o);
+    if (it != m_playerInputObjects.end()) m_playerInputObjects.erase(it);
+}
+
+Vec3 PlayerControlObject::getNameTagOffset() { return m_template->getNameTagOffset(); }
+Vec3 PlayerControlObject::getRidingWithOffset() { return m_template->getRidingWithOffset(); }
+float PlayerControlObject::getRidingWithDistMod() { return m_template->getRidingWithDistMod(); }
+int PlayerControlObject::getVehicleCameraShake() { return m_template->getVehicleCameraShake(); }
+float PlayerControlObject::getVehicleFov() { return m_template->getVehicleFov(); }
+float PlayerControlObject::getShakeFactor() const { return m_template->shakeFactor; }
+float PlayerControlObject::getSprintFactor() const { return m_template->sprintFactor; }
+
+void PlayerControlObject::addVehicleMod(int mod) {
+    if (mod >= 1 && mod <= 8) ++m_vehicleMods[static_cast<std::size_t>(mod - 1)];
+}
+void PlayerControlObject::removeVehicleMod(int mod) {
+    if (mod >= 1 && mod <= 8) --m_vehicleMods[static_cast<std::size_t>(mod - 1)];
+}
+int PlayerControlObject::getVehicleMod(int mod) {
+    return mod >= 1 && mod <= 8 ? m_vehicleMods[static_cast<std::size_t>(mod - 1)] : 0;
+}
+
+} // namespace kelo::ruv::world
