@@ -163,7 +163,10 @@ TEST(ZQEnumerations, ReadingRules) {
 
 TEST_F(ZQModule, CommandListOrderAndRecords) {
     const std::list<ConsoleObject*>& list = objTemplZQList();
-    ASSERT_FALSE(list.empty());
+    // Object 9, Renderer 3, general 32, default components 71, the player-controlled objects'
+    // seat, area, trigger and control-point rows 68, CollisionCheck 1 (the weapon and HUD
+    // groups join with their templates).
+    ASSERT_EQ(list.size(), 184u);
     const ConsoleObject* first = list.front();
     EXPECT_STREQ(first->getObjectName(), "object");
     EXPECT_STREQ(first->getFunctionName(), "setTeam");

@@ -23,6 +23,7 @@
 #include "Game/Objects/Game/AreaTemplates.h"
 #include "Game/Objects/Game/DestroyableTemplates.h"
 #include "Game/Objects/Game/GameTemplateIds.h"
+#include "Game/Objects/Game/SoldierDebugSettings.h"
 #include "Game/Objects/Game/StaticCollisionCheck.h"
 #include "Game/Objects/Game/TemplateEnums.h"
 #include "IO/Console/ConsoleBinding.h"
@@ -86,15 +87,12 @@ constexpr ConsoleDecl objectRows[] = {
 
 // ---- Renderer: the soldiers' debug drawing (process-wide; nothing draws on the server) ----
 
-bool g_drawSkeleton = false;
-bool g_drawCollision = false;
-int g_debugCharacterMode = 0;
-bool getDrawSkeleton() { return g_drawSkeleton; }
-void setDrawSkeleton(bool on) { g_drawSkeleton = on; }
-bool getDrawCollision() { return g_drawCollision; }
-void setDrawCollision(bool on) { g_drawCollision = on; }
-int getDebugCharacterMode() { return g_debugCharacterMode; }
-void setDebugCharacterMode(int mode) { g_debugCharacterMode = mode; }
+bool getDrawSkeleton() { return SoldierDebugSettings::drawSkeleton; }
+void setDrawSkeleton(bool on) { SoldierDebugSettings::drawSkeleton = on; }
+bool getDrawCollision() { return SoldierDebugSettings::drawCollision; }
+void setDrawCollision(bool on) { SoldierDebugSettings::drawCollision = on; }
+int getDebugCharacterMode() { return SoldierDebugSettings::debugCharacterMode; }
+void setDebugCharacterMode(int mode) { SoldierDebugSettings::debugCharacterMode = mode; }
 
 constexpr ConsoleDecl rendererRows[] = {
     cmd::group("Renderer", fullAccess, COCDefault),
