@@ -17,19 +17,15 @@
 #include "IO/Input/Input.h"
 #include "Physics/IResponsePhysicsManager.h"
 #include "Physics/Nodes/PhysicsNodeManager.h"
+#include "Core/SettingsRepostitory.h"
 #include "Physics/PhysicsIds.h"
+#include "Physics/Response/ResponseManager.h"
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/SceneClasses.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
-
-namespace kelo::ruv::world {
-// The physics module's response classes (declared here: the response header's grip flags
-// must not meet the template commands' ones).
-void appendResponseClasses(std::vector<ClassRegInfo>& classes);
-} // namespace kelo::ruv::world
 
 namespace {
 
@@ -51,6 +47,7 @@ public:
 };
 
 struct World {
+    SettingsRepostitory* repo = new SettingsRepostitory;
     ClassManager* classes = new ClassManager;
     KindClasses* server = new KindClasses;
     ObjectTemplateManager* templates = nullptr;
@@ -59,7 +56,9 @@ struct World {
     IResponsePhysicsManager* responses = nullptr;
     CollisionManager* meshes = new CollisionManager;
 
-    World() {
+    explicit World(bool objectCache = true) {
+        settings = repo;
+        repo->boolSet("GSUseObjectCache", objectCache);
         classes->registerServer(server);
         classManager = classes;
         templates = new ObjectTemplateManager;
@@ -86,6 +85,8 @@ struct World {
         server->release();
         classManager = nullptr;
         classes->release();
+        settings = nullptr;
+        repo->release();
     }
     SimpleObjectTemplate* simple(const std::string& name, PhysicsType type, bool mobile) {
         auto* t = static_cast<SimpleObjectTemplate*>(templates->createTemplate(CID_SimpleObjectTemplate, name));
@@ -96,8 +97,8 @@ struct World {
     }
 };
 
-void BM_FortyPartVehicleCreated(benchmark::State& state) {
-    World w;
+// A vehicle of a rigid hull and 40 point-mass parts, each with a part of the hull's mesh.
+BundleTemplate* fortyPartVehicle(World& w) {
     auto* vehicle = static_cast<BundleTemplate*>(w.templates->createTemplate(CID_BundleTemplate, "vehicle"));
     vehicle->setHasCollisionPhysics(true);
     vehicle->setHasMobilePhysics(true);
@@ -108,22 +109,30 @@ void BM_FortyPartVehicleCreated(benchmark::State& state) {
         vehicle->addTemplate("part" + std::to_string(i));
         vehicle->setPosition(Vec3(float(i % 5), 0.0f, float(i / 5)), i);
     }
-    // Vehicles are made into a live world and destroyed in batches (outside the timing), as
-    // a level makes them.
+    return vehicle;
+}
+
+// Vehicles are made into a live world and destroyed through the object manager in batches
+// (outside the timing), as a level makes them. Argument 0: the object cache is off, so every
+// vehicle is built from its template; 1: the cache is on, so vehicles after the first batch
+// are revived from it, as respawns are.
+void BM_FortyPartVehicleCreated(benchmark::State& state) {
+    World w(state.range(0) != 0);
+    BundleTemplate* vehicle = fortyPartVehicle(w);
     std::vector<IObject*> made;
     made.reserve(64);
     for (auto _ : state) {
         made.push_back(w.objects->createObject(vehicle, 0, nullptr));
         if (made.size() == 64) {
             state.PauseTiming();
-            for (IObject* o : made) o->destroy(true);
+            for (IObject* o : made) w.objects->destroyObject(o);
             w.objects->destroyObjects();
             made.clear();
             state.ResumeTiming();
         }
     }
 }
-BENCHMARK(BM_FortyPartVehicleCreated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FortyPartVehicleCreated)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RotationalBundleUpdate(benchmark::State& state) {
     World w;
@@ -150,8 +159,9 @@ void BM_RotationalBundleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_RotationalBundleUpdate)->Unit(benchmark::kNanosecond);
 
+// A level's static objects, each built from its template (no cache).
 void BM_TenThousandSimpleObjectsCreated(benchmark::State& state) {
-    World w;
+    World w(false);
     SimpleObjectTemplate* rock = w.simple("rock", PhysicsType::Mesh, false);
     std::vector<IObject*> made(10000);
     for (auto _ : state) {
@@ -161,7 +171,7 @@ void BM_TenThousandSimpleObjectsCreated(benchmark::State& state) {
             made[i] = w.objects->createObject(rock, 0, &at);
         }
         state.PauseTiming();
-        for (IObject* o : made) o->destroy(true);
+        for (IObject* o : made) w.objects->destroyObject(o);
         w.objects->destroyObjects();
         state.ResumeTiming();
     }

@@ -320,6 +320,9 @@ bool GameServer::startServer(const std::string& address, int port, int) {
         m_netServer->setMaxNumberOfConnections(static_cast<unsigned int>(std::max(0, s->maxPlayers)));
     }
     if (!m_receiveStream) m_receiveStream = new io::BitStream(nullptr, 0);
+    // The ban list is made here, on the main thread, and handed over before the socket opens,
+    // so that no connect request is answered without it.
+    if (BanList* bans = BanList::getInstance()) m_netServer->setBanList(bans);
     if (m_netServer->init(address, static_cast<unsigned int>(port), true) != io::PROk) {
         m_netServer->release();
         m_netServer = nullptr;
@@ -329,8 +332,6 @@ bool GameServer::startServer(const std::string& address, int port, int) {
     m_clients.clear();
     m_port = port;
     m_netStartTime = m_netServer->getTime();
-    // The ban list is made here, on the main thread, before the first connect request.
-    if (BanList* bans = BanList::getInstance()) m_netServer->setBanList(bans);
     registerStaticNetworkables();
 
     MapList* list = MapList::instance();

@@ -1,6 +1,7 @@
 #pragma once
 // The physics node of an object that never moves: a body at rest that ignores every attempt
 // to move it and answers position queries from its object. Base of every other node.
+#include "Memory/RecycledBlocks.h"
 #include "Physics/IPhysicsNode.h"
 
 namespace kelo::ruv::world {
@@ -8,6 +9,7 @@ namespace kelo::ruv::world {
 class StaticPhysicsNode : public IPhysicsNode {
     KZR_IMPLEMENT_REFCOUNT
 public:
+    KZR_RECYCLED_ALLOCATION
     IBase* queryInterface(unsigned int iid) override;
 
     void setEnabled(bool enabled) override { m_enabled = enabled; }

@@ -2,6 +2,7 @@
 // The collision response of an object that never moves: it reacts to nothing itself, but
 // a root's response leads the next-to-check chain of the responses in its tree that take
 // part in collision. Base of every other response.
+#include "Memory/RecycledBlocks.h"
 #include "Physics/IResponsePhysics.h"
 
 namespace kelo::ruv::world {
@@ -9,6 +10,7 @@ namespace kelo::ruv::world {
 class StaticResponsePhysics : public IResponsePhysics {
     KZR_IMPLEMENT_REFCOUNT
 public:
+    KZR_RECYCLED_ALLOCATION
     IBase* queryInterface(unsigned int iid) override;
 
     void setEnabled(bool enabled) override { m_enabled = enabled; }

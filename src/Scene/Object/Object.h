@@ -3,6 +3,7 @@
 // object manager's lists, the grid and the physics registrations; holds its components;
 // derives its transformations and bounds lazily from its place in the object tree; and
 // carries the object's side of destruction and of parking in the object cache.
+#include "Memory/RecycledBlocks.h"
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace kelo::ruv::world {
 
 class Object : public IObject, public io::IConsoleSaveable {
 public:
+    KZR_RECYCLED_ALLOCATION
     explicit Object(const IObjectTemplate* tmpl);
     ~Object() override;
     Object(const Object&) = delete;
