@@ -41,6 +41,9 @@ public:
     virtual int getCurrentNrOfMags() { return -1; }
     virtual int getMaxNrOfMags() { return -1; }
     virtual int getAmmoInMag(int) { return 0; }
+    // Refills by a percentage (only asks with testOnly); the part of it not taken: a full
+    // weapon takes nothing and answers the whole percentage.
+    virtual float reloadAmmoPercent(float percent, bool /*testOnly*/) { return percent; }
     // Look speed while aiming, recoil of the last shot (degrees), and the deviation update.
     virtual float getMouseSpeedMod() { return 1.0f; }
     virtual bool hasRecoilForce() { return false; }

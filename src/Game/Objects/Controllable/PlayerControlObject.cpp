@@ -8,7 +8,11 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
+#include "IO/Input/Input.h"
+#include "Physics/IPhysicsNode.h"
+#include "Physics/IPhysicsSystem.h"
 #include "Physics/IResponsePhysics.h"
+#include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/ISoldier.h"
 #include "Scene/Object/IWeaponObject.h"
@@ -137,6 +141,8 @@ void PlayerControlObject::reset() {
     m_ducking = false;
     m_occupied = false;
     m_occupyingObject = WeakPtr<IObject>();
+    m_timeToLiveUnused = m_timeToLiveUnusedConfigured = -1.0f;
+    m_handleUpdateCountdown = -1.0f;
 }
 
 void PlayerControlObject::destroy(bool removeFromParent) {
@@ -170,11 +176,27 @@ void PlayerControlObject::initNetworkableComp() {
 float PlayerControlObject::getBoundingRadiusModifier() { return m_template->boundingRadiusModifierWhenOccupied; }
 
 void PlayerControlObject::handleMessage(TemplateMessage message, IPlayer* player, bool flag) {
+    IObject* occupant = m_occupyingObject.get();
+    const bool delegated = occupant && m_cameras.empty();
+    if (delegated) occupant->handleMessage(message, player, flag);
+    if (message == TMRawFire) {
+        if (m_ducking && m_template->disableInputWhileDucking) return;
+        for (IObject* w : m_activeWeapons)
+            if (w) w->handleMessage(message, player, flag);
+        return;
+    }
+    if (message == TMTimeToLive) {
+        updateTimeToLiveUnused();
+        return;
+    }
+    if (message == TMSprintContinue || message == TMSprint) {
+        if (!flag) m_sprint.handleTMSprint(message == TMSprintContinue);
+        return;
+    }
     if (message == TMWreck) {
         // The seat is cleared. Its occupant goes with the wreck: the player is taken out
         // first, so that it is not put back into a body that is being destroyed.
         disableWeapons();
-        IObject* occupant = m_occupyingObject.get();
         if (pcoOnServer() && occupant) {
             internalExit(true);
             if (occupant->getParent()) occupant->getParent()->removeChild(occupant);
@@ -182,7 +204,158 @@ void PlayerControlObject::handleMessage(TemplateMessage message, IPlayer* player
             destroyObjectInGame(occupant);
         }
     }
-    Bundle::handleMessage(message, player, flag);
+    // Other players' messages reach the bundle only for message 24.
+    if (player && player->getInputId() != m_pcoId && message != TMWreck) return;
+    if (!delegated) Bundle::handleMessage(message, player, flag);
+}
+
+bool PlayerControlObject::handleCollision(IObject* other, Vec3 a, Vec3 b, Vec3 c, int materialA, int materialB,
+                                          CollisionFaceInfo* infoA, CollisionFaceInfo* infoB) {
+    if (materialB == 666) {
+        if (pcoOnServer() && gameLogicState)
+            gameLogicState->giveDamage(this, 1.0e10f, nullptr, nullptr, Vec3(), Vec3(0, 1, 0), -1);
+        return true;
+    }
+    return Bundle::handleCollision(other, a, b, c, materialA, materialB, infoA, infoB);
+}
+
+// Input and update ----------------------------------------------------------------------------------
+
+void PlayerControlObject::handlePlayerInput(IPlayer* player, io::PlayerInput& input, float dt, unsigned int flags) {
+    if (IObject* occupant = m_occupyingObject.get()) occupant->handlePlayerInput(player, input, dt, 0);
+    if (!(flags & 4))
+        for (IObject* w : m_weapons)
+            if (IWeaponObject* weapon = pcoWeaponOf(w)) weapon->updateDeviation(input, false);
+    io::PlayerInput copy = input;
+    if (m_occupied) regulateInput(copy, dt);
+    if (m_template->getSeatAnimationSystemTemplate() && m_template->allowDucking)
+        setIsDucking(copy.getInputIsMapped(io::PICrouch) && copy.getInput(io::PICrouch) > 0.5f);
+    for (IObject* o : m_playerInputObjects) o->handlePlayerInput(player, copy, dt, flags);
+}
+
+void PlayerControlObject::regulateInput(io::PlayerInput& input, float dt) {
+    const io::PlayerInputMap maps[4] = {m_template->regulatePitchInput, m_template->regulateYawInput,
+                                        m_template->regulateRollInput, m_template->regulateVerticalPosInput};
+    const Vec2 gains[4] = {m_template->regulatePitch, m_template->regulateYaw, m_template->regulateRoll,
+                           m_template->regulateVerticalPos};
+    IObject* root = pcoRootOf(this);
+    IPhysicsNode* node = root ? root->physicsNode : nullptr;
+    const bool any = maps[0] != io::PINone || maps[1] != io::PINone || maps[2] != io::PINone || maps[3] != io::PINone;
+    if (node && any && dt > 0.0f && std::isfinite(dt)) {
+        const Vec3 w = node->getRotationalSpeed();
+        const float vy = node->getPositionalSpeed().y, ay = node->getPositionalAcceleration().y;
+        const float gm = node->getGravityModifier();
+        const Mat4& M = root->getAbsoluteTransformation();
+        auto clamp1 = [](float v) { return std::isfinite(v) ? (v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v)) : 0.0f; };
+        for (int k = 0; k < 4; ++k) {
+            const io::PlayerInputMap map = maps[k];
+            if (map == io::PINone) continue;
+            const float cur = static_cast<int>(map) < 64 ? input.getInput(map) : 0.0f;
+            float out = 0.0f;
+            if (k < 3) {
+                const float rate = w.x * M.m[k][0] + w.y * M.m[k][1] + w.z * M.m[k][2];
+                out = clamp1((rate / dt * gains[k].y + rate) * gains[k].x);
+            } else {
+                const float u = M.m[1][1];
+                const float cMax = std::cos(m_template->maxVertRegAngle * 6.2831855f / 360.0f);
+                const float cNo = std::cos(m_template->noVertRegAngle * 6.2831855f / 360.0f);
+                if (u > cNo) {
+                    const float g = basicPhysicsSystem ? basicPhysicsSystem->getGravity() : 0.0f;
+                    out = clamp1(((ay - gm * g) * gains[k].y + vy) * gains[k].x);
+                    if (u < cMax && cMax != cNo) out *= (u - cNo) / (cMax - cNo);
+                }
+            }
+            float value = cur;
+            if ((out < cur && cur <= 0.0f) || (out > cur && cur >= 0.0f)) value = out;
+            if (static_cast<int>(map) > 63) input.setInput(map, value); // reports the bad input number
+            else if (input.getInputIsMapped(map)) input.setInput(map, value);
+        }
+    }
+    if (m_ducking && m_template->disableInputWhileDucking)
+        for (int i = 0; i < 64; ++i)
+            if (input.getInputIsMapped(io::PlayerInputMap(i))) input.setInput(io::PlayerInputMap(i), 0.0f);
+}
+
+bool PlayerControlObject::checkSpecialToggle(const io::PlayerInput& input) {
+    const io::PlayerInputMap map = m_template->specialToggleWeaponInput;
+    if (map == io::PINone || static_cast<int>(map) > 63) return false;
+    const bool pressed = input.getInputIsMapped(map) && input.getInput(map) > 0.5f;
+    if (pressed && m_specialToggle) return false;
+    m_specialToggle = pressed;
+    return pressed;
+}
+
+int PlayerControlObject::calcAmmoStatus() {
+    float status = 1.0f;
+    bool first = true;
+    for (IObject* o : m_weapons) {
+        IWeaponObject* w = pcoWeaponOf(o);
+        if (!w || w->reloadAmmoPercent(100.0f, true) == 100.0f || w->getMagSize() == -1) continue;
+        const int mags = w->getCurrentNrOfMags(), maxMags = w->getMaxNrOfMags();
+        if (mags == -1 || maxMags == -1 || maxMags == 0) continue;
+        const float r = static_cast<float>(mags) / static_cast<float>(maxMags);
+        status = first ? r : (r + status) / 2.0f;
+        first = false;
+    }
+    float s = status * 15.0f;
+    s = s < 0.0f ? 0.0f : (s > 15.0f ? 15.0f : s);
+    return static_cast<int>(std::lround(s));
+}
+
+void PlayerControlObject::enableHandleUpdate(bool on) {
+    if (on) {
+        m_handleUpdateCountdown = -1.0f;
+        updateFlags(OFHasUpdate, 0);
+    } else if (!(flags & 0x400000)) {
+        m_handleUpdateCountdown = 3.0f;
+    }
+}
+
+void PlayerControlObject::handleUpdate(float dt, unsigned int frame) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (!(frame & 4)) {
+        if (m_handleUpdateCountdown > 0.0f) {
+            if (!physicsNode) {
+                m_handleUpdateCountdown -= dt;
+                if (m_handleUpdateCountdown <= 0.0f) {
+                    m_handleUpdateCountdown = -1.0f;
+                    updateFlags(0, OFHasUpdate);
+                }
+            } else if (physicsNode->getIsSleeping()) {
+                m_handleUpdateCountdown = -1.0f;
+                updateFlags(0, OFHasUpdate);
+                return;
+            }
+        }
+        if (getSprintFactor() > 0.0f) {
+            const TemplateMessage m = m_sprint.handleUpdate(false, dt);
+            if (m == TMSprint || m == TMSprintStopped) Bundle::handleMessage(m, nullptr, false);
+        }
+    }
+    if (pcoOnServer()) m_ammoStatus = calcAmmoStatus();
+    if (isChildSoldierActive())
+        if (IObject* occupant = m_occupyingObject.get()) occupant->handleUpdate(dt, frame);
+    SimpleObject::handleUpdate(dt, frame);
+}
+
+void PlayerControlObject::setTimeToLiveUnused(float seconds) {
+    if (m_timeToLiveUnusedConfigured == -1.0f && !getParent() && pcoOnServer() && objectManager)
+        objectManager->postMessage(this, TMTimeToLive, 0.5f);
+    m_timeToLiveUnused = m_timeToLiveUnusedConfigured = seconds;
+}
+
+void PlayerControlObject::updateTimeToLiveUnused() {
+    if (!objectManager) return;
+    auto* root = dynamic_cast<PlayerControlObject*>(pcoRootOf(this));
+    if ((root ? root : this)->vehicleIsUsed() || m_occupied) {
+        objectManager->postMessage(this, TMTimeToLive, 5.0f);
+        return;
+    }
+    objectManager->postMessage(this, TMTimeToLive, 0.5f);
+    m_timeToLiveUnused -= 0.5f;
+    if (m_timeToLiveUnused > 0.0f) return;
+    if (pcoOnServer() && gameLogicState)
+        gameLogicState->giveDamage(this, 0.5f, nullptr, nullptr, Vec3(), Vec3(0, 1, 0), -1);
 }
 
 // Entering and leaving -----------------------------------------------------------------------------
@@ -202,6 +375,7 @@ bool PlayerControlObject::enter(IPlayer* player) {
     }
     m_sprint.setConstants(m_template->sprintDissipationTime, m_template->sprintRecoverTime, m_template->sprintLimit);
     m_sprint.reset();
+    enableHandleUpdate(true);
     m_ducking = false;
     m_occupyingPlayer = player->getWeakPtr();
     m_occupied = true;
@@ -226,6 +400,7 @@ bool PlayerControlObject::enter(IPlayer* player) {
     }
     setPlayerOnWeapons(player);
     updateTeam();
+    m_timeToLiveUnused = m_timeToLiveUnusedConfigured;
     return true;
 }
 
@@ -238,6 +413,7 @@ void PlayerControlObject::internalExit(bool playerOnly) {
     const Vec3 r = m_template->getSoldierExitRotation();
     handleMessage(TemplateMessage(5), player, false);
     handleMessage(TemplateMessage(3), player, false);
+    enableHandleUpdate(false);
     IObject* occupant = m_occupyingObject.get();
     if (playerOnly) {
         if (IPlayerControlObject* p = pcoViewOf(occupant)) p->exitPlayer();

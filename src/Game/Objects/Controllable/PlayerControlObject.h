@@ -37,6 +37,10 @@ public:
     void disableCachedObject() override;
     void enableCachedObject() override;
     void handleMessage(TemplateMessage message, IPlayer* player, bool flag) override;
+    void handlePlayerInput(IPlayer* player, io::PlayerInput& input, float dt, unsigned int flags) override;
+    void handleUpdate(float dt, unsigned int flags) override;
+    bool handleCollision(IObject* other, Vec3 a, Vec3 b, Vec3 c, int materialA, int materialB,
+                         CollisionFaceInfo* infoA, CollisionFaceInfo* infoB) override;
     void initNetworkableComp() override;
     float getBoundingRadiusModifier() override;
 
@@ -97,6 +101,19 @@ public:
     // back to its default team unless its template keeps the last driver's.
     void updateTeam();
     bool vehicleIsUsed() const;
+    // Stabilisers: the template's regulators push the occupant's inputs where they push
+    // harder in the player's direction, or where the player gives nothing.
+    void regulateInput(io::PlayerInput& input, float dt);
+    // True once per press of the template's special toggle input.
+    bool checkSpecialToggle(const io::PlayerInput& input);
+    // 0-15: the mean magazine fill of the weapons that are not full (15 when all are).
+    int calcAmmoStatus();
+    // Starts the unused-vehicle timer (a root on the server, the first time).
+    void setTimeToLiveUnused(float seconds);
+    float getTimeToLiveUnused() const { return m_timeToLiveUnused; }
+    void updateTimeToLiveUnused();
+    // On: updated every tick; off: a last 3 s of updates.
+    void enableHandleUpdate(bool on);
     const PlayerControlObjectTemplate* getPcoTemplate() const { return m_template; }
     IObject* getSeatParentObject() const { return m_seatParent; }
 
@@ -130,6 +147,10 @@ private:
     bool m_ducking = false;
     int m_ammoStatus = 15;
     bool m_hasBeenEntered = false;
+    bool m_specialToggle = false;
+    float m_handleUpdateCountdown = -1.0f;
+    float m_timeToLiveUnused = -1.0f;
+    float m_timeToLiveUnusedConfigured = -1.0f;
 };
 
 } // namespace kelo::ruv::world

@@ -19,8 +19,23 @@ public:
     }
 };
 
+// A vehicle weapon that reports how full it is.
+constexpr unsigned int CID_VehicleGunTemplate = 990204;
+class VehicleGun : public TestWeapon {
+public:
+    using TestWeapon::TestWeapon;
+    float reloadAmmoPercent(float percent, bool) override { return mags == maxMags ? percent : 0.0f; }
+};
+class VehicleGunTemplate : public TestWeaponTemplate {
+public:
+    unsigned int getClassID() override { return CID_VehicleGunTemplate; }
+    IObject* createObject() override { return new VehicleGun(this); }
+};
+
 std::vector<ClassRegInfo> pcoTestClasses() {
     std::vector<ClassRegInfo> c = soldierTestClasses();
+    c.push_back({CID_VehicleGunTemplate, "kelo.ruv.world.ObjectTemplate.VehicleGun",
+                 &createInstanceOf<VehicleGunTemplate>});
     c.push_back({CID_TestCameraTemplate, "kelo.ruv.world.ObjectTemplate.TestCamera",
                  &createInstanceOf<TestCameraTemplate>});
     return c;
@@ -135,6 +150,103 @@ TEST_F(PlayerControlObjectTest, AWreckedSeatTakesItsOccupantButNotThePlayer) {
     EXPECT_FALSE(v->isOccupied());
     EXPECT_NE(driver.getVehicle(), body); // not put back into the body that goes
     EXPECT_TRUE(body->isObjectDestroyed());
+}
+
+} // namespace
+} // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+class PcoInputTest : public PlayerControlObjectTest {
+protected:
+    // An occupied vehicle with rigid-body physics whose yaw regulator answers its turn rate.
+    PlayerControlObject* stabilised(io::PlayerInputMap yawInput) {
+        PlayerControlObjectTemplate* t = pcoTemplate("heli");
+        t->setHasCollisionPhysics(true);
+        t->setHasMobilePhysics(true);
+        t->setPhysicsType(PhysicsType::Mesh);
+        t->regulateYawInput = yawInput;
+        t->regulateYaw = Vec2(1.0f, 0.0f);
+        PlayerControlObject* v = vehicle(t);
+        onFoot(pilot);
+        EXPECT_TRUE(v->enter(&pilot));
+        return v;
+    }
+    kzrtest::FakePlayer pilot{9, "pilot"};
+};
+
+TEST_F(PcoInputTest, RegulatorPushesOnlyWhereItPushesHarder) {
+    PlayerControlObject* v = stabilised(io::PIYaw);
+    ASSERT_NE(v->physicsNode, nullptr);
+    const struct {
+        float rate, player, result;
+        bool mapped;
+    } cases[] = {{0.8f, 0.3f, 0.8f, true}, {-0.5f, 0.3f, 0.3f, true}, {-0.5f, 0.0f, -0.5f, true},
+                 {0.6f, 0.0f, 0.6f, true},  {0.6f, 0.0f, 0.0f, false}, {5.0f, -0.2f, -0.2f, true}};
+    for (const auto& c : cases) {
+        v->physicsNode->setRotationalSpeed(Vec3(0, c.rate, 0));
+        io::PlayerInput in;
+        if (c.mapped) {
+            in.setInputIsMapped(io::PIYaw, true);
+            in.setInput(io::PIYaw, c.player);
+        }
+        v->regulateInput(in, tick);
+        EXPECT_NEAR(in.getInput(io::PIYaw), c.result, 1e-5f) << c.rate << " " << c.player;
+    }
+}
+
+TEST_F(PcoInputTest, RegulatorInputBeyondTheRecordIsReported) {
+    PlayerControlObject* v = stabilised(io::PlayerInputMap(70));
+    io::PlayerInput in;
+    v->regulateInput(in, tick);
+    EXPECT_TRUE(log.contains("1 setInput out of range: "));
+}
+
+TEST_F(PcoInputTest, SpecialToggleAnswersOncePerPress) {
+    PlayerControlObjectTemplate* t = pcoTemplate("gunner");
+    t->specialToggleWeaponInput = io::PIAltFire;
+    PlayerControlObject* v = vehicle(t);
+    io::PlayerInput held = inputOf({{io::PIAltFire, 1.0f}}), released = inputOf({{io::PIAltFire, 0.0f}});
+    EXPECT_TRUE(v->checkSpecialToggle(held));
+    EXPECT_FALSE(v->checkSpecialToggle(held));
+    EXPECT_FALSE(v->checkSpecialToggle(held));
+    EXPECT_FALSE(v->checkSpecialToggle(released));
+    EXPECT_TRUE(v->checkSpecialToggle(held));
+}
+
+
+TEST_F(PcoInputTest, AmmoStatusCountsOnlyWeaponsThatAreNotFull) {
+    PlayerControlObject* v = vehicle(pcoTemplate("apc"));
+    EXPECT_EQ(v->calcAmmoStatus(), 15);
+    // Mounted on the vehicle, as its weapons are.
+    auto gun = [&](const char* name, int mags, int maxMags) {
+        auto* g = dynamic_cast<VehicleGun*>(place(make<ItemTemplate>(CID_VehicleGunTemplate, name)));
+        g->mags = mags;
+        g->maxMags = maxMags;
+        v->addChild(g);
+        v->addWeapon(g);
+    };
+    gun("gun_a", 1, 2);
+    gun("gun_full", 4, 4);
+    gun("gun_b", 0, 2);
+    EXPECT_EQ(v->calcAmmoStatus(), 4); // round((0 + 0.5) / 2 * 15)
+}
+
+TEST_F(PcoInputTest, UnusedVehicleLosesItsTimeAndThenHitPoints) {
+    PlayerControlObject* v = vehicle(pcoTemplate("jeep"));
+    v->setTimeToLiveUnused(1.0f);
+    for (int i = 0; i < 4; ++i) manager->updateObjects(0.5f, UFT_Normal, 1);
+    EXPECT_LE(v->getTimeToLiveUnused(), 0.0f);
+    EXPECT_FALSE(logicState.damages.empty());
+    EXPECT_EQ(logicState.damages.back().target, v);
+    // A vehicle in use does not age.
+    PlayerControlObject* used = vehicle(pcoTemplate("used_jeep"));
+    onFoot(pilot);
+    used->enter(&pilot);
+    used->setTimeToLiveUnused(1.0f);
+    for (int i = 0; i < 10; ++i) manager->updateObjects(0.5f, UFT_Normal, 1);
+    EXPECT_EQ(used->getTimeToLiveUnused(), 1.0f);
 }
 
 } // namespace
