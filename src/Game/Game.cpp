@@ -5,7 +5,10 @@
 #include "Core/System.h"
 #include "Game/Common/GameEvent.h"
 #include "Game/GameEvents/GameEventRegistration.h"
+#include "Game/GameEvents/CommanderEvents.h"
+#include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
+#include "Game/GameLogic/IVoiceMessages.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "Game/Objects/Game/ITriggerManager.h"
 #include "Game/SquadCommands.h"
@@ -19,6 +22,7 @@
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IPlayerControlObjectTemplate.h"
+#include "Scene/Object/ObjectPredicators.h"
 #include "Scene/Object/ISoldier.h"
 #include "Scene/Object/WorldServices.h"
 
@@ -102,6 +106,10 @@ world::IPlayer* localSquadPlayer(IGame& g, ISquadManager*& squads) {
 } // namespace
 
 const Vec3 Game::zeroVec(0.0f, 0.0f, 0.0f);
+
+LocalGameEventNode::~LocalGameEventNode() {
+    if (event) event->release();
+}
 
 void Game::setStaticNetworkables(const StaticNetworkables& hooks) { g_static = hooks; }
 
@@ -281,6 +289,66 @@ void Game::callForSpecialist(world::IPlayer* player, HudNodeTypes request) {
                                !player->getIsAIPlayer(), c.flag);
         return;
     }
+}
+
+void Game::sendSpottedMessage(world::IPlayer* reporter, unsigned short spotted, Vec2 position, VehicleType type) {
+    if (!reporter || reporter->getIsThisASpam()) return;
+    world::IObject* soldier = reporter->getDefaultVehicle();
+    io::INetworkable* n = soldier ? soldier->getNetworkable() : nullptr;
+    const unsigned short spotter = n ? static_cast<unsigned short>(n->netId) : 0;
+    auto* event = new SpottedEvent(spotter, spotted, reporter->getTeam(), position.x, position.y,
+                                   static_cast<int>(type), SpottedEvent::SpottedHudId);
+    if (eventManager && gameLogic && gameLogic->isServer()) {
+        eventManager->postEventNextUpdate(EC_GameLogic, new LocalGameEventNode(event, reporter->getId()));
+        return;
+    }
+    sendGameEvent(static_cast<unsigned int>(-1), event);
+}
+
+void Game::playbackRadioMessage(TargetChannel channel, ChannelMessageType type, int team, int speakerId,
+                                int messageId) {
+    if (!voiceMessages) return;
+    world::IPlayer* speaker = playerManager ? playerManager->getPlayerFromId(speakerId) : nullptr;
+    world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
+    std::string voiceName = "commander", filterName = "commander";
+    bool defaultFilter = false;
+    if (speaker) {
+        world::IObject* object = speaker->getVehicle();
+        world::IObjectTemplate* t = object ? object->getTemplate() : nullptr;
+        // A soldier talks in person, through the default filter.
+        filterName.clear();
+        defaultFilter = t && t->getClassID() == world::CID_SoldierTemplate;
+        if (speaker->getIsCommander()) voiceName = filterName = "commander";
+        else voiceName = speaker->getIsSquadLeader() ? "squadleader" : "grunt";
+        if (speaker == local) {
+            filterName.clear();
+            defaultFilter = false;
+        }
+    }
+    int voice = 0, filter = 0;
+    if (!voiceMessages->namesToIds(nullptr, &voice, &filter, "", voiceName, filterName)) return;
+    const int index =
+        voiceMessages->playRadioMessage(team, messageId, voice, defaultFilter ? voiceMessages->getDefaultFilter() : filter);
+    if (index < 0) return;
+    if (!speaker || (local && local->getTeam() == speaker->getTeam()))
+        outputChatString(channel, type, speakerId, -3, makeWide(voiceMessages->getSpeech(index)));
+}
+
+void Game::outputChatString(TargetChannel channel, ChannelMessageType type, int playerId, int extra,
+                            const std::string& text) {
+    outputChatString(channel, type, playerId, extra, makeWide(text));
+}
+
+void Game::outputChatString(TargetChannel channel, ChannelMessageType type, int playerId, int,
+                            const std::wstring& text) {
+    world::IPlayer* player = playerManager ? playerManager->getPlayerFromId(playerId) : nullptr;
+    const int team = player ? player->getTeam() : 0;
+    if (static_cast<int>(channel) < 0 || static_cast<int>(channel) > TCSquadAndLocalEnemies) return;
+    if (channel == TCServerMessage || channel == TCServerTeamMessage) {
+        chatSink(type, text, player, 0);
+        return;
+    }
+    if (playerManager && playerManager->getLocalHumanPlayer()) chatSink(type, text, player, team);
 }
 
 std::string getKZRVersion() { return formatString("KZR build %s", BuildNrUtil::getBuildNrString()); }

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "Core/IEventManager.h"
 #include "Game/GameServer/InfoBlocks.h"
 #include "Game/IGame.h"
 #include "IO/Input/Input.h"
@@ -17,6 +18,21 @@ class INetworkable;
 }
 
 constexpr unsigned int StaticScoreNetworkableId = 513;
+
+class GameEvent;
+
+// A game event that the server runs as if a player's connection had sent it, at the next
+// update (game-logic category, id 15); owns its reference to the event.
+class LocalGameEventNode : public EventNode {
+public:
+    static constexpr int EventId = 15;
+    LocalGameEventNode(GameEvent* event, int sender) : event(event), sender(sender) {}
+    ~LocalGameEventNode() override;
+    int getType() const override { return EventId; }
+
+    GameEvent* event;
+    int sender;
+};
 
 class Game : public IGame {
 public:
@@ -85,6 +101,22 @@ public:
     void makeMeCommander() override;
     void popNextCommanderApplicant(int team) override;
     void callForSpecialist(world::IPlayer* player, HudNodeTypes request) override;
+    // A spotting report from the player: on the server it runs as a received event at the
+    // next update; nothing for a reporter whom the radio spam filter blocks.
+    void sendSpottedMessage(world::IPlayer* reporter, unsigned short spotted, Vec2 position,
+                            VehicleType type) override;
+    // Plays a radio voice message for the local listener through the level's voice table and
+    // echoes its speech to the chat.
+    virtual void playbackRadioMessage(TargetChannel channel, ChannelMessageType type, int team, int speakerId,
+                                      int messageId);
+    // A chat line for the local chat window: the server's channels always, others only when
+    // a local human player exists; channels past the last show nothing.
+    void outputChatString(TargetChannel channel, ChannelMessageType type, int playerId, int extra,
+                          const std::string& text);
+    void outputChatString(TargetChannel channel, ChannelMessageType type, int playerId, int extra,
+                          const std::wstring& text);
+    // The chat window itself: a dedicated server has none.
+    virtual void chatSink(ChannelMessageType, const std::wstring&, world::IPlayer*, int) {}
     const std::string& getCurrentMapName() const override { return m_mapInfo.getMapName(); }
     const std::string& getCurrentMapGameMode() const override { return m_mapInfo.getGameMode(); }
     int getCurrentMapMaxPlayers() const override { return m_mapInfo.getMaxNumberOfPlayers(); }

@@ -21,6 +21,7 @@
 #include "Game/Common/GhostManager.h"
 #include "Game/Common/NetworkStats.h"
 #include "Game/Common/PlayerAction.h"
+#include "Game/Common/StringManager.h"
 #include "Game/DemoRecorder/DemoRecorder.h"
 #include "Game/GameEvents/ConnectionEvents.h"
 #include "Game/GameEvents/GameEventRegistration.h"
@@ -169,6 +170,7 @@ GameServer::GameServer() {
 
 GameServer::~GameServer() {
     registerListener(false);
+    removeAllEnquedRadioMessages();
     for (HTTPRequest* r : m_persistenceRequests) delete r;
     m_persistenceRequests.clear();
     m_finishedRequests.clear();
@@ -290,6 +292,7 @@ void GameServer::shutdown() {
     // The rest (bots, the local player) and the objects waiting to go.
     destroyAllPlayers();
     unregisterStaticNetworkables();
+    removeAllEnquedRadioMessages();
     if (gameEventScriptHost == python::clientCommandBridge()) gameEventScriptHost = nullptr;
     if (python::pythonHost()->isInitialized()) python::pythonHost()->shutdown();
     python::pythonHost()->setQueries(python::PythonHostQueries{});
@@ -380,6 +383,7 @@ bool GameServer::update(int ticks, float dt) {
 
     processLocalPlayersInputs(ticks);
     processReceivedPackets();
+    if (ticks > 0) processEnqueuedRadioMessages();
     for (int i = 0; i < ticks; ++i) {
         simulateFrame(dt);
         if (isRecordingDemo()) {
@@ -717,6 +721,12 @@ void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode*
         handleNetworkEvent(id, node, data);
         return;
     }
+    if (category == EC_GameLogic && id == LocalGameEventNode::EventId) {
+        // A game event of the server's own players, run as if their connection had sent it.
+        if (auto* local = dynamic_cast<LocalGameEventNode*>(node); local && local->event)
+            local->event->executeServer(local->sender);
+        return;
+    }
     if (category == EC_Core) {
         if (id == 9 && data) {
             auto* info = static_cast<std::list<std::pair<std::string, std::string>>*>(data);
@@ -749,6 +759,12 @@ void GameServer::handleNetworkEvent(unsigned int id, EventNode* node, void* data
         break;
     case NENetworkableDestroyed:
         networkableDestroyed(static_cast<world::IObject*>(data));
+        break;
+    case NEStringReceived:
+        handleStringReceivedEvent(dynamic_cast<StringReceivedEvent*>(node), data);
+        break;
+    case NERadioMessageReceived:
+        handleRadioMessageReceivedEvent(dynamic_cast<RadioMessageReceivedEvent*>(node), data);
         break;
     case NESelectSpawnGroup:
     case NESelectTeam:
@@ -1365,9 +1381,6 @@ void GameServer::sendDataBlockToAll(unsigned int type, const void* data, unsigne
     }
 }
 
-void GameServer::sayAll(const std::string&) {}
-void GameServer::sayTeam(int, const std::string&) {}
-void GameServer::radioMessage(TargetChannel, const std::string&, world::IPlayer*, unsigned int, bool, bool) {}
 
 // ---------------------------------------------------------------------------------------
 // Recording and hooks

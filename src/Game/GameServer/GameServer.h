@@ -8,6 +8,7 @@
 // Loading stages of a connection: 0 new, 1 loading, 2 loaded, 3 receiving the world, 4 in
 // the game. Connection id 129 is the server's own demo connection.
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <set>
@@ -32,6 +33,8 @@ class DemoRecorder;
 class GameServerConnection;
 class HTTPRequest;
 class MatchMakingServer;
+class RadioMessageReceivedEvent;
+class StringReceivedEvent;
 
 constexpr int DemoConnectionId = 129;
 
@@ -170,11 +173,51 @@ public:
     bool sendDataBlock(int id, unsigned int type, const void* data, unsigned int size, bool onlyConnected);
     void sendDataBlockToAll(unsigned int type, const void* data, unsigned int size, bool onlyConnected);
 
-    // Chat (routing comes with the chat subsystem).
+    // Chat and radio (GameServerChat.cpp). A chat line or radio message is addressed to a
+    // channel; the routing hands it to every connection whose player passes the channel's
+    // rule (filterMessage), to the local player, and radio also to the bots.
+    // The routing's view of one received message; it never owns the event.
+    class IEventWrapper {
+    public:
+        virtual ~IEventWrapper() = default;
+        virtual int getSenderId() const = 0;
+        virtual TargetChannel getChannel() const = 0;
+        virtual unsigned int getFlags() const = 0;
+        // Delivers to that connection (null: to the server's own player).
+        virtual void sendMessage(ServerConnection* connection) = 0;
+    };
+    // Received radio messages waiting for a played round; a flood loses its oldest.
+    static constexpr std::size_t MaxRadioQueue = 64;
+    // Squared distances: 100 m, 15 m, and the air and land vehicle ranges.
+    static constexpr float LocalRange = 10000.0f, NearRange = 225.0f, AirRange = 10000.0f, LandRange = 10000.0f;
+    // Whether a kit grants healing (the ability component answers it); none: nobody heals.
+    using HealingCheck = bool (*)(world::IObject* kit);
+    static void setHealingCheck(HealingCheck check);
+
+    bool say(const std::string& text) override;
+    bool say(const std::string& text, TargetChannel channel, ChannelMessageType type, unsigned int extra,
+             unsigned int flags);
     void sayAll(const std::string& text) override;
     void sayTeam(int team, const std::string& text) override;
-    void radioMessage(TargetChannel channel, const std::string& message, world::IPlayer* player, unsigned int id,
-                      bool a, bool b) override;
+    void radioMessage(TargetChannel channel, const std::string& message, world::IPlayer* player, unsigned int flags,
+                      bool a, bool ignoreSpam) override;
+    bool radioMessageFromPlayer(TargetChannel channel, const std::string& message, unsigned int playerId,
+                                unsigned int flags, bool, bool ignoreSpam) override;
+    bool gameInfoMessage(TargetChannel channel, const std::string& message, unsigned int playerId,
+                         unsigned int value, bool) override;
+    void enqueueRadioMessage(EventNode* node) override;
+    void processEnqueuedRadioMessages();
+    void removeAllEnquedRadioMessages();
+    std::size_t getRadioQueueSize() const { return m_radioQueue.size(); }
+    void handleRadioMessageReceivedEvent(RadioMessageReceivedEvent* event, void*);
+    void handleStringReceivedEvent(StringReceivedEvent* event, void*);
+    void playerMessageEvent(IEventWrapper& message);
+    void serverPlayerMessageEvent(IEventWrapper& message);
+    bool filterMessage(IEventWrapper& message, world::IPlayer* sender, world::IPlayer* receiver);
+    void sendRadioMessageToAI(IEventWrapper& message, int messageId);
+    // The script name of a channel ("LocalRevive" for 15 and 16, "Invalid" for 19,
+    // "(unknown)" beyond).
+    static const char* channelScriptName(int channel);
 
     // Recording and hooks.
     // Plays the join stages of a client into the recorder through the demo connection;
@@ -252,7 +295,14 @@ private:
     void deleteFinishedRequests();
     void forgetPlayer(world::IPlayer* player);
 
+    // Posts a radio message built by the server (sender 255, or a bot's id).
+    void postRadioMessage(int sender, int messageId, world::IPlayer* player, int team, unsigned int flags,
+                          TargetChannel channel, ChannelMessageType type);
+    bool sentByClient(int sender);
+
     int m_refCount = 1;
+    std::deque<RadioMessageReceivedEvent*> m_radioQueue;
+    int m_radioMessagesPerUpdate = 2;
     std::list<world::IPlayer*> m_playersToDestroy;
     int m_simulationFrame = 0;
     io::NetServer* m_netServer = nullptr;
