@@ -1525,11 +1525,27 @@ void GameServer::forgetPlayer(world::IPlayer* player) {
 bool GameServer::destroyPlayer(world::IPlayer* player) {
     if (!player) return false;
     // A player in a vehicle dies first, so the kill and its scoring happen while it exists;
-    // a dead player sitting in its free camera is not killed again.
+    // a dead player sitting in its free camera is not killed again. The vehicle is asked
+    // afresh after each step: the kill may have taken the player out or the vehicle away.
     world::IObject* vehicle = player->getVehicle();
+    if (vehicle && vehicle->isObjectDestroyed()) vehicle = nullptr;
     if (vehicle && gameLogic && !(vehicle == player->getFreeCamera() && !player->getIsAlive()))
         gameLogic->killPlayer(player, true, false);
+    vehicle = player->getVehicle();
+    if (vehicle && !vehicle->isObjectDestroyed()) {
+        // After the kill only its free camera holds it; that goes with the player.
+        exitVehicle(player, true, true);
+        if (vehicle == player->getFreeCamera()) Game::destroyObject(vehicle);
+    }
+    if (ISquadManager* squads = m_squadManager) {
+        const int team = player->getTeam();
+        if (player->getSquadId() != 0)
+            squads->removeFromSquad(team, static_cast<int>(player->getSquadId()), player->getId(), false);
+        if (player->getIsCommander()) squads->resignCommander(team);
+    }
     raiseScriptEvent(python::SEPlayerDisconnect, player);
+    if (world::IObject* camera = player->getFreeCamera(); camera && camera != vehicle && !camera->isObjectDestroyed())
+        Game::destroyObject(camera);
     if (eventManager) eventManager->postEvent(EC_Game, GNDestroyPlayer, player, 0.0f);
     sendGameEventToAllConnected(new DestroyPlayerEvent(player->getId()));
     if (m_playerCount > 0) --m_playerCount;

@@ -160,6 +160,21 @@ public:
     // characters and, when taken, gets "_<id>" or "_0", "_1", ... appended.
     world::IPlayer* createPlayerWithValidName(const std::string& name, int id);
     bool destroyPlayer(world::IPlayer* player) override;
+    // (GameServerPlayers.cpp) A player for a bot (isAI: ids count down from 255 less the
+    // players; none without the AI) or the local player (255); -1 on failure.
+    int createPlayer(const std::string& name, bool isAI);
+    // A bot on the team's first group that is active for bots; -1 when none is.
+    int createAndSpawnAIPlayer(const std::string& name, int team, int kit);
+    // Seats the player (always true); entering one's soldier raises PlayerSpawn, another
+    // vehicle EnterVehicle; a free camera sends nothing.
+    bool enterVehicle(world::IPlayer* player, world::IObject* object, bool setAsDefault) override;
+    // Takes the player out of its vehicle (always true); leaving a free camera or a ladder
+    // sends nothing.
+    bool exitVehicle(world::IPlayer* player, bool sendEvent, bool notifyScripts) override;
+    world::IObject* createObjectOnAllClients(const world::IObjectTemplate* objectTemplate, Vec3 position,
+                                             Vec3 rotation, bool toPlayingOnly, int reserved, int team) override;
+    using Game::destroyObject;
+    bool destroyObject(int networkableId);
     world::IPlayer* getPlayer(int id);
     static std::string cleanClientName(const std::string& name);
 

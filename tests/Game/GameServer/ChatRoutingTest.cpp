@@ -22,6 +22,7 @@
 #include "Scene/Object/IPlayerControlObjectTemplate.h"
 #include "Scene/Object/Object.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
+#include "support/FakeGameLogic.h"
 #include "support/FakePlayer.h"
 
 namespace chatroutetest {
@@ -80,11 +81,11 @@ public:
     std::vector<int> delivered;
 };
 
-class ChatLogic : public IGameLogic {
+class ChatLogic : public kzrtest::FakeGameLogicBase {
 public:
     int getGameStatus() const override { return status; }
     int getBeginRoundState() const override { return 3; }
-    void reset() override {}
+    bool reset() override { return true; }
     int status = GSPlaying;
 };
 

@@ -26,6 +26,7 @@
 #include "Game/Persistence/HTTPRequest.h"
 #include "IO/BitStream.h"
 #include "IO/Network/NetworkLayer/Socket/SocketManager.h"
+#include "Scene/Object/Object.h"
 #include "support/FakePlayer.h"
 
 namespace gsplaytest {
@@ -44,6 +45,13 @@ public:
 };
 
 world::IPlayer* makeCountedPlayer(int id) { return new CountedPlayer(id); }
+
+// A vehicle that is only sat in.
+class GsplayVehicle : public world::Object {
+public:
+    GsplayVehicle() : world::Object(nullptr) {}
+    unsigned int getClassID() override { return 990401; }
+};
 
 // Records the choices the server hands over, as "<what> <player> <values>".
 class GsplayLogic : public kzrtest::FakeGameLogicBase {
@@ -396,7 +404,8 @@ TEST_F(GameServerPlayersTest, ClosingAConnectionDestroysItsPlayer) {
 
     // A player in a vehicle is killed before it goes; a dead one in its free camera is not.
     auto* seated = static_cast<kzrtest::FakePlayer*>(again);
-    auto* vehicle = reinterpret_cast<world::IObject*>(&logic); // never dereferenced
+    GsplayVehicle car;
+    world::IObject* vehicle = &car;
     seated->vehicle = vehicle;
     seated->alive = true;
     server->kickPlayer(2, 21, "");
