@@ -271,7 +271,15 @@ void Game::callForSpecialist(world::IPlayer* player, HudNodeTypes request) {
     if (!player) return;
     world::IObject* soldier = player->getDefaultVehicle();
     if (!soldier || !soldier->getNetworkable()) return;
-    // The spotted event that shows the request on the HUDs joins with the spotting events.
+    // The request shows on the team's HUDs as a spotting report of nothing at no place.
+    auto* shown = new SpottedEvent(static_cast<unsigned short>(soldier->getNetworkable()->netId), 0,
+                                   player->getTeam(), 0.0f, 0.0f, 0, static_cast<int>(request));
+    if (gameLogic && gameLogic->isServer()) {
+        shown->executeServer(player->getId());
+        shown->release();
+    } else {
+        sendGameEvent(static_cast<unsigned int>(-1), shown);
+    }
     struct Call {
         int request;
         TargetChannel channel;

@@ -143,6 +143,8 @@ int GameServer::createAndSpawnAIPlayer(const std::string& name, int team, int ki
 bool GameServer::enterVehicle(world::IPlayer* player, world::IObject* object, bool setAsDefault) {
     if (!player || !object) return true;
     world::IPlayerControlObject* pco = controlObjectOf(object);
+    // An object without a seat takes nobody: nothing changes.
+    if (!pco) return true;
     world::IPlayerControlObjectTemplate* pcoTemplate = controlTemplateOf(object);
 
     // The angle and view of the camera the player looks through now.
@@ -154,23 +156,21 @@ bool GameServer::enterVehicle(world::IPlayer* player, world::IObject* object, bo
         getRotationZXY(camera->getRelativeTransformation(), z, x, y);
         previousAngle = x;
     }
-    if (pco) {
-        // A seat held by an object without a player is cleared for the player.
-        if (!pco->getOccupingPlayer())
-            if (world::IObject* occupant = pco->getOccupingObject(); occupant && occupant != object)
-                Game::destroyObject(occupant);
-        if (world::IPlayerControlObject* current = controlObjectOf(liveVehicle(player)); current && current != pco)
-            current->onEnter(object);
-        pco->enter(player);
-        world::IObject* camera = pco->getActiveCamera();
-        if (camera && pcoTemplate && pcoTemplate->getMaintainCameraOnEnter()) {
-            Mat4 m = camera->getParent() ? camera->getRelativeTransformation() : camera->getAbsoluteTransformation();
-            const Vec3 at = m.getTranslation();
-            setRotationZXY(m, 0.0f, previousAngle, 0.0f);
-            m.setTranslation(at);
-            if (camera->getParent()) camera->setRelativeTransformation(m);
-            else camera->setAbsoluteTransformation(m);
-        }
+    // A seat held by an object without a player is cleared for the player.
+    if (!pco->getOccupingPlayer())
+        if (world::IObject* occupant = pco->getOccupingObject(); occupant && occupant != object)
+            Game::destroyObject(occupant);
+    if (world::IPlayerControlObject* current = controlObjectOf(liveVehicle(player)); current && current != pco)
+        current->onEnter(object);
+    pco->enter(player);
+    world::IObject* camera = pco->getActiveCamera();
+    if (camera && pcoTemplate && pcoTemplate->getMaintainCameraOnEnter()) {
+        Mat4 m = camera->getParent() ? camera->getRelativeTransformation() : camera->getAbsoluteTransformation();
+        const Vec3 at = m.getTranslation();
+        setRotationZXY(m, 0.0f, previousAngle, 0.0f);
+        m.setTranslation(at);
+        if (camera->getParent()) camera->setRelativeTransformation(m);
+        else camera->setAbsoluteTransformation(m);
     }
     world::IObject* vehicle = liveVehicle(player);
     if (!vehicle) vehicle = object;
@@ -184,7 +184,7 @@ bool GameServer::enterVehicle(world::IPlayer* player, world::IObject* object, bo
         if (templateClassOf(vehicle) == PlayersSoldierTemplate) {
             raisePlayerScriptEvent(python::SEPlayerSpawn, player, vehicle);
         } else {
-            const bool soldierActive = pco && pco->isChildSoldierActive();
+            const bool soldierActive = pco->isChildSoldierActive();
             raisePlayerScriptEvent(python::SEEnterVehicle, player, vehicle, soldierActive);
         }
     }

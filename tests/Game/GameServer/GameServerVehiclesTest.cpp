@@ -59,10 +59,11 @@ public:
     void release() override { TestObject::release(); }
     void removeChildVehicle(world::IObject*) override {}
     world::IPlayer* getOccupingPlayer() override { return player; }
-    void enter(world::IPlayer* p) override {
+    bool enter(world::IPlayer* p) override {
         player = p;
         p->setVehicle(this, 0);
         log += "enter;";
+        return true;
     }
     void onEnter(world::IObject*) override { log += "onEnter;"; }
     void exit() override {
@@ -328,13 +329,22 @@ TEST_F(GameServerVehicles, EnteringAndLeavingTellThePlayingClients) {
     // Leaving the tank: one event, with the dead flag clear.
     EXPECT_TRUE(server->exitVehicle(p, true, true));
     ASSERT_EQ(count<ExitVehicleEvent>(2), 1);
-    // A free camera and a ladder send nothing either way.
+    // A free camera sends nothing either way; a ladder is left without a word.
     EXPECT_TRUE(server->enterVehicle(p, camera, false));
     EXPECT_EQ(count<EnterVehicleEvent>(2), 2);
     EXPECT_TRUE(server->exitVehicle(p, true, true));
     EXPECT_TRUE(server->enterVehicle(p, ladder, false));
+    EXPECT_EQ(count<EnterVehicleEvent>(2), 3);
     EXPECT_TRUE(server->exitVehicle(p, true, true));
     EXPECT_EQ(count<ExitVehicleEvent>(2), 1);
+    // An object without a seat takes nobody.
+    TestTemplate& plain = *new TestTemplate;
+    world::IObject* rock = manager->createObject(&plain, 0, nullptr);
+    p->vehicle = body;
+    EXPECT_TRUE(server->enterVehicle(p, rock, true));
+    EXPECT_EQ(p->vehicle, body);
+    EXPECT_EQ(p->defaultVehicle, body);
+    EXPECT_EQ(count<EnterVehicleEvent>(2), 3);
     // In no vehicle: nothing to leave.
     p->vehicle = nullptr;
     EXPECT_TRUE(server->exitVehicle(p, true, true));
