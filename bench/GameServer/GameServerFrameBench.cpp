@@ -44,10 +44,10 @@ public:
 
 constexpr int FullServerClients = 64;
 
-// A game server on an ephemeral loopback port with 64 connected test clients, every
-// connection in the game at the LAN rate (20 packets per second).
+// A game server on an ephemeral loopback port with `count` connected test clients (64 by
+// default), every connection in the game at the LAN rate (20 packets per second).
 struct LoopbackServer {
-    LoopbackServer() {
+    explicit LoopbackServer(int count = FullServerClients) {
         registerGameEvents();
         gameLogic = &logic;
         io::setSocketManager();
@@ -58,19 +58,25 @@ struct LoopbackServer {
         if (!net) return;
         net->setDebugNetwork(true); // silent test clients never time out
         const unsigned short port = ntohs(net->getListenAddress().port);
-        for (int i = 0; i < FullServerClients; ++i) {
+        for (int i = 0; i < count; ++i) {
             clients.push_back(std::make_unique<kzrtest::NetTestClient>(port));
             clients.back()->autoAnswer = false;
-            const int id = clients.back()->connect("", static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()));
+            // A request that comes before the server has read the previous client's
+            // acknowledgement finds the half-open share taken: asked again a little later.
+            int id = -1;
+            for (int attempt = 0; attempt < 50 && id < 0; ++attempt) {
+                if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                id = clients.back()->connect("", static_cast<unsigned int>(BuildNrUtil::getNetVersionNumber()));
+            }
             if (id < 0) {
                 std::fprintf(stderr, "client %d could not connect: %d\n", i, id);
                 return;
             }
         }
         // The new connections reach the server at its next receive pass.
-        for (int pass = 0; pass < 1000 && server->getClients().size() < FullServerClients; ++pass)
+        for (int pass = 0; pass < 1000 && server->getClients().size() < static_cast<std::size_t>(count); ++pass)
             server->update(0, -1.0f);
-        if (server->getClients().size() != FullServerClients) {
+        if (server->getClients().size() != static_cast<std::size_t>(count)) {
             std::fprintf(stderr, "%zu connections reached the server\n", server->getClients().size());
             return;
         }
@@ -107,12 +113,13 @@ void BM_FrameWith64IdleClients(benchmark::State& state) {
 BENCHMARK(BM_FrameWith64IdleClients)->Unit(benchmark::kMicrosecond);
 
 // The same frame with traffic: before each frame every connection gets one small game event,
-// so each due connection writes and sends a datagram (about 43 per frame at 20 packets per
-// second), and a helper thread plays the 64 clients: every 50 ms each reads what arrived and
-// answers with a data packet that acknowledges it. Frames are paced at 30 a second outside
-// the timer, so the clients' packets arrive at the rate a real frame sees them.
-void BM_FrameWith64ClientsSendingAndAcknowledging(benchmark::State& state) {
-    LoopbackServer s;
+// so each due connection writes and sends a datagram (about 43 per frame with 64 clients at
+// 20 packets per second), and a helper thread plays the clients: every 50 ms each reads what
+// arrived and answers with a data packet that acknowledges it. Frames are paced at 30 a
+// second outside the timer, so the clients' packets arrive at the rate a real frame sees
+// them. With 1, 16 and 64 clients: the table shows how the frame grows per datagram sent.
+void BM_FrameWithClientsSendingAndAcknowledging(benchmark::State& state) {
+    LoopbackServer s(static_cast<int>(state.range(0)));
     if (!s.ready) {
         state.SkipWithError("the test clients could not connect");
         return;
@@ -147,7 +154,13 @@ void BM_FrameWith64ClientsSendingAndAcknowledging(benchmark::State& state) {
     state.counters["clients"] = static_cast<double>(s.server->getClients().size());
     state.counters["packetsPerFrame"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FrameWith64ClientsSendingAndAcknowledging)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_FrameWithClientsSendingAndAcknowledging)
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 // A receive pass over 1,000 packets that wait in the transport: every client sends its
 // share (an empty game payload), the timer runs for the pass alone.

@@ -488,4 +488,247 @@ void BM_TypedFieldsSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedFieldsSideBySide);
 
+
+// ---------------------------------------------------------------------------------------
+// Typed fields against a branch-free reference, writing and reading timed apart, in two
+// shapes: one long stream of 256 packets, and a fresh stream per 16-byte packet (how a
+// server reads and builds datagrams) from a pool of buffers. Every packet has 13 fields of
+// random widths (1 to 17 bits, at most 128 bits a packet) and random values. The reference
+// writes each field with an unaligned 8-byte load, OR and store into a zeroed buffer and
+// reads each with one 8-byte load, shift and mask: no branch at all, at the price of 8
+// bytes of slack after the data, which both sides get.
+
+constexpr int kShapePackets = 256;
+constexpr int kShapeFields = 13;
+constexpr unsigned int kSlotBytes = 16 + 8;                        // a packet and its slack
+constexpr unsigned int kLongBytes = kShapePackets * 16 + 8;         // the long stream
+constexpr unsigned int kPoolBytes = kShapePackets * kSlotBytes;
+
+struct FieldShape {
+    unsigned int widths[kShapePackets][kShapeFields];
+    std::uint32_t values[kShapePackets][kShapeFields];
+};
+
+FieldShape makeShape() {
+    FieldShape f{};
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    const auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int p = 0; p < kShapePackets; ++p) {
+        unsigned int total;
+        do {
+            total = 0;
+            for (int k = 0; k < kShapeFields; ++k) total += f.widths[p][k] = 1 + static_cast<unsigned int>(next() % 17);
+        } while (total > 128);
+        for (int k = 0; k < kShapeFields; ++k)
+            f.values[p][k] = static_cast<std::uint32_t>(next()) & ((1u << f.widths[p][k]) - 1);
+    }
+    return f;
+}
+
+inline std::uint64_t refLoad(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void refStore(unsigned char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+// The reference writer and reader: a bit cursor and nothing else.
+struct BranchFreeWriter {
+    unsigned char* buf;
+    std::uint32_t pos = 0;
+    inline void put(std::uint32_t v, unsigned int n) {
+        unsigned char* p = buf + (pos >> 3);
+        refStore(p, refLoad(p) | (static_cast<std::uint64_t>(v) << (pos & 7)));
+        pos += n;
+    }
+};
+struct BranchFreeReader {
+    const unsigned char* buf;
+    std::uint32_t pos = 0;
+    inline std::uint32_t get(unsigned int n) {
+        const std::uint32_t v =
+            static_cast<std::uint32_t>((refLoad(buf + (pos >> 3)) >> (pos & 7)) & ((1ull << n) - 1));
+        pos += n;
+        return v;
+    }
+};
+
+// The eight timed passes, each over all 256 packets. Out of line and on 64-byte boundaries,
+// so that both sides run the same code in every benchmark.
+[[gnu::noinline, gnu::aligned(64)]] void streamWriteLong(unsigned char* buf, const FieldShape& f) {
+    io::BitStream s(buf, kLongBytes);
+    for (int p = 0; p < kShapePackets; ++p)
+        for (int k = 0; k < kShapeFields; ++k) s.writeUInt(f.values[p][k], f.widths[p][k]);
+    benchmark::DoNotOptimize(s.getBitSize());
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void streamReadLong(unsigned char* buf, unsigned int bits, const FieldShape& f,
+                                                      std::uint32_t (*out)[kShapeFields]) {
+    io::BitStream s(buf, kLongBytes);
+    s.setBitSize(bits);
+    s.startReading();
+    for (int p = 0; p < kShapePackets; ++p)
+        for (int k = 0; k < kShapeFields; ++k) s.readUInt(out[p][k], f.widths[p][k]);
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void referenceWriteLong(unsigned char* buf, const FieldShape& f) {
+    std::memset(buf, 0, kLongBytes);
+    BranchFreeWriter w{buf};
+    for (int p = 0; p < kShapePackets; ++p)
+        for (int k = 0; k < kShapeFields; ++k) w.put(f.values[p][k], f.widths[p][k]);
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void referenceReadLong(const unsigned char* buf, const FieldShape& f,
+                                                         std::uint32_t (*out)[kShapeFields]) {
+    BranchFreeReader r{buf};
+    for (int p = 0; p < kShapePackets; ++p)
+        for (int k = 0; k < kShapeFields; ++k) out[p][k] = r.get(f.widths[p][k]);
+    benchmark::ClobberMemory();
+}
+// A fresh stream per packet: the set-up of a datagram is part of what is timed.
+[[gnu::noinline, gnu::aligned(64)]] void streamWriteDatagrams(unsigned char* pool, const FieldShape& f) {
+    for (int p = 0; p < kShapePackets; ++p) {
+        io::BitStream s(pool + p * kSlotBytes, kSlotBytes);
+        for (int k = 0; k < kShapeFields; ++k) s.writeUInt(f.values[p][k], f.widths[p][k]);
+        benchmark::DoNotOptimize(s.getBitSize());
+    }
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void streamReadDatagrams(unsigned char* pool, const FieldShape& f,
+                                                           std::uint32_t (*out)[kShapeFields]) {
+    for (int p = 0; p < kShapePackets; ++p) {
+        io::BitStream s(pool + p * kSlotBytes, kSlotBytes);
+        s.setBitSize(128);
+        s.startReading();
+        for (int k = 0; k < kShapeFields; ++k) s.readUInt(out[p][k], f.widths[p][k]);
+    }
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void referenceWriteDatagrams(unsigned char* pool, const FieldShape& f) {
+    for (int p = 0; p < kShapePackets; ++p) {
+        unsigned char* buf = pool + p * kSlotBytes;
+        std::memset(buf, 0, kSlotBytes);
+        BranchFreeWriter w{buf};
+        for (int k = 0; k < kShapeFields; ++k) w.put(f.values[p][k], f.widths[p][k]);
+    }
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline, gnu::aligned(64)]] void referenceReadDatagrams(const unsigned char* pool, const FieldShape& f,
+                                                              std::uint32_t (*out)[kShapeFields]) {
+    for (int p = 0; p < kShapePackets; ++p) {
+        BranchFreeReader r{pool + p * kSlotBytes};
+        for (int k = 0; k < kShapeFields; ++k) out[p][k] = r.get(f.widths[p][k]);
+    }
+    benchmark::ClobberMemory();
+}
+
+// Arg 0: one long stream; arg 1: a fresh stream per datagram. As in the side-by-side above,
+// both sides run in turn within each iteration (the order alternating), each pass once
+// untimed and then timed; reported are the medians of each side's time per pass and of
+// the per-iteration ratios (reference time / bit stream time: 1 = as fast).
+void BM_TypedFieldsShapesSideBySide(benchmark::State& state) {
+    const bool datagrams = state.range(0) == 1;
+    static const FieldShape shape = makeShape();
+    const unsigned int bytes = datagrams ? kPoolBytes : kLongBytes;
+    std::vector<unsigned char> streamBuffer(bytes), referenceBuffer(bytes);
+    std::vector<std::uint32_t> outStorage(kShapePackets * kShapeFields);
+    auto* out = reinterpret_cast<std::uint32_t(*)[kShapeFields]>(outStorage.data());
+    unsigned int longBits = 0;
+    for (int p = 0; p < kShapePackets; ++p)
+        for (int k = 0; k < kShapeFields; ++k) longBits += shape.widths[p][k];
+    const auto streamWrite = [&] {
+        if (datagrams)
+            streamWriteDatagrams(streamBuffer.data(), shape);
+        else
+            streamWriteLong(streamBuffer.data(), shape);
+    };
+    const auto streamRead = [&] {
+        if (datagrams)
+            streamReadDatagrams(streamBuffer.data(), shape, out);
+        else
+            streamReadLong(streamBuffer.data(), longBits, shape, out);
+    };
+    const auto referenceWrite = [&] {
+        if (datagrams)
+            referenceWriteDatagrams(referenceBuffer.data(), shape);
+        else
+            referenceWriteLong(referenceBuffer.data(), shape);
+    };
+    const auto referenceRead = [&] {
+        if (datagrams)
+            referenceReadDatagrams(referenceBuffer.data(), shape, out);
+        else
+            referenceReadLong(referenceBuffer.data(), shape, out);
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](const auto& pass) {
+        pass();
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 4; ++k) pass();
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 4;
+    };
+    std::vector<double> sw, sr, rw, rr, writeRatios, readRatios;
+    bool streamFirst = true;
+    for (auto _ : state) {
+        double a, b, c, d;
+        if (streamFirst) {
+            a = timed(streamWrite);
+            b = timed(streamRead);
+            c = timed(referenceWrite);
+            d = timed(referenceRead);
+        } else {
+            c = timed(referenceWrite);
+            d = timed(referenceRead);
+            a = timed(streamWrite);
+            b = timed(streamRead);
+        }
+        if (sw.size() < (1u << 16)) {
+            sw.push_back(a);
+            sr.push_back(b);
+            rw.push_back(c);
+            rr.push_back(d);
+            writeRatios.push_back(c / a);
+            readRatios.push_back(d / b);
+        }
+        streamFirst = !streamFirst;
+    }
+    // Both sides wrote the same bytes and read back every value.
+    streamWrite();
+    referenceWrite();
+    bool same = std::memcmp(streamBuffer.data(), referenceBuffer.data(), bytes) == 0;
+    const auto check = [&] {
+        for (int p = 0; p < kShapePackets; ++p)
+            for (int k = 0; k < kShapeFields; ++k)
+                if (out[p][k] != shape.values[p][k]) return false;
+        return true;
+    };
+    std::fill(outStorage.begin(), outStorage.end(), 0u);
+    streamRead();
+    same = same && check();
+    std::fill(outStorage.begin(), outStorage.end(), 0u);
+    referenceRead();
+    if (!same || !check()) {
+        state.SkipWithError("the sides differ");
+        return;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!sw.empty()) {
+        state.counters["stream_write_ns"] = median(sw);
+        state.counters["stream_read_ns"] = median(sr);
+        state.counters["reference_write_ns"] = median(rw);
+        state.counters["reference_read_ns"] = median(rr);
+        state.counters["write_ratio"] = median(writeRatios);
+        state.counters["read_ratio"] = median(readRatios);
+    }
+}
+BENCHMARK(BM_TypedFieldsShapesSideBySide)->ArgName("per_datagram")->Arg(0)->Arg(1);
+
 } // namespace

@@ -99,12 +99,6 @@ BitStream::BitStream(unsigned int size) {
 
 
 
-bool BitStream::setBuffer(unsigned char* data, unsigned int size) {
-    init(data, size);
-    setBitSize(m_bufferSize * 8);
-    return true;
-}
-
 bool BitStream::setData(const unsigned char* src, unsigned int size) {
     if (!m_buffer || size > m_bufferSize) return false;
     clear(); // drops the word cache before the bytes change
@@ -113,17 +107,6 @@ bool BitStream::setData(const unsigned char* src, unsigned int size) {
     if (size) std::memcpy(m_buffer, src, size);
     setBitSize(size * 8);
     return true;
-}
-
-void BitStream::setBitSize(unsigned int bits) {
-    if (static_cast<std::uint64_t>(bits) > static_cast<std::uint64_t>(m_bufferSize) * 8) {
-        KZR_ERROR << "Invalid size set";
-        return;
-    }
-    m_bitSize = bits;
-    m_sizeMark = writePos();
-    dropReadCache(); // it may hold bits past the new size
-    updateReadEnd();
 }
 
 bool BitStream::writeBits(const void* src, unsigned int n) {
@@ -135,7 +118,6 @@ bool BitStream::writeBits(const void* src, unsigned int n) {
         setError(BSE_WriteOverflow);
         return false;
     }
-    dropReadCache();
     const unsigned char* s = static_cast<const unsigned char*>(src);
     std::uint32_t pos = m_writePos;
     if ((pos & 7) == 0 && (n & 7) == 0) {
@@ -163,7 +145,6 @@ bool BitStream::readBits(void* dst, unsigned int n) {
         storeChunk(static_cast<unsigned char*>(dst), v, n);
         return true;
     }
-    dropReadCache();
     const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
     if (end > currentBitSize()) {
         setError(BSE_ReadOverflow);
@@ -190,7 +171,6 @@ bool BitStream::readBits(void* dst, unsigned int n) {
 bool BitStream::skipBits(unsigned int n) {
     if (n == 0) return false;
     if (m_mode == BSM_Read) {
-        dropReadCache();
         const std::uint64_t end = static_cast<std::uint64_t>(m_readPos) + n;
         if (end > currentBitSize()) {
             setError(BSE_ReadOverflow);
@@ -265,9 +245,10 @@ void BitStream::rollback() {
     clearError();
     m_bitSize = m_rollbackBitSize;
     m_sizeMark = writePos();
-    dropReadCache();
     updateReadEnd();
 }
+
+void BitStream::reportInvalidSize() { KZR_ERROR << "Invalid size set"; }
 
 void BitStream::reportOutOfRange(long long value, long long lower, long long upper) {
     KZR_LOG << "(fatal error) Value out of bounds val: " << value << " lower " << lower << " upper: " << upper;

@@ -9,11 +9,11 @@
 // A stream has no lock and no virtual functions; one thread uses it at a time.
 //
 // The buffer always holds every bit written (writes go through to it at once), but the
-// fast paths also keep the bytes around the write cursor and the bits after the read
-// cursor in the stream (see "Word caches" below). Whoever changes the buffer's bytes other
-// than through the stream while the stream uses it takes the pointer from getBuffer()
-// after the change, or re-points the stream (init, setBuffer, setData, clear) before its
-// next write or read.
+// write fast path also keeps the bytes around the write cursor in the stream (see "Word
+// caches" below); reads always load from the buffer. Whoever changes the buffer's bytes
+// other than through the stream while the stream uses it takes the pointer from
+// getBuffer() after the change, or re-points the stream (init, setBuffer, setData, clear)
+// before its next write.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,17 +86,29 @@ public:
         clear();
     }
     // init() and a bit size covering the whole buffer: used to read a received payload.
-    bool setBuffer(unsigned char* data, unsigned int size);
+    // Inline, as the set-up of every datagram: a call would take the stream's address, and
+    // the compiler could no longer keep its cursors in registers across the fields after.
+    bool setBuffer(unsigned char* data, unsigned int size) {
+        init(data, size);
+        setBitSize(m_bufferSize * 8);
+        return true;
+    }
     // Copies `size` bytes into the buffer as the stream's content; false without a buffer
     // or when they do not fit.
     bool setData(const unsigned char* src, unsigned int size);
-    void setBitSize(unsigned int bits);
+    void setBitSize(unsigned int bits) {
+        if (__builtin_expect(static_cast<std::uint64_t>(bits) > static_cast<std::uint64_t>(m_bufferSize) * 8, 0)) {
+            reportInvalidSize();
+            return;
+        }
+        m_bitSize = bits;
+        m_sizeMark = writePos();
+        updateReadEnd();
+    }
     // Cursors, size, error, mode, rollback, saved position and compression vector to zero.
     void clear() {
         m_cacheOff = kNoWindow;
         m_readPos = 0;
-        m_readLeft = 0;
-        m_readPtr = nullptr;
         m_writePos = 0;
         m_bitSize = 0;
         m_sizeMark = 0;
@@ -221,10 +233,9 @@ public:
     bool writeCompressedVector2(const Vec3& v, const Vec3& ref, float precision);
     Vec3 readCompressedVector2(const Vec3& ref, float precision);
 
-    // Accessors. getBuffer() also drops the word caches: the caller may change the bytes.
+    // Accessors. getBuffer() also drops the write window: the caller may change the bytes.
     unsigned char* getBuffer() const {
         dropWindow();
-        dropReadCache();
         return m_buffer;
     }
     unsigned int getBufferSize() const { return m_bufferSize; }
@@ -299,21 +310,11 @@ private:
     // init() before every packet it builds or rewrites, so the payload it copies in after a
     // header never meets a stale cache.
     //
-    // Read side. readUInt keeps the m_readLeft bits from the read cursor up to m_readPtr
-    // in the low bits of m_readWord (the bits above them zero). A field that fits takes
-    // them from there; one that does not takes the rest from the next 8 bytes at m_readPtr,
-    // which then become the cache, as long as they lie within the size (below m_readStop).
-    // Invariant: when m_readPtr is set, the m_readLeft low bits of m_readWord equal the
-    // buffer's bits [read cursor, (m_readPtr - m_buffer) * 8), all below the bit size.
-    // Everything that moves the read cursor other than readUInt (moveReadCursor, readBits
-    // and skipBits), that may change the buffer's bytes other than through a window (the
-    // writes that take no window, init, clear, getBuffer) or shrink the size (setBitSize,
-    // rollback, clear) drops it first.
-    //
-    // The two caches never exist at once: a write that opens a window drops the read
-    // cache, and a read that fills the read cache drops the window. So a write through a
-    // window never meets a read cache it could make stale, and neither fast path touches
-    // the other side's state.
+    // Read side. readUInt takes a field with one 8-byte load from the byte of the read
+    // cursor, a shift and a mask, after one compare against m_readEnd, the point up to which
+    // a field still has those 8 bytes in the buffer and lies within the size. The reads
+    // near the end take the exact slow path. Reads go to the buffer, which the write side
+    // keeps up to date (it stores through), so no read needs the write window dropped.
     //
     // The helpers that the fast paths' rare branches call are forced inline: an out-of-line
     // call would take the stream's address, and then the compiler could no longer keep its
@@ -357,35 +358,20 @@ private:
         m_sizeMark = pos;
         m_cacheOff = kNoWindow;
     }
-    void moveReadCursor(std::uint32_t pos) {
-        m_readPos = pos;
-        m_readLeft = 0;
-        m_readPtr = nullptr;
-    }
+    void moveReadCursor(std::uint32_t pos) { m_readPos = pos; }
 
     // Cursors. While there is a window, the write cursor is where the window and the offset
-    // in it say and m_writePos is stale; while there is a read cache, the read cursor lies
-    // m_readLeft bits before the bytes it has loaded up to (m_readPtr) and m_readPos is
-    // stale. Neither fast path has to keep a second copy up to date.
+    // in it say and m_writePos is stale: the fast path does not keep a second copy up to
+    // date.
     [[gnu::always_inline]] std::uint32_t writePos() const {
         return m_cacheOff < kNoWindow ? static_cast<std::uint32_t>(m_cachePtr - m_buffer) * 8u + m_cacheOff : m_writePos;
     }
-    [[gnu::always_inline]] std::uint32_t readPos() const {
-        return m_readPtr ? static_cast<std::uint32_t>(m_readPtr - m_buffer) * 8u - m_readLeft : m_readPos;
-    }
+    [[gnu::always_inline]] std::uint32_t readPos() const { return m_readPos; }
     // Drops the window, keeping the cursor.
     [[gnu::always_inline]] void dropWindow() const {
         if (m_cacheOff < kNoWindow) {
             m_writePos = writePos();
             m_cacheOff = kNoWindow;
-        }
-    }
-    // Drops the read cache, keeping the cursor.
-    [[gnu::always_inline]] void dropReadCache() const {
-        if (m_readPtr) {
-            m_readPos = readPos();
-            m_readPtr = nullptr;
-            m_readLeft = 0;
         }
     }
     // m_readEnd: a read that ends at or before it lies within the size and has the 8 bytes
@@ -395,9 +381,6 @@ private:
     [[gnu::always_inline]] void updateReadEnd() {
         const std::uint64_t room = m_bufferSize >= 8 ? (static_cast<std::uint64_t>(m_bufferSize) - 7) * 8 : 0;
         m_readEnd = m_bitSize < room ? m_bitSize : static_cast<std::uint32_t>(room);
-        // The read cache loads 8 bytes at a time, all of them within the size.
-        const std::uint32_t sizeBytes = m_bitSize / 8;
-        m_readStop = m_buffer + (sizeBytes >= 8 ? sizeBytes - 7 : 0);
     }
 
     // No window while in error (clearError recomputes where windows may start).
@@ -491,6 +474,8 @@ private:
     // address never escapes the inlined typed paths, so the compiler keeps its cursors in
     // registers across a run of fields.
     __attribute__((noinline, cold)) static void reportOutOfRange(long long value, long long lower, long long upper);
+    // The report of setBitSize past the buffer (an error message); static for the same reason.
+    __attribute__((noinline, cold)) static void reportInvalidSize();
     bool writeQuantised(float a, int bits);
     float readQuantised(int bits);
     bool writeCompressedVectorWith(const Vec3& v, const Vec3& ref, float precision, const std::uint32_t* table,
@@ -501,7 +486,7 @@ private:
     std::uint32_t m_bufferSize = 0;
     std::uint32_t m_writeLimit = 0;
     bool m_ownsBuffer = false;
-    mutable std::uint32_t m_readPos = 0;  // see "Cursors"
+    std::uint32_t m_readPos = 0;
     mutable std::uint32_t m_writePos = 0;
     std::uint32_t m_bitSize = 0;   // see "Bit size"
     std::uint32_t m_sizeMark = 0;
@@ -521,10 +506,6 @@ private:
     CacheWord m_cacheWord = 0;
     unsigned char* m_cachePtr = nullptr;      // the window's first byte
     mutable std::uint32_t m_cacheOff = kNoWindow; // the cursor's offset in the window, 0 to 63
-    mutable std::uint32_t m_readLeft = 0;          // valid bits in m_readWord
-    CacheWord m_readWord = 0;
-    mutable const unsigned char* m_readPtr = nullptr; // the byte after the read cache's; null: none
-    const unsigned char* m_readStop = nullptr;     // the read cache loads 8 bytes at a byte below it
 };
 
 inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
@@ -545,7 +526,6 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
                 setError(BSE_WriteOverflow);
                 return false;
             }
-            dropReadCache(); // no read cache while there is a window (see "Word caches")
             // The field lies in the buffer, and so does the 8-byte boundary below it.
             p = m_buffer + ((pos >> 3) & ~7u);
             if (p >= m_windowStop) {
@@ -589,53 +569,29 @@ inline bool BitStream::writeUInt(std::uint32_t value, unsigned int bits) {
 }
 
 inline bool BitStream::readUInt(std::uint32_t& value, unsigned int bits) {
-    const std::uint32_t left = m_readLeft;
-    const std::uint64_t w = m_readWord;
-    if (__builtin_expect(bits - 1u < 32u && bits <= left, 1)) {
-        value = static_cast<std::uint32_t>(w & fieldMask(bits));
-        m_readWord = w >> bits;
-        m_readLeft = left - bits;
-        return true;
-    }
-    if (bits - 1u >= 32u) return false;
-    const unsigned char* p = m_readPtr;
-    if (__builtin_expect(p != nullptr && p < m_readStop, 1)) {
-        // The field continues in the next 8 bytes, all of them within the size.
-        const std::uint64_t next = load64(p);
-        const unsigned int rest = bits - left; // 1 to 32
-        value = static_cast<std::uint32_t>((w | (next << left)) & fieldMask(bits));
-        m_readWord = next >> rest;
-        m_readLeft = 64u - rest;
-        m_readPtr = p + 8;
-        return true;
-    }
-    // No read cache, or it reaches the end of the size.
-    dropReadCache();
     const std::uint32_t pos = m_readPos;
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + bits;
-    if (__builtin_expect(end > m_readEnd, 0)) {
+    // One compare that a run of reads always passes until the last 8 bytes of the buffer
+    // or the end of the size (a width of 0 or over 32 is a caller's fault, and constant
+    // at nearly every call, where the compiler folds its test away).
+    if (__builtin_expect(end > m_readEnd || bits - 1u >= 32u, 0)) {
+        if (bits - 1u >= 32u) return false;
         foldBitSize();
         updateReadEnd();
         if (end > m_bitSize) {
             setError(BSE_ReadOverflow);
             return false;
         }
+        if ((pos >> 3) + 8ull > m_bufferSize) {
+            // Within the size, but the 8 bytes from the field's first byte pass the
+            // buffer's end: the exact slow path.
+            value = getNearEnd(m_buffer, m_bufferSize, pos, bits);
+            m_readPos = static_cast<std::uint32_t>(end);
+            return true;
+        }
     }
-    // Within the bit size, which never exceeds the buffer: the field is in the buffer, and
-    // so are the 8 bytes from its first byte unless it lies near the end.
-    const std::uint32_t first = pos >> 3;
-    const std::uint64_t cur = first + 8ull <= m_bufferSize ? load64(m_buffer + first) >> (pos & 7)
-                                                            : getNearEnd(m_buffer, m_bufferSize, pos, bits);
-    value = static_cast<std::uint32_t>(cur & fieldMask(bits));
-    if (m_buffer + first < m_readStop) {
-        // All 8 bytes lie within the size: the rest of them becomes the read cache.
-        dropWindow(); // no window while there is a read cache (see "Word caches")
-        m_readWord = cur >> bits;
-        m_readLeft = 64u - (pos & 7u) - bits;
-        m_readPtr = m_buffer + first + 8;
-    } else {
-        m_readPos = static_cast<std::uint32_t>(end);
-    }
+    value = static_cast<std::uint32_t>((load64(m_buffer + (pos >> 3)) >> (pos & 7u)) & fieldMask(bits));
+    m_readPos = static_cast<std::uint32_t>(end);
     return true;
 }
 

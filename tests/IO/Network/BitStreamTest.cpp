@@ -130,6 +130,44 @@ TEST(BitStream, ReadPastEndFailsAndLaterReadsThatFitSucceed) {
     EXPECT_FALSE(bs.readBits(&v, 0));
 }
 
+// Reads at every bit offset of small buffers (exactly sized, so that a load past the end
+// shows under the address sanitizer) and of sizes cut below the buffer: a read that fits
+// gives the bits, one that does not fails with the sticky error and moves nothing.
+TEST(BitStream, ReadAtEveryOffsetNearTheEndIsExactOrFails) {
+    std::mt19937 rng(11);
+    for (unsigned int size : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
+        std::vector<unsigned char> bytes(size);
+        for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+        const auto bit = [&](unsigned int k) { return (bytes[k / 8] >> (k % 8)) & 1u; };
+        for (unsigned int bitSize : {size * 8, size * 8 - 5, size * 8 / 2}) {
+            BitStream bs(static_cast<unsigned char*>(nullptr), 0);
+            bs.setBuffer(bytes.data(), size);
+            bs.setBitSize(bitSize);
+            bs.startReading();
+            for (unsigned int pos = 0; pos <= size * 8; ++pos)
+                for (unsigned int n = 1; n <= 32; ++n) {
+                    bs.clearError();
+                    bs.setReadPosition(pos);
+                    std::uint32_t v = 0xDEADBEEFu;
+                    const bool ok = bs.readUInt(v, n);
+                    if (pos + n <= bitSize) {
+                        std::uint32_t want = 0;
+                        for (unsigned int i = 0; i < n; ++i) want |= bit(pos + i) << i;
+                        ASSERT_TRUE(ok) << size << " " << bitSize << " " << pos << " " << n;
+                        ASSERT_EQ(v, want) << size << " " << bitSize << " " << pos << " " << n;
+                        ASSERT_EQ(bs.getReadPosition(), pos + n);
+                        ASSERT_FALSE(bs.getError());
+                    } else {
+                        ASSERT_FALSE(ok) << size << " " << bitSize << " " << pos << " " << n;
+                        ASSERT_EQ(v, 0xDEADBEEFu);
+                        ASSERT_EQ(bs.getReadPosition(), pos);
+                        ASSERT_EQ(bs.getErrorCode(), BitStream::BSE_ReadOverflow);
+                    }
+                }
+        }
+    }
+}
+
 TEST(BitStream, SkipReservesRoomInBothModes) {
     BitStream bs(4);
     EXPECT_TRUE(bs.skipBits(10));
