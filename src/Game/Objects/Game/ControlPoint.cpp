@@ -43,6 +43,7 @@ ControlPoint::~ControlPoint() = default;
 
 IBase* ControlPoint::queryInterface(unsigned int iid) {
     if (iid == IID_IControlPoint) return static_cast<IControlPoint*>(this);
+    if (iid == IID_IControlPointNetState) return static_cast<IControlPointNetState*>(this);
     return Bundle::queryInterface(iid);
 }
 

@@ -8,12 +8,13 @@
 
 #include "Game/Objects/Base/Bundle.h"
 #include "Game/Objects/Game/IControlPoint.h"
+#include "Game/Objects/Networkables/NetworkedObjectViews.h"
 
 namespace kelo::ruv::world {
 
 class ControlPointTemplate;
 
-class ControlPoint : public Bundle, public IControlPoint {
+class ControlPoint : public Bundle, public IControlPoint, public IControlPointNetState {
 public:
     // Owner notices: category 2, 8 bytes (control point id, player id).
     static constexpr unsigned int NoticeTaken = 64;
@@ -58,15 +59,17 @@ public:
 
     void addFlags();
     void removeFlags();
-    void updateFlagPosition();
+    void updateFlagPosition() override;
     int getControlerId() const;
     const ControlPointTemplate* getControlPointTemplate() const { return m_template; }
 
     // Direct access for the point's network state.
+    float getTakeOverCounter() override { return takeOverCounter; }
+    void setTakeOverCounter(float counter) override { takeOverCounter = counter; }
+    bool getNeutralAtReset() override { return neutralAtReset; }
+    void setNeutralAtReset(bool neutral) override { neutralAtReset = neutral; }
     float takeOverCounter = 0.0f;
     bool neutralAtReset = false;
-    void setCounterDirect(float v) { takeOverCounter = v; }
-    void setAllowCaptureDirect(int team, bool allow) { m_allowCapture[team == 2 ? 1 : 0] = allow; }
     IObject* getFlagObject(int index) const { return index >= 0 && index < 3 ? m_flags[index] : nullptr; }
     float getPoleHeight() const { return m_poleHeight; }
 

@@ -6,6 +6,7 @@
 #include "Game/Objects/Game/IGameRuleLogic.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IPlayerManager.h"
 
 namespace kelo::ruv::world {
@@ -32,6 +33,11 @@ void sendNotice(IPlayer* player, unsigned int eventId, const void* data, unsigne
 }
 
 bool destroyOnAll(IObject* object) { return object && game && game->destroyObject(object); }
+
+int pcoTeam(IObject* object) {
+    auto* pco = object ? static_cast<IPlayerControlObject*>(object->queryInterface(IID_IPlayerControlObject)) : nullptr;
+    return pco ? pco->getDefaultTeam() : 0;
+}
 
 void* playerControlOf(IObject* object) {
     for (IObject* o = object; o; o = o->getParent())

@@ -2,6 +2,7 @@
 
 #include "Core/Debug.h"
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/SupplyDepot.h"
 
 namespace kelo::ruv::world {
 
@@ -23,7 +24,10 @@ void* SupplyDepotTemplate::queryImplementation(unsigned int cid) {
     return SimpleObjectTemplate::queryImplementation(cid);
 }
 
-IObject* SupplyDepotTemplate::createObject() { return SimpleObjectTemplate::createObject(); }
+IObject* SupplyDepotTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new SupplyDepot(this);
+}
 
 void SupplyDepotTemplate::addAmmoType(int ammoType, int capacity, float rate, float regeneration) {
     if (m_ammo.size() >= MaxRows) {

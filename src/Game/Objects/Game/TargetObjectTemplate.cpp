@@ -4,6 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/TargetObject.h"
 
 namespace kelo::ruv::world {
 
@@ -20,7 +21,10 @@ void* TargetObjectTemplate::queryImplementation(unsigned int cid) {
     return BundleTemplate::queryImplementation(cid);
 }
 
-IObject* TargetObjectTemplate::createObject() { return BundleTemplate::createObject(); }
+IObject* TargetObjectTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new TargetObject(this);
+}
 
 void TargetObjectTemplate::setTimeToLive(float seconds) {
     const float ticks = seconds * 30.0f;

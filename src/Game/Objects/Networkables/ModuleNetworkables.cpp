@@ -2,6 +2,7 @@
 
 #include "Game/Main/KZREngineSetup.h"
 #include "Game/Objects/Networkables/CameraNetworkables.h"
+#include "Game/Objects/Networkables/ControlPointNetworkable.h"
 #include "Game/Objects/Networkables/EngineNetworkable.h"
 #include "Game/Objects/Networkables/GenericProjectileNetworkable.h"
 #include "Game/Objects/Networkables/ItemNetworkable.h"
@@ -11,6 +12,7 @@
 #include "Game/Objects/Networkables/SimpleObjectNetworkable.h"
 #include "Game/Objects/Networkables/SoldierNetworkable.h"
 #include "Game/Objects/Networkables/SpringNetworkable.h"
+#include "Game/Objects/Networkables/TargetObjectNetworkable.h"
 
 namespace kelo::ruv {
 
@@ -27,7 +29,6 @@ IBase* ModuleNetworkables::queryInterface(unsigned int iid) {
 
 void ModuleNetworkables::getClassList(std::vector<ClassRegInfo>& classes) {
     using namespace world;
-    // 39010 (control points) and 39018 (target objects) are registered with their objects.
     static const std::vector<ClassRegInfo> rows = {
         {CID_SimpleObjectNetworkable, "kelo.kzr.Networkable.SimpleObject", &SimpleObjectNetworkable::create},
         {CID_RotationalBundleNetworkable, "kelo.kzr.Networkable.RotationalBundle",
@@ -44,6 +45,8 @@ void ModuleNetworkables::getClassList(std::vector<ClassRegInfo>& classes) {
         {CID_GenericProjectileNetworkable, "kelo.kzr.Networkable.GenericProjectile",
          &GenericProjectileNetworkable::create},
         {CID_OverheadCameraNetworkable, "kelo.kzr.Networkable.OverheadCamera", &OverheadCameraNetworkable::create},
+        {CID_ControlPointNetworkable, "kelo.kzr.Networkable.ControlPoint", &ControlPointNetworkable::create},
+        {CID_TargetObjectNetworkable, "kelo.kzr.Networkable.TargetObject", &TargetObjectNetworkable::create},
     };
     classes.insert(classes.end(), rows.begin(), rows.end());
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Game/Objects/Base/ObjectTypeIds.h"
 #include "IO/BitStream.h"
 #include "IO/Network/INetworkable.h"
 #include "IO/Network/INetworkableObject.h"
@@ -34,8 +35,8 @@ namespace kelo::ruv::world {
 class IObject;
 
 // Class ids of the state classes.
-constexpr unsigned int CID_SimpleObjectNetworkable = 39000;
-constexpr unsigned int CID_RotationalBundleNetworkable = 39001;
+// CID_SimpleObjectNetworkable (39000) and CID_RotationalBundleNetworkable (39001) are named
+// with the object kinds that bind them (ObjectTypeIds.h).
 constexpr unsigned int CID_FreeCameraNetworkable = 39002;
 constexpr unsigned int CID_SoldierNetworkable = 39003;
 constexpr unsigned int CID_SpringNetworkable = 39004;

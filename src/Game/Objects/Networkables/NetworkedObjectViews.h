@@ -28,6 +28,8 @@ constexpr unsigned int IID_ISpringNetState = 39104;
 constexpr unsigned int IID_IItemNetState = 39105;
 constexpr unsigned int IID_IRotationalBundleNetState = 39108;
 constexpr unsigned int IID_IEngineNetState = 39111;
+constexpr unsigned int IID_IControlPointNetState = 39110;
+constexpr unsigned int IID_ITargetObjectNetState = 39118;
 constexpr unsigned int IID_IProjectileNetState = 39121;
 constexpr unsigned int IID_IOverheadCameraNetState = 39125;
 
@@ -47,6 +49,26 @@ public:
     // Supply objects (template class id 40007): whether the supplies have landed.
     virtual bool getSuppliesLanded() { return false; }
     virtual void setSuppliesLanded(bool) {}
+};
+
+// A control point: the fields its state writes directly (its team, capture permissions and
+// shown flag come through IControlPoint).
+class IControlPointNetState : public IBase {
+public:
+    virtual float getTakeOverCounter() = 0;
+    virtual void setTakeOverCounter(float counter) = 0;
+    virtual bool getNeutralAtReset() = 0;
+    virtual void setNeutralAtReset(bool neutral) = 0;
+    virtual void updateFlagPosition() = 0;
+};
+
+// A target object: its active flag, the player that owns it, and switching it.
+class ITargetObjectNetState : public IBase {
+public:
+    virtual bool getActiveFlag() = 0;
+    virtual void setTargetActive(bool active, bool hold) = 0;
+    virtual int getOwnerPlayerId() = 0;
+    virtual void setOwnerPlayerId(int id) = 0;
 };
 
 // An item that lies in the world or is carried.

@@ -20,6 +20,7 @@ std::vector<ClassRegInfo> gameRuleClasses() {
     c.push_back({CID_TargetObjectTemplate, "kelo.ruv.world.ObjectTemplate.TargetObject",
                  &createInstanceOf<TargetObjectTemplate>});
     c.push_back({CID_PcoLikeTemplate, "kelo.ruv.world.ObjectTemplate.PcoLike", &createInstanceOf<PcoLikeTemplate>});
+    c.push_back({CID_WeaponLikeTemplate, "kelo.ruv.world.ObjectTemplate.WeaponLike", &createInstanceOf<WeaponLikeTemplate>});
     return c;
 }
 

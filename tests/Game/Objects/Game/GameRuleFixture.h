@@ -18,6 +18,7 @@
 #include "Game/Objects/Game/SupplyObjectTemplate.h"
 #include "Game/Objects/Game/TargetObjectTemplate.h"
 #include "Game/Objects/Game/TriggerTemplate.h"
+#include "Game/Objects/Game/SupplyInterfaces.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "support/FakePlayer.h"
 #include "support/LogCapture.h"
@@ -177,7 +178,14 @@ public:
     void removeChildVehicle(IObject*) override {}
     IPlayer* getOccupingPlayer() override { return occupant; }
     bool isOccupied() override { return occupant != nullptr; }
+    const std::vector<IObject*>& getWeapons(int slot) override {
+        static const std::vector<IObject*> none;
+        return slot == 0 ? weapons : none;
+    }
+    int getDefaultTeam() const override { return team; }
     IPlayer* occupant = nullptr;
+    std::vector<IObject*> weapons;
+    int team = 0;
 };
 constexpr unsigned int CID_PcoLikeTemplate = 990201;
 class PcoLikeTemplate : public SimpleObjectTemplate {
@@ -187,5 +195,59 @@ public:
         return cid == CID_PcoLikeTemplate ? this : SimpleObjectTemplate::queryImplementation(cid);
     }
     IObject* createObject() override { return new PcoObject(this); }
+};
+} // namespace gamerules
+
+namespace gamerules {
+// A weapon object that takes offered rounds up to its room and records the offers.
+class SuppliedWeapon : public SimpleObject, public ISuppliedWeapon {
+public:
+    explicit SuppliedWeapon(const SimpleObjectTemplate* t) : SimpleObject(t) {}
+    void addRef() override { SimpleObject::addRef(); }
+    unsigned int getRef() override { return SimpleObject::getRef(); }
+    void release() override { SimpleObject::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_ISuppliedWeapon) return static_cast<ISuppliedWeapon*>(this);
+        return SimpleObject::queryInterface(iid);
+    }
+    int getAmmoType() override { return ammoType; }
+    int reloadAmmo(int amount, bool) override {
+        offers.push_back(amount);
+        const int taken = amount < room ? amount : room;
+        room -= taken;
+        return amount - taken;
+    }
+    float reloadAmmoPercent(float amount, bool) override {
+        percentOffers.push_back(amount);
+        return 0.0f;
+    }
+    int ammoType = 1, room = 1000;
+    std::vector<int> offers;
+    std::vector<float> percentOffers;
+};
+constexpr unsigned int CID_WeaponLikeTemplate = 990202;
+class WeaponLikeTemplate : public SimpleObjectTemplate {
+public:
+    unsigned int getClassID() override { return CID_WeaponLikeTemplate; }
+    void* queryImplementation(unsigned int cid) override {
+        return cid == CID_WeaponLikeTemplate ? this : SimpleObjectTemplate::queryImplementation(cid);
+    }
+    IObject* createObject() override { return new SuppliedWeapon(this); }
+};
+// An armour that can be repaired, recording what it was given.
+class RepairableArmor : public StatusArmor, public IRepairableArmor {
+public:
+    void addRef() override { StatusArmor::addRef(); }
+    unsigned int getRef() override { return StatusArmor::getRef(); }
+    void release() override { StatusArmor::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_IRepairableArmor) return static_cast<IRepairableArmor*>(this);
+        return StatusArmor::queryInterface(iid);
+    }
+    void heal(float amount) override {
+        healed.push_back(amount);
+        hitPoints = std::min(maxHitPoints, hitPoints + amount);
+    }
+    std::vector<float> healed;
 };
 } // namespace gamerules

@@ -12,7 +12,7 @@ namespace {
 
 using namespace kelo::ruv;
 
-TEST(NetworkablesModule, RegistersElevenClassesByExactName) {
+TEST(NetworkablesModule, RegistersThirteenClassesByExactName) {
     ModuleNetworkables module;
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
@@ -25,7 +25,9 @@ TEST(NetworkablesModule, RegistersElevenClassesByExactName) {
         {39005, "kelo.kzr.Networkable.Item"},
         {39006, "kelo.kzr.Networkable.Kit"},
         {39007, "kelo..kzr.Networkable.PlayerControlObject"},
+        {39010, "kelo.kzr.Networkable.ControlPoint"},
         {39011, "kelo.kzr.Networkable.Engine"},
+        {39018, "kelo.kzr.Networkable.TargetObject"},
         {39021, "kelo.kzr.Networkable.GenericProjectile"},
         {39025, "kelo.kzr.Networkable.OverheadCamera"},
     };
