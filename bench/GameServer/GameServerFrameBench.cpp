@@ -74,8 +74,10 @@ struct LoopbackServer {
             }
         }
         // The new connections reach the server at its next receive pass.
-        for (int pass = 0; pass < 1000 && server->getClients().size() < static_cast<std::size_t>(count); ++pass)
+        for (int pass = 0; pass < 5000 && server->getClients().size() < static_cast<std::size_t>(count); ++pass) {
             server->update(0, -1.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (server->getClients().size() != static_cast<std::size_t>(count)) {
             std::fprintf(stderr, "%zu connections reached the server\n", server->getClients().size());
             return;
