@@ -8,6 +8,8 @@
 
 #include "Core/SettingsRepostitory.h"
 #include "IO/File/File.h"
+#include "IO/MemStream.h"
+#include "Scene/Object/ActiveTemplate.h"
 #include "Game/Objects/Controllable/SoldierTemplate.h"
 #include "Game/Objects/Game/AnimatedTemplates.h"
 #include "Game/Objects/Game/SupplyObjectTemplate.h"
@@ -331,6 +333,60 @@ TEST_F(ZQModule, SoldierItemKitSpawnerAndSupplyCommands) {
     ASSERT_EQ(supply->getVehicleCategories().size(), 2u);
     EXPECT_EQ(supply->getVehicleCategories()[1], VCNoVehicleCategory);
     EXPECT_EQ(line("ObjectTemplate.healStorageSize"), "-1");
+}
+
+// The templates' saved lines make the same template again.
+TEST_F(ZQModule, SavedLinesMakeTheSameTemplates) {
+    const auto saved = [&](const std::string& name) {
+        io::IMemStream* out = new io::MemStream();
+        EXPECT_TRUE(templates->getTemplate(name)->makeScript(out));
+        const std::string text = tool::getAsString(out);
+        out->release();
+        templates->deleteTemplate(name);
+        return text;
+    };
+    make("AreaObject", "area");
+    line("ObjectTemplate.triggerRadius 10");
+    line("ObjectTemplate.addLinePoint 3/-4");
+    make("DestroyableWindowsBundle", "windows");
+    line("ObjectTemplate.setNumWindows 4");
+    line("ObjectTemplate.windowSizeVector 1/2/3");
+    line("ObjectTemplate.clientHitDetection 0");
+    make("DestroyableObject", "crate");
+    line("ObjectTemplate.usedByAi 1");
+    line("ObjectTemplate.maxCorner 1/2/3");
+    make("Obstacle", "trap");
+    line("ObjectTemplate.damage 7");
+    const std::string text = saved("area") + saved("windows") + saved("crate") + saved("trap");
+    EXPECT_NE(text.find("ObjectTemplate.setWindowSizeVector 1/2/3\n"), std::string::npos) << text;
+    EXPECT_EQ(templates->getTemplate("area"), nullptr);
+    // The template administration's activeSafe is not part of this console: make the template
+    // the line names, run the others.
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        std::istringstream words(l);
+        std::string command, type, name;
+        words >> command >> type >> name;
+        if (command == "ObjectTemplate.activeSafe") make(type, name);
+        else EXPECT_EQ(line(l), "") << l;
+    }
+
+    auto* area = dynamic_cast<AreaObjectTemplate*>(templates->getTemplate("area"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getTriggerRadius(), 10.0f);
+    EXPECT_EQ(area->getBox().max, Vec3(23, 20, 20));
+    auto* windows = dynamic_cast<DestroyableWindowsBundleTemplate*>(templates->getTemplate("windows"));
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(windows->numWindows, 4);
+    EXPECT_EQ(windows->windowSizeVector, Vec3(1, 2, 3));
+    EXPECT_FALSE(windows->clientHitDetection);
+    auto* crate = dynamic_cast<DestroyableObjectTemplate*>(templates->getTemplate("crate"));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_TRUE(crate->usedByAi);
+    EXPECT_EQ(crate->maxCorner, Vec3(1, 2, 3));
+    auto* trap = dynamic_cast<ObstacleTemplate*>(templates->getTemplate("trap"));
+    ASSERT_NE(trap, nullptr);
+    EXPECT_EQ(trap->damage, 7.0f);
 }
 
 // ---- the static collision-mesh check ----
