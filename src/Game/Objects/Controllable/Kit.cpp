@@ -109,7 +109,7 @@ void Kit::init() {
         else o->forceDestroy();
     }
     updateUnlockStatus();
-    updateGeometry(false);
+    updateKitGeometry(false);
 }
 
 void Kit::updateUnlockStatus() {
@@ -188,7 +188,7 @@ void Kit::handlePickup(IPlayer* player, IObject* picker) {
         }
     }
     if (player) setOwnerId(player->getId());
-    updateGeometry(true);
+    updateKitGeometry(true);
     picker->addChild(this);
     setRelativeTransformation(Mat4::getIdentity());
     disableItem();
@@ -199,7 +199,7 @@ void Kit::handleDrop(IPlayer*, IObject* holder) {
     if (holder && getParent() == holder) holder->removeChild(this);
     else detach(this);
     m_geometryIndex = m_defaultGeometryIndex = m_kitTemplate->kitGeometryIndex;
-    updateGeometry(false);
+    updateKitGeometry(false);
     // The item was hidden while carried; shown again it starts its time to live.
     Item::disableItem();
     enableItem();
@@ -262,11 +262,11 @@ void Kit::setGeomIndex(int index) {
     if (index == -1) index = m_defaultGeometryIndex;
     if (index == m_geometryIndex) return;
     m_geometryIndex = index;
-    updateGeometry(getParent() != nullptr);
+    updateKitGeometry(getParent() != nullptr);
 }
 
 // Kits have no geometry instance on this server: there is no variant to select.
-void Kit::updateGeometry(bool) {}
+void Kit::updateKitGeometry(bool) {}
 
 KitPart::KitPart(const KitPartTemplate* tmpl) : Bundle(tmpl), m_kitPartTemplate(tmpl) {}
 

@@ -69,7 +69,7 @@ private:
     bool isUnlockSlot(IObject* o) const;
     int slotLevel(IObject* slot) const;
     void giveSoldierKitItems(IObject* soldier, IPlayer* player);
-    void updateGeometry(bool attached);
+    void updateKitGeometry(bool attached);
     float initialAbility() const;
 
     const KitTemplate* m_kitTemplate;
