@@ -124,6 +124,12 @@ for name, mode, size in [(b'dunes', b'gpm_cq', 32), (b'dunes', b'gpm_cq', 0)]:
 write('block-map-list.bin', maplist)
 # Client info (type 1): text16(64) name, s31 profile id (sign bit, 31-bit magnitude), flag voice.
 write('block-client-info.bin', Bits().u(3, 16).raw(b'Ann').u(0, 1).u(1234, 31).flag(True).tobytes())
+# Map info (type 2): text16(32) game mode, text16(256) level path, text16(64) map name, s31
+# maximum players, flag commander, s31 challenge ordinal.
+write('block-map-info.bin', Bits().u(6, 16).raw(b'gpm_cq').u(22, 16).raw(b'levels/proving_grounds')
+      .u(15, 16).raw(b'proving_grounds').u(0, 1).u(32, 31).flag(True).u(0, 1).u(9, 31).tobytes())
+# Demo available (type 9): text8(255) URL, text8(255) map name.
+write('block-demo-available.bin', Bits().u(14, 8).raw(b'http://d/1.dem').u(5, 8).raw(b'dunes').tobytes())
 # String block: text, channel u32, message type u32, sender u8, two extra u8, reserved 0.
 write('block-string.bin', b'hi' + struct.pack('<IIBBBB', 2, 1, 0, 0, 0, 0))
 

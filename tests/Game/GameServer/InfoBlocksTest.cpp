@@ -198,3 +198,38 @@ TEST(ClientInfo, MatchesItsGoldenFile) {
     EXPECT_EQ(back.profileId, 1234);
     EXPECT_TRUE(back.voipEnabled);
 }
+
+// Golden bytes of the map info and demo-available blocks, written and read back.
+TEST(MapInfo, MatchesItsGoldenFile) {
+    MapInfo info;
+    info.setGameMode("gpm_cq");
+    info.setLevelPath("levels/proving_grounds");
+    info.setMapName("proving_grounds");
+    info.setMaxNumberOfPlayers(32);
+    info.setCommanderEnabled(true);
+    info.setChallengeOrdinal(9);
+    info.updateNetBuffer();
+    EXPECT_TRUE(kzrtest::sameAsGolden("block-map-info.bin", info.getNetBuffer(), info.getNetBufferSize()));
+    const kzrtest::GoldenBytes golden = kzrtest::goldenFile("block-map-info.bin");
+    MapInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
+    EXPECT_EQ(back.getGameMode(), "gpm_cq");
+    EXPECT_EQ(back.getLevelPath(), "levels/proving_grounds");
+    EXPECT_EQ(back.getMapName(), "proving_grounds");
+    EXPECT_EQ(back.getMaxNumberOfPlayers(), 32);
+    EXPECT_TRUE(back.getCommanderEnabled());
+    EXPECT_EQ(back.getChallengeOrdinal(), 9);
+}
+
+TEST(DemoAvailableInfo, MatchesItsGoldenFile) {
+    DemoAvailableInfo info;
+    info.setUrl("http://d/1.dem");
+    info.setMapName("dunes");
+    info.updateNetBuffer();
+    EXPECT_TRUE(kzrtest::sameAsGolden("block-demo-available.bin", info.getNetBuffer(), info.getNetBufferSize()));
+    const kzrtest::GoldenBytes golden = kzrtest::goldenFile("block-demo-available.bin");
+    DemoAvailableInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
+    EXPECT_EQ(back.getUrl(), "http://d/1.dem");
+    EXPECT_EQ(back.getMapName(), "dunes");
+}
