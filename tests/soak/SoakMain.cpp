@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,8 +254,15 @@ int run(const Options& o) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!serverGone) report(NetTestClient::nowMs(), true);
-    std::printf("pings over the whole run: p50 %u ms, p99 %u ms (%zu samples); server's peak resident memory %ld kB\n",
-                percentile(allPings, 0.5), percentile(allPings, 0.99), allPings.size(), peakKb);
+    rusage self {};
+    getrusage(RUSAGE_SELF, &self);
+    const double ownCpu = static_cast<double>(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                          static_cast<double>(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+    const double ranFor = static_cast<double>(NetTestClient::nowMs() - start) / 1000.0;
+    std::printf("pings over the whole run: p50 %u ms, p99 %u ms (%zu samples); server's peak resident memory %ld kB; "
+                "the soak program's own CPU: %.1f s in %.0f s (%.0f %% of one core, proxy included)\n",
+                percentile(allPings, 0.5), percentile(allPings, 0.99), allPings.size(), peakKb, ownCpu, ranFor,
+                ranFor > 0 ? 100.0 * ownCpu / ranFor : 0.0);
     proxy.stop();
     if (!serverGone) {
         kill(server, SIGTERM);
