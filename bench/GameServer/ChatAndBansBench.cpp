@@ -2,6 +2,7 @@
 // one chat line routed to 64 clients, and one frame's expiry sweep of 10,000 bans.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,11 +22,12 @@ namespace {
 
 // 10,000 permanent bans of distinct dotted addresses and as many key bans.
 void fillBans(BanList& bans) {
+    char text[32];
     for (int i = 0; i < 10000; ++i) {
-        bans.addAddressToBanList("10." + std::to_string(i / 256 / 256) + "." + std::to_string(i / 256 % 256) + "." +
-                                     std::to_string(i % 256),
-                                 "");
-        bans.addKeyToBanList("key" + std::to_string(i), "");
+        std::snprintf(text, sizeof text, "10.%d.%d.%d", i / 65536, i / 256 % 256, i % 256);
+        bans.addAddressToBanList(text, "");
+        std::snprintf(text, sizeof text, "key%d", i);
+        bans.addKeyToBanList(text, "");
     }
 }
 
@@ -52,22 +54,29 @@ BENCHMARK(BM_BanSweepOf10000);
 
 // 64 connections in the game, each with a living player at the same spot.
 struct ChatServer {
-    ChatServer() : server(new GameServer()) {
+    ChatServer() {
+        server.reset(new GameServer());
         playerManager = &manager;
         for (int i = 1; i <= 64; ++i) {
-            players.push_back(std::make_unique<kzrtest::FakePlayer>(i, "p" + std::to_string(i)));
+            players.push_back(std::make_unique<kzrtest::FakePlayer>(i, std::string("player")));
             players.back()->alive = true;
             manager.addPlayer(players.back().get());
-            auto* c = new GameServerConnection();
-            server->insertConnection(i, c);
-            c->setPlayer(players.back().get());
-            c->setConnectionState(4);
         }
+        connect();
     }
     ~ChatServer() {
         server.reset();
         for (auto& p : players) manager.removePlayer(p.get());
         playerManager = nullptr;
+    }
+    // Fresh connections: what the old ones queued goes with them, as a sent frame would.
+    void connect() {
+        for (int i = 1; i <= 64; ++i) {
+            auto* c = new GameServerConnection();
+            server->insertConnection(i, c);
+            c->setPlayer(players[static_cast<std::size_t>(i - 1)].get());
+            c->setConnectionState(4);
+        }
     }
     world::PlayerManager manager;
     std::vector<std::unique_ptr<kzrtest::FakePlayer>> players;
@@ -83,10 +92,18 @@ void BM_ChatLineTo64Clients(benchmark::State& state) {
     line.textLength = sizeof text - 1;
     line.text = new char[sizeof text];
     std::memcpy(line.text, text, sizeof text);
-    for (auto _ : state) s.server->handleStringReceivedEvent(&line, nullptr);
+    int routed = 0;
+    for (auto _ : state) {
+        s.server->handleStringReceivedEvent(&line, nullptr);
+        // A frame sends what was queued: the queues are emptied every few lines.
+        if (++routed % 8 == 0) {
+            state.PauseTiming();
+            s.connect();
+            state.ResumeTiming();
+        }
+    }
     state.counters["receivers"] = 63;
 }
-// Each routed line waits in 63 string queues; a fixed count keeps them small.
-BENCHMARK(BM_ChatLineTo64Clients)->Iterations(2000);
+BENCHMARK(BM_ChatLineTo64Clients);
 
 } // namespace

@@ -78,28 +78,28 @@ public:
 // A chat line's flags travel in its first extra value, as a connection's string carries them.
 class StringMessageEW : public GameServer::IEventWrapper {
 public:
-    explicit StringMessageEW(StringReceivedEvent& e) : m_event(e) {}
+    StringMessageEW(StringReceivedEvent& e, const std::string& text) : m_event(e), m_text(text) {}
     int getSenderId() const override { return m_event.sender; }
     TargetChannel getChannel() const override { return m_event.channel; }
     unsigned int getFlags() const override { return m_event.first; }
     void sendMessage(ServerConnection* connection) override {
         if (IStringManager* strings = connection ? connection->getStringManager() : nullptr)
-            strings->enqueueString(m_event.channel, m_event.messageType, m_event.sender,
-                                   std::string(m_event.text ? m_event.text : "", m_event.textLength),
+            strings->enqueueString(m_event.channel, m_event.messageType, m_event.sender, m_text,
                                    static_cast<int>(m_event.first), 0);
     }
 
 protected:
     StringReceivedEvent& m_event;
+    const std::string& m_text; // the line's text, made once per routing
 };
 
 class ServerStringMessageEW : public StringMessageEW {
 public:
-    ServerStringMessageEW(GameServer& server, StringReceivedEvent& e) : StringMessageEW(e), m_server(server) {}
+    ServerStringMessageEW(GameServer& server, StringReceivedEvent& e, const std::string& text)
+        : StringMessageEW(e, text), m_server(server) {}
     void sendMessage(ServerConnection*) override {
         m_server.outputChatString(m_event.channel, m_event.messageType, m_event.sender,
-                                  static_cast<int>(m_event.second),
-                                  std::string(m_event.text ? m_event.text : "", m_event.textLength));
+                                  static_cast<int>(m_event.second), m_text);
     }
 
 private:
@@ -170,15 +170,15 @@ void GameServer::handleStringReceivedEvent(StringReceivedEvent* event, void*) {
         return;
     }
     const std::int32_t sender = event->sender;
+    const std::string text(event->text ? event->text : "", event->text ? event->textLength : 0);
     if (channel == TCServerMessage || channel == TCServerTeamMessage) event->sender = NoSender;
-    StringMessageEW toClients(*event);
+    StringMessageEW toClients(*event, text);
     playerMessageEvent(toClients);
-    ServerStringMessageEW toServer(*this, *event);
+    ServerStringMessageEW toServer(*this, *event, text);
     serverPlayerMessageEvent(toServer);
     event->sender = sender;
-    python::PyRef args =
-        python::buildArgs(static_cast<int>(sender), std::string(event->text ? event->text : "", event->textLength),
-                          std::string(channelScriptName(channel)), static_cast<int>(event->first));
+    python::PyRef args = python::buildArgs(static_cast<int>(sender), text, std::string(channelScriptName(channel)),
+                                           static_cast<int>(event->first));
     if (args) python::pythonHost()->handleEvent(python::SEChatMessage, args.get());
 }
 
