@@ -4,6 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/SupplyObject.h"
 #include "Scene/Object/IObject.h"
 
 namespace kelo::ruv::world {
@@ -15,7 +16,10 @@ void* SupplyObjectTemplate::queryImplementation(unsigned int cid) {
     return BundleTemplate::queryImplementation(cid);
 }
 
-IObject* SupplyObjectTemplate::createObject() { return BundleTemplate::createObject(); }
+IObject* SupplyObjectTemplate::createObject() {
+    if (!getSpecialMaterialsChecked()) CheckForSpecialMaterials();
+    return new SupplyObject(this);
+}
 
 void SupplyObjectTemplate::addVehicleType(VehicleCategory category) {
     if (m_vehicleCategories.size() >= MaxVehicleCategories) {
