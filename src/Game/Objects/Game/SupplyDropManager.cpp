@@ -28,6 +28,11 @@ double (*SupplyDropManager::clock)() = &steadySeconds;
 // Far enough in the past that the first request is always accepted.
 double SupplyDropManager::fLastDrop = -1.0e9;
 
+namespace {
+// The manager exists from program start, so that commanders' requests reach it.
+const bool supplyDropManagerMade = (SupplyDropManager::Instance(), true);
+} // namespace
+
 SupplyDropManager* SupplyDropManager::Instance() {
     if (!m_pInstance) {
         m_pInstance = new SupplyDropManager();
