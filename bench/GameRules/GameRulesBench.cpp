@@ -43,7 +43,9 @@ public:
         static const std::vector<IObject*> none;
         return slot == 0 ? weapons : none;
     }
-    int getDefaultTeam() const override { return team; }
+    int getTeam() override { return team; }
+    int getVehicleMod(int m) override { return m >= 1 && m <= 8 ? mods[m - 1] : 0; }
+    int mods[8] = {};
     std::vector<IObject*> weapons;
     int team = 1;
 };

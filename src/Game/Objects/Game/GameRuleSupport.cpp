@@ -36,7 +36,7 @@ bool destroyOnAll(IObject* object) { return object && game && game->destroyObjec
 
 int pcoTeam(IObject* object) {
     auto* pco = object ? static_cast<IPlayerControlObject*>(object->queryInterface(IID_IPlayerControlObject)) : nullptr;
-    return pco ? pco->getDefaultTeam() : 0;
+    return pco ? pco->getTeam() : 0;
 }
 
 void* playerControlOf(IObject* object) {

@@ -24,8 +24,7 @@ bool logicIsServer();
 void sendNotice(IPlayer* player, unsigned int eventId, const void* data, unsigned int length, bool ifPlaying);
 // Destroys the object on the server and its clients (false without a running game).
 bool destroyOnAll(IObject* object);
-// The team of a player-controlled object (its default team while the interface offers no
-// other); 0 for an object that is none.
+// The team of a player-controlled object; 0 for an object that is none.
 int pcoTeam(IObject* object);
 // The player-controlled object of the object or of its nearest ancestor, as IBase (null: none).
 void* playerControlOf(IObject* object);

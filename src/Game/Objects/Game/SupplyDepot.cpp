@@ -105,7 +105,14 @@ void SupplyDepot::update(float dt) {
     // A carrying vehicle may forbid services through its modifiers (1 heal, 2 ammo, 3 repair).
     m_root = getRootParent(this);
     m_position = getAbsolutePosition();
-    const bool ammoAllowed = true, healAllowed = true, repairAllowed = true;
+    bool healAllowed = true, ammoAllowed = true, repairAllowed = true;
+    if (getParent() && m_root) {
+        if (auto* carrier = static_cast<IPlayerControlObject*>(m_root->queryInterface(IID_IPlayerControlObject))) {
+            healAllowed = carrier->getVehicleMod(1) != 0;
+            ammoAllowed = carrier->getVehicleMod(2) != 0;
+            repairAllowed = carrier->getVehicleMod(3) != 0;
+        }
+    }
     if (m_template->workOnSoldiers) workOnSoldiers(ammoAllowed, healAllowed);
     if (m_template->workOnVehicles) {
         if (m_hasVehicleRows) {

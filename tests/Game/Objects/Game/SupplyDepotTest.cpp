@@ -108,3 +108,22 @@ TEST_F(Depots, RepairChargesOnlyTheMissingHitPoints) {
 
 } // namespace
 } // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+TEST_F(Depots, CarrierWithoutModifierTwoHandsOutNoAmmunition) {
+    dt->addAmmoType(1, -1, 2, 0);
+    auto* truck = dynamic_cast<PcoObject*>(place(soldierT, Vec3(0, 0, 0)));
+    SupplyDepot* d = depot();
+    truck->addChild(d);
+    SuppliedWeapon* w = soldierAt(1, 1, Vec3(1, 0, 0));
+    d->update(1.0f);
+    EXPECT_TRUE(w->offers.empty());
+    truck->mods[1] = 1;
+    d->update(1.0f);
+    EXPECT_EQ(w->offers.size(), 1u);
+}
+
+} // namespace
+} // namespace gamerules
