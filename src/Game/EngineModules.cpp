@@ -7,6 +7,7 @@
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
 #include "Game/Objects/Game/ModuleWorldObjTemplZQ.h"
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
+#include "Game/GameLogic/ModuleGameLogic.h"
 #include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
 #include "Game/ModuleWorld.h"
@@ -22,6 +23,7 @@ void registerEngineModules() {
     KZREngineSetup::setModuleFactory("Module", &Module::create);
     KZREngineSetup::setModuleFactory("ModuleKZR", &ModuleKZR::create);
     KZREngineSetup::setModuleFactory("ModuleGame", &ModuleGame::create);
+    KZREngineSetup::setModuleFactory("ModuleGameLogic", &ModuleGameLogic::create);
     KZREngineSetup::setModuleFactory("MathModule", []() -> IModule* { return new MathModule(); });
     KZREngineSetup::setModuleFactory("io::ModuleIO", []() -> IModule* { return new io::ModuleIO(); });
     KZREngineSetup::setModuleFactory("io::FileModule", []() -> IModule* { return new io::FileModule(); });

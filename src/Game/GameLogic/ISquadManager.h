@@ -78,6 +78,8 @@ public:
     virtual bool acceptCommander(int, int) { return false; }
     virtual bool declineCommander(int, int) { return false; }
     virtual bool resignCommander(int /*team*/) { return false; }
+    // Takes a player off the team's list of commander applicants.
+    virtual bool removeCommanderApplicant(int /*team*/, int /*playerId*/) { return false; }
     virtual bool setCommanderToSoldierMode(int /*playerId*/) { return false; }
     virtual bool setCommanderToOverheadCamMode(int /*playerId*/) { return false; }
     virtual bool setCommanderOverheadCamZoomMode(int /*playerId*/, bool /*zoom*/) { return false; }

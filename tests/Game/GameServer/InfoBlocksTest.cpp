@@ -109,7 +109,7 @@ protected:
 
 TEST_F(EndOfRoundTest, TextScoresAndTheLastTwentyRounds) {
     add(3);
-    scores[0] = {40000, 5, 1, 2, 7, 9, 0};
+    scores[0] = {.score = 40000, .rplScore = 1, .skillScore = 5, .cmdScore = 2, .deaths = 9, .kills = 7, .rank = 0};
     for (int i = 1; i <= 25; ++i) {
         TicketHistory::Ticket t;
         t.mapName = "map" + std::to_string(i);

@@ -120,11 +120,11 @@ TEST_F(PlayerManagerTest, SortsAndTheirTieBreaks) {
     FakePlayer* d = add(4, "d");
     FakePlayer* out = add(5, "out");
     // a and b: equal rank and score, skill 10 and 20.
-    a->scores = {50, 10, 0, 0, 0, 3, 7};
-    b->scores = {50, 20, 0, 0, 0, 3, 7};
+    a->scores = {.score = 50, .skillScore = 10, .deaths = 3, .rank = 7};
+    b->scores = {.score = 50, .skillScore = 20, .deaths = 3, .rank = 7};
     // c and d: equal score and skill; fewer deaths first, then the later connection.
-    c->scores = {40, 5, 0, 0, 0, 2, 7};
-    d->scores = {40, 5, 0, 0, 0, 2, 7};
+    c->scores = {.score = 40, .skillScore = 5, .deaths = 2, .rank = 7};
+    d->scores = {.score = 40, .skillScore = 5, .deaths = 2, .rank = 7};
     d->timeConnected = 9.0;
     out->scores.score = -1000000; // never beats the starting keys: left out of both sorts
     out->scores.rank = 0;
