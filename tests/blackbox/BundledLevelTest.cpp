@@ -31,9 +31,9 @@ namespace {
 constexpr std::uint32_t kBundledVersion = 269061644;
 constexpr double kBundledTimeout = 60.0;
 
-#ifdef KZR_GAME_LOGIC_STAND_IN
+#ifdef KZR_LEVEL_PLAY_PENDING
 constexpr const char* kNoLevelLoad =
-    "the server's game logic is still the stand-in, which runs none of a level's scripts";
+    "the level's world size, the seating of spawned soldiers and the spawn-point template are not built yet";
 #endif
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -441,7 +441,7 @@ TEST_F(BundledLevel, LoadsWithoutErrorsAndWritesOnlyToItsWorkingDirectory) {
 // A map entry for 20 players, with layouts for 16 and 32 in the level, loads the 32 layout
 // (its tickets are 200, the 16 layout's 100); the world size is the heightmap size.
 TEST_F(BundledLevel, TwentyPlayersGetThe32LayoutAndTheWorldIsTheHeightmapSize) {
-#ifdef KZR_GAME_LOGIC_STAND_IN
+#ifdef KZR_LEVEL_PLAY_PENDING
     GTEST_SKIP() << kNoLevelLoad;
 #endif
     prepare(20, false);
@@ -454,7 +454,7 @@ TEST_F(BundledLevel, TwentyPlayersGetThe32LayoutAndTheWorldIsTheHeightmapSize) {
 // The tranche's milestone: a client joins the level, spawns as a soldier and dies once;
 // the conquest mode takes one ticket from its team and says so on the console.
 TEST_F(BundledLevel, AClientSpawnsDiesAndItsTeamLosesOneTicket) {
-#ifdef KZR_GAME_LOGIC_STAND_IN
+#ifdef KZR_LEVEL_PLAY_PENDING
     GTEST_SKIP() << kNoLevelLoad;
 #endif
     // One player starts the round at once; a soldier at 0 hit points dies without lying
@@ -477,7 +477,7 @@ TEST_F(BundledLevel, AClientSpawnsDiesAndItsTeamLosesOneTicket) {
 // Bad level content made by the test (none of it ships): each fault is logged and the
 // server goes on serving.
 TEST_F(BundledLevel, BadLevelContentIsLoggedAndTheServerKeepsRunning) {
-#ifdef KZR_GAME_LOGIC_STAND_IN
+#ifdef KZR_LEVEL_PLAY_PENDING
     GTEST_SKIP() << kNoLevelLoad;
 #endif
     struct Case {

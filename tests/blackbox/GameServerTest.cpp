@@ -212,7 +212,7 @@ TEST_F(HostedGame, ClientIsAdmittedAndWalkedIntoTheGame) {
     for (const auto& e : c.remotes)
         if (e.category == 0 && e.id == 1) {
             ASSERT_GE(e.bytes.size(), 4u);
-            EXPECT_EQ(e.bytes[0], 3u);
+            EXPECT_EQ(e.bytes[0], 1u); // the round is in play once the level has loaded
         }
     EXPECT_TRUE(process.running());
 }

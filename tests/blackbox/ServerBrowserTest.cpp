@@ -75,8 +75,8 @@ TEST(ServerBrowser, StandardQueryToolListsTheHostedGame) {
         // The port the game really opened, not the setting's default.
         EXPECT_TRUE(browserHas(out, "hostport=" + std::to_string(gamePort))) << out;
         EXPECT_TRUE(browserHas(out, "gametype=gpm_cq")) << out;
-        // Read live: the stand-in rules stay before the round.
-        EXPECT_TRUE(browserHas(out, "gamemode=openwaiting")) << out;
+        // Read live: the round is in play once the level has loaded.
+        EXPECT_TRUE(browserHas(out, "gamemode=openplaying")) << out;
         EXPECT_TRUE(browserHas(out, "kzr_fps=")) << out;
         EXPECT_TRUE(browserHas(out, "kzr_dedicated=1")) << out;
     }

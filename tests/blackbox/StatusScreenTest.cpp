@@ -112,8 +112,8 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
         ADD_FAILURE() << "no \"" << what << "\" on the screen:\n" << screen;
         return screen;
     };
-    // The hosted game: its map, its players and the rules' pre-game status.
-    std::string screen = waitFor("Status: [pregame]");
+    // The hosted game: its map, its players and the round in play once the level loaded.
+    std::string screen = waitFor("Status: [playing]");
     EXPECT_NE(screen.find("Map: testmap"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Players: 0/16 (0 connecting)"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" Port: 16711 (LAN)"), std::string::npos) << screen;
@@ -125,7 +125,7 @@ TEST(StatusScreen, DrawsUnderTmuxAndRunsTypedCommands) {
     screen = waitFor("Echo: typed-on-screen");
     // A resize redraws at once for the new size.
     run(tmux + "resize-window -t kzr -x 90 -y 20");
-    waitFor("Status: [pregame]");
+    waitFor("Status: [playing]");
     // Ctrl-C stops it as `quit` does.
     run(tmux + "send-keys -t kzr C-c");
     screen = waitFor("EXIT=0");

@@ -81,6 +81,8 @@ void writeOneLevelMod(const std::string& root, const std::string& serverSettings
         "<?xml version=\"1.0\"?>\n<map><modes><mode type=\"gpm_cq\"><maptype players=\"16\">Small</maptype>"
         "</mode></modes></map>\n");
     put("mods/kzr/settings/serversettings.con", serverSettings);
+    // The level's own init script: without one the game logic refuses the level.
+    put("mods/kzr/levels/testmap/init.con", "rem the test level holds nothing\n");
 }
 
 std::string TempDir::read(const std::string& relative) const {

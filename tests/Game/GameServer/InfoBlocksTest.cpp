@@ -109,7 +109,13 @@ protected:
 
 TEST_F(EndOfRoundTest, TextScoresAndTheLastTwentyRounds) {
     add(3);
-    scores[0] = {.score = 40000, .rplScore = 1, .skillScore = 5, .cmdScore = 2, .deaths = 9, .kills = 7, .rank = 0};
+    scores[0].score = 40000;
+    scores[0].rplScore = 1;
+    scores[0].skillScore = 5;
+    scores[0].cmdScore = 2;
+    scores[0].deaths = 9;
+    scores[0].kills = 7;
+    scores[0].rank = 0;
     for (int i = 1; i <= 25; ++i) {
         TicketHistory::Ticket t;
         t.mapName = "map" + std::to_string(i);

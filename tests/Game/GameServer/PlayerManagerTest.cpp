@@ -120,11 +120,23 @@ TEST_F(PlayerManagerTest, SortsAndTheirTieBreaks) {
     FakePlayer* d = add(4, "d");
     FakePlayer* out = add(5, "out");
     // a and b: equal rank and score, skill 10 and 20.
-    a->scores = {.score = 50, .skillScore = 10, .deaths = 3, .rank = 7};
-    b->scores = {.score = 50, .skillScore = 20, .deaths = 3, .rank = 7};
+    a->scores.score = 50;
+    a->scores.skillScore = 10;
+    a->scores.deaths = 3;
+    a->scores.rank = 7;
+    b->scores.score = 50;
+    b->scores.skillScore = 20;
+    b->scores.deaths = 3;
+    b->scores.rank = 7;
     // c and d: equal score and skill; fewer deaths first, then the later connection.
-    c->scores = {.score = 40, .skillScore = 5, .deaths = 2, .rank = 7};
-    d->scores = {.score = 40, .skillScore = 5, .deaths = 2, .rank = 7};
+    c->scores.score = 40;
+    c->scores.skillScore = 5;
+    c->scores.deaths = 2;
+    c->scores.rank = 7;
+    d->scores.score = 40;
+    d->scores.skillScore = 5;
+    d->scores.deaths = 2;
+    d->scores.rank = 7;
     d->timeConnected = 9.0;
     out->scores.score = -1000000; // never beats the starting keys: left out of both sorts
     out->scores.rank = 0;
