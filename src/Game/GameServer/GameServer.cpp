@@ -225,6 +225,7 @@ bool GameServer::init() {
     m_playerCount = 0;
     m_initComplete = false;
     m_startWallClock = wallClock();
+    installScriptAccess();
     if (ServerSettings* s = ServerSettings::instance()) {
         s->load();
         m_isInternetServer = s->internet;
@@ -725,6 +726,11 @@ void GameServer::handleEvent(EventCategory category, unsigned int id, EventNode*
         // A game event of the server's own players, run as if their connection had sent it.
         if (auto* local = dynamic_cast<LocalGameEventNode*>(node); local && local->event)
             local->event->executeServer(local->sender);
+        return;
+    }
+    if (category == EC_Engine && id == HudEnableCommanderEvent && data) {
+        // The scripts' commander switch: clients get the map record again.
+        getMapInfo().setCommanderEnabled(*static_cast<const int*>(data) != 0);
         return;
     }
     if (category == EC_Core) {

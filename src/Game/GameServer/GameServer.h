@@ -49,6 +49,9 @@ struct DisconnectType {
     std::string message;
 };
 
+// Hands the script host what game-mode scripts reach of the game server and the game rules.
+void installScriptAccess();
+
 class GameServer : public Game, public IGameServer, public IEventListener {
 public:
     GameServer();
@@ -202,6 +205,8 @@ public:
         virtual void sendMessage(ServerConnection* connection) = 0;
     };
     // Received radio messages waiting for a played round; a flood loses its oldest.
+    // The HUD category's event of the scripts' commander switch (data: an int, 0 off).
+    static constexpr unsigned int HudEnableCommanderEvent = 63;
     static constexpr std::size_t MaxRadioQueue = 64;
     // Squared distances: 100 m, 15 m, and the air and land vehicle ranges.
     static constexpr float LocalRange = 10000.0f, NearRange = 225.0f, AirRange = 10000.0f, LandRange = 10000.0f;
