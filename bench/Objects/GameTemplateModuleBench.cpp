@@ -17,6 +17,7 @@
 #include "IO/Console/OldConsole.h"
 #include "Physics/Collision/CollisionFace.h"
 #include "Physics/ICollisionMesh.h"
+#include "../../tests/Scene/Object/FaceListMesh.h"
 #include "Scene/Object/Object.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 
@@ -102,8 +103,7 @@ void BM_GameTemplateContentLines(benchmark::State& state) {
 BENCHMARK(BM_GameTemplateContentLines)->Unit(benchmark::kMillisecond);
 
 // A mesh of n faces over a grid of vertices, every edge shared by at most two faces.
-class ZqBenchMesh : public ICollisionMesh {
-    KZR_IMPLEMENT_REFCOUNT
+class ZqBenchMesh : public scenetest::FaceListMesh {
 public:
     explicit ZqBenchMesh(int faceCount) {
         const int side = 24; // 23 x 23 squares of two faces: room for 1,058 faces
@@ -116,52 +116,6 @@ public:
             if (static_cast<int>(faces.size()) < faceCount) faces.push_back(CollisionFace{{at(0, 0), at(1, 1), at(0, 1)}, 0});
         }
     }
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_ICollisionMesh ? this : nullptr;
-    }
-    void reset() override {}
-    CollisionMeshTemplate* getTemplate() const override { return nullptr; }
-    std::string getPathAndName() const override { return "bench"; }
-    void createMaterialMapping(const IObjectTemplate*) override {}
-    bool hasLod(int lod) override { return lod == 0; }
-    bool hasWreckGeom() const override { return false; }
-    bool setGeometry(bool) override { return true; }
-    void executeSetGeometry(bool) override {}
-    bool getAdjacentCollisionFaceIndices(int, int, unsigned int, AdjacentFaceIndices&) const override { return false; }
-    int getVertexCount(int) override { return static_cast<int>(vertices.size()); }
-    const Vec3* getVertexVector(int) override { return vertices.data(); }
-    unsigned short getMaterialForVertex(int, int) override { return 0; }
-    int getFaceCount(int) override { return static_cast<int>(faces.size()); }
-    const CollisionFace* getFaceVector(int) override { return faces.data(); }
-    float getBoundingRadius(int) override { return 1; }
-    const LocalBoundingBox& getBoundingBox(int) override { return box; }
-    bool getDistance(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&, float&,
-                     int*, CollisionFaceInfo*, bool, bool) const override {
-        return false;
-    }
-    bool getDistancePeek(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&,
-                         float&, int*, CollisionFaceInfo*, bool, bool) const override {
-        return false;
-    }
-    bool getDistanceToSphere(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float,
-                             std::vector<Vec3>&, std::vector<Vec3>&, std::vector<float>&, std::vector<float>&,
-                             std::vector<int>*) const override {
-        return false;
-    }
-    bool getDistanceToCapsules(int, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float, std::vector<Vec3>&,
-                               std::vector<Vec3>&, std::vector<float>&) const override {
-        return false;
-    }
-    void drawDebugMesh(bool, int, const Mat4&, bool, bool, bool) override {}
-    int getEdgeIndexVectorSize(int) const override { return 0; }
-    const unsigned short* getEdgeIndexVector(int) const override { return nullptr; }
-    float getMaxBoundingRadius() const override { return 1; }
-    bool getBoundingBoxMinMax(Vec3&, Vec3&) const override { return false; }
-    bool sameInstance(int, int, int, int) const override { return false; }
-
-    std::vector<Vec3> vertices;
-    std::vector<CollisionFace> faces;
-    LocalBoundingBox box;
 };
 
 void BM_StaticCollisionCheck1000Objects(benchmark::State& state) {

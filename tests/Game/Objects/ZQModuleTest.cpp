@@ -1,6 +1,7 @@
 // The game's template module: its classes, type names and constants, the text forms of the
 // game's enumerations, its command list, the commands on the templates it builds, and the
 // static collision-mesh check.
+#include "Scene/Object/FaceListMesh.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -391,56 +392,7 @@ TEST_F(ZQModule, SavedLinesMakeTheSameTemplates) {
 
 // ---- the static collision-mesh check ----
 
-class MeshOf : public ICollisionMesh {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_ICollisionMesh ? this : nullptr;
-    }
-    void reset() override {}
-    CollisionMeshTemplate* getTemplate() const override { return nullptr; }
-    std::string getPathAndName() const override { return "mesh"; }
-    void createMaterialMapping(const IObjectTemplate*) override {}
-    bool hasLod(int lod) override { return lod == 0; }
-    bool hasWreckGeom() const override { return false; }
-    bool setGeometry(bool) override { return true; }
-    void executeSetGeometry(bool) override {}
-    bool getAdjacentCollisionFaceIndices(int, int, unsigned int, AdjacentFaceIndices&) const override { return false; }
-    int getVertexCount(int) override { return static_cast<int>(vertices.size()); }
-    const Vec3* getVertexVector(int) override { return vertices.data(); }
-    unsigned short getMaterialForVertex(int, int) override { return 0; }
-    int getFaceCount(int) override { return static_cast<int>(faces.size()); }
-    const CollisionFace* getFaceVector(int) override { return faces.data(); }
-    float getBoundingRadius(int) override { return 1; }
-    const LocalBoundingBox& getBoundingBox(int) override { return box; }
-    bool getDistance(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&, float&,
-                     int*, CollisionFaceInfo*, bool, bool) const override {
-        return false;
-    }
-    bool getDistancePeek(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, Vec3&, Vec3&, float&,
-                         float&, int*, CollisionFaceInfo*, bool, bool) const override {
-        return false;
-    }
-    bool getDistanceToSphere(int, bool, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float,
-                             std::vector<Vec3>&, std::vector<Vec3>&, std::vector<float>&, std::vector<float>&,
-                             std::vector<int>*) const override {
-        return false;
-    }
-    bool getDistanceToCapsules(int, const Mat4&, const Mat4&, const Vec3&, const Vec3&, float, std::vector<Vec3>&,
-                               std::vector<Vec3>&, std::vector<float>&) const override {
-        return false;
-    }
-    void drawDebugMesh(bool, int, const Mat4&, bool, bool, bool) override {}
-    int getEdgeIndexVectorSize(int) const override { return 0; }
-    const unsigned short* getEdgeIndexVector(int) const override { return nullptr; }
-    float getMaxBoundingRadius() const override { return 1; }
-    bool getBoundingBoxMinMax(Vec3&, Vec3&) const override { return false; }
-    bool sameInstance(int, int, int, int) const override { return false; }
-
-    std::vector<Vec3> vertices;
-    std::vector<CollisionFace> faces;
-    LocalBoundingBox box;
-};
+using MeshOf = scenetest::FaceListMesh;
 
 class CollisionCheck : public ZQModule {
 protected:
