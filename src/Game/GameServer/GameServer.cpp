@@ -226,6 +226,7 @@ bool GameServer::init() {
     m_initComplete = false;
     m_startWallClock = wallClock();
     installScriptAccess();
+    installControllableRules();
     if (ServerSettings* s = ServerSettings::instance()) {
         s->load();
         m_isInternetServer = s->internet;

@@ -51,6 +51,8 @@ struct DisconnectType {
 
 // Hands the script host what game-mode scripts reach of the game server and the game rules.
 void installScriptAccess();
+// Gives soldiers and seats the game's rules: the man-down wait ("sv.manDownTime") and medic calls.
+void installControllableRules();
 
 class GameServer : public Game, public IGameServer, public IEventListener {
 public:

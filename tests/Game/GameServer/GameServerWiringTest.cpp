@@ -16,6 +16,7 @@
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/MapList.h"
 #include "Game/GameServer/ServerSettings.h"
+#include "Game/Objects/Controllable/ControllableRules.h"
 #include "Game/Main/ServerStatusSource.h"
 #include "Game/MatchMaking/Server/IServerQueryCache.h"
 #include "Game/MatchMaking/Server/MatchMakingServer.h"
@@ -246,3 +247,22 @@ TEST_F(RunningServerSources, StartWithoutACurrentEntryLoadsNoLevel) {
 }
 
 } // namespace runningsourcestest
+
+namespace controllablerulestest {
+
+using namespace kelo::ruv;
+
+// Soldiers wait "sv.manDownTime" once the game's rules are installed; the defaults wait 10 s.
+TEST(GameControllableRules, ManDownWaitComesFromTheServerSettings) {
+    ASSERT_NE(ServerSettings::instance(), nullptr);
+    const float saved = ServerSettings::instance()->manDownTime;
+    ServerSettings::instance()->manDownTime = 7.5f;
+    world::setControllableRules(nullptr); // a game server started by another test installed them
+    EXPECT_EQ(world::controllableRules().getManDownTime(), 10.0f);
+    installControllableRules();
+    EXPECT_EQ(world::controllableRules().getManDownTime(), 7.5f);
+    world::setControllableRules(nullptr);
+    ServerSettings::instance()->manDownTime = saved;
+}
+
+} // namespace controllablerulestest
