@@ -4,6 +4,10 @@
 // with the interpreter's error set.
 #include "Game/Python/PyRef.h"
 
+namespace kelo::ruv::world {
+class IPlayer;
+}
+
 namespace kelo::ruv::python {
 
 // Console and log bridge.
@@ -29,6 +33,8 @@ PyObject* pmgr_p_set(PyObject* self, PyObject* args);
 PyObject* pmgr_getScore(PyObject* self, PyObject* args);
 PyObject* pmgr_setScore(PyObject* self, PyObject* args);
 PyObject* pmgr_enableScoreEvents(PyObject* self, PyObject* args);
+// The player with the id, or null (also without a player manager).
+world::IPlayer* findPlayer(int id);
 // The switch of the PlayerScore event of score writes; starts on.
 extern bool g_enableScoreEvents;
 // Game logic and server settings.

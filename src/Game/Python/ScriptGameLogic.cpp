@@ -19,6 +19,7 @@
 #include "Game/Python/HostFunctions.h"
 #include "Game/Python/ObjectHandles.h"
 #include "Game/Python/PyArgs.h"
+#include "Math/MathBase.h"
 
 namespace kelo::ruv::python {
 
@@ -32,14 +33,9 @@ constexpr unsigned int HudEnableCommanderEvent = 63;
 
 bool isTeam(int team) { return team == 1 || team == 2; }
 
-// A float value converted as a C++ cast would, without the undefined cases: NaN reads 0 and
-// values beyond the 32-bit range stop at its ends.
-int truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
+// The script's value as the 32-bit float the rules keep, truncated toward zero (NaN reads 0,
+// values beyond int stop at its ends).
+int truncated(double v) { return truncateToInt(static_cast<float>(v)); }
 
 // Replaces a pending argument error with the function's own text.
 PyObject* replaceError(const char* text) {

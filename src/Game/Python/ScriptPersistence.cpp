@@ -9,6 +9,7 @@
 
 #include "Game/Persistence/BackendQueries.h"
 #include "Game/Persistence/StatsManager.h"
+#include "Game/Python/HostFunctions.h"
 #include "Game/Python/PersistenceFunctions.h"
 #include "Game/Python/PyArgs.h"
 #include "Scene/Object/IPlayerManager.h"
@@ -21,8 +22,6 @@ PersistenceAccess persistence;
 
 // Ids up to this are player ids, above it profile ids.
 constexpr int MaxPlayerIdForRequests = 255;
-
-world::IPlayer* findPlayer(int id) { return playerManager ? playerManager->getPlayerFromId(id) : nullptr; }
 
 // Hands a new request to the game server, which keeps and drives it. Without a game server
 // the request stays with the caller; refused by a full game server, it is not started.

@@ -55,11 +55,12 @@ PyObject* pmgr_getPlayers(PyObject*, PyObject*) {
     return tuple;
 }
 
+world::IPlayer* findPlayer(int id) { return playerManager ? playerManager->getPlayerFromId(id) : nullptr; }
+
 PyObject* pmgr_isIndexValid(PyObject*, PyObject* args) {
     int id = 0;
     if (py_arg(args, 0, id)) return nullptr;
-    const bool valid = playerManager && playerManager->getPlayerFromId(id);
-    return PyLong_FromLong(valid ? 1 : 0);
+    return PyLong_FromLong(findPlayer(id) ? 1 : 0);
 }
 
 PyObject* pmgr_getCommander(PyObject*, PyObject* args) {
@@ -70,8 +71,6 @@ PyObject* pmgr_getCommander(PyObject*, PyObject* args) {
 }
 
 namespace {
-
-world::IPlayer* playerById(int id) { return playerManager ? playerManager->getPlayerFromId(id) : nullptr; }
 
 PyObject* flag(bool on) { return PyLong_FromLong(on ? 1 : 0); }
 
@@ -130,7 +129,7 @@ PyObject* pmgr_p_get(PyObject*, PyObject* args) {
     std::string attribute;
     int id = 0;
     if (py_arg(args, 0, attribute) || py_arg(args, 1, id)) return nullptr;
-    world::IPlayer* p = playerById(id);
+    world::IPlayer* p = findPlayer(id);
     if (!p) return raiseRuntimeError("no such player");
     const std::string& a = attribute;
     if (a == "remote") return flag(p->getIsRemote());
@@ -162,7 +161,7 @@ PyObject* pmgr_p_set(PyObject*, PyObject* args) {
     std::string attribute;
     int id = 0;
     if (py_arg(args, 0, attribute) || py_arg(args, 1, id)) return nullptr;
-    world::IPlayer* p = playerById(id);
+    world::IPlayer* p = findPlayer(id);
     if (!p) return raiseRuntimeError("no such player");
     const std::string& a = attribute;
     int i = 0;
@@ -195,7 +194,7 @@ PyObject* pmgr_getScore(PyObject*, PyObject* args) {
     int id = 0;
     std::string name;
     if (py_arg(args, 0, id) || py_arg(args, 1, name)) return nullptr;
-    world::IPlayer* p = playerById(id);
+    world::IPlayer* p = findPlayer(id);
     if (!p) return raiseRuntimeError("no such player");
     world::PlayerScoreData* s = p->getScoreData();
     if (!s) return raiseRuntimeError("no such player");
@@ -237,7 +236,7 @@ PyObject* pmgr_setScore(PyObject*, PyObject* args) {
     } else if (parse_arg(item, real)) {
         return nullptr;
     }
-    world::IPlayer* p = playerById(id);
+    world::IPlayer* p = findPlayer(id);
     if (!p) return raiseRuntimeError("no such player");
     world::PlayerScoreData* s = p->getScoreData();
     if (!s) return raiseRuntimeError("no such player");
