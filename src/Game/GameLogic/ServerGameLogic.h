@@ -72,6 +72,18 @@ public:
     unsigned int getRoundStartTick() const { return m_roundStartTick; }
     float getEndOfRoundLeft() const { return m_endOfRoundLeft; }
 
+    // Script, console and camera helpers (no local human player on a dedicated server).
+    void setUnlocks(world::IPlayer* player, std::map<int, int>* unlockMaps);
+    void togglePause() override;
+    void setPause(bool paused) override;
+    bool getPause() const override;
+    void createObject(const std::string& templateName);
+    void toggleLocalFreeCamera() override;
+    void do_toggleFreeCamera(world::IPlayer* player);
+    void moveLocalHumanPlayerToCamera();
+    void moveLocalHumanPlayerToPoint(const Vec3& point);
+    void moveLocalHumanCameraToPoint(const Vec3& point);
+
     // Spawning a dead player at its spawn group (or at the given position and rotation).
     bool spawnPlayer(world::IPlayer* player, std::pair<Vec3, Vec3>* at);
 
@@ -114,6 +126,7 @@ private:
     bool m_firstEndGame = true;
     unsigned int m_roundStartTick = 0xFFFFFFFFu;
     unsigned int m_notEnoughPlayersSince = 0;
+    int m_statusBeforePause = 0;
     float m_startDelayLeft = 0.0f;
     float m_endOfRoundLeft = 0.0f;
     float m_defaultTimeToNextAIWave = 8.0f;

@@ -38,6 +38,7 @@
 #include "Game/Main/KZREngine.h"
 #include "Game/Utility/BuildNrUtil.h"
 #include "Game/Persistence/HTTPRequest.h"
+#include "Game/Persistence/StatsManager.h"
 #include "Game/MatchMaking/Server/MatchMakingServer.h"
 #include "Game/Python/ClientCommandBridge.h"
 #include "Game/Python/PythonHost.h"
@@ -243,6 +244,15 @@ bool GameServer::init() {
     if (!m_matchMakingServer) m_matchMakingServer = new MatchMakingServer(this);
     if (!startMatchMakingServices(*m_matchMakingServer, m_isInternetServer)) return false;
 
+    // The statistics-snapshot manager; a ranked server connects it at once.
+    if (!m_statsManager && classManager)
+        m_statsManager = dynamic_cast<IStatsManager*>(
+            classManager->createInstance("kelo.ruv.StatsManager", IID_IStatsManager, nullptr));
+    if (m_statsManager) {
+        ServerSettings* s = ServerSettings::instance();
+        if (s && s->getRanked()) m_statsManager->connect();
+    }
+
     // The script host: game modes, the administration script and the clients' script
     // commands. A host that cannot start leaves the server running without scripts.
     python::PythonHost* host = python::pythonHost();
@@ -309,6 +319,8 @@ void GameServer::shutdown() {
     m_matchMakingServer = nullptr;
     if (auto* squads = dynamic_cast<IBase*>(m_squadManager)) squads->release();
     m_squadManager = nullptr;
+    if (m_statsManager) m_statsManager->release();
+    m_statsManager = nullptr;
     m_isShutDown = true;
     registerListener(false);
 }
@@ -402,6 +414,7 @@ bool GameServer::update(int ticks, float dt) {
     clearPlayerActions();
     destroyPlayers();
     if (m_matchMakingServer) m_matchMakingServer->update();
+    if (m_statsManager) m_statsManager->think();
 
     m_mapListCounter += ticks;
     if (m_mapListCounter >= m_mapListInterval) {

@@ -32,6 +32,7 @@ class PlayerInput;
 class DemoRecorder;
 class GameServerConnection;
 class HTTPRequest;
+class IStatsManager;
 class MatchMakingServer;
 class RadioMessageReceivedEvent;
 class StringReceivedEvent;
@@ -256,6 +257,8 @@ public:
     bool removePersistenceConnection(HTTPRequest* request);
     void setCurrentPersistenceObject(IBase* object) { m_currentPersistenceObject = object; }
     IBase* getCurrentPersistenceObject() { return m_currentPersistenceObject; }
+    // The statistics-snapshot manager, made at init (no reference added).
+    IStatsManager* getStatsManager() { return m_statsManager; }
     const std::set<HTTPRequest*>& getPersistenceRequests() const { return m_persistenceRequests; }
     bool isPlayingDemo() override { return false; }
     // A connection's active ghosts on the debug output; -1 shows nothing.
@@ -366,6 +369,7 @@ private:
     int m_requestInterval = 30;
     MatchMakingServer* m_matchMakingServer = nullptr;
     ISquadManager* m_squadManager = nullptr;
+    IStatsManager* m_statsManager = nullptr;
 };
 
 // A server connection with what the game server keeps per client: the pending map loads

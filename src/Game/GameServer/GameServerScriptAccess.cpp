@@ -15,7 +15,9 @@
 #include "Game/GameServer/GameServer.h"
 #include "Game/GameServer/InfoBlocks.h"
 #include "Game/GameServer/ServerSettings.h"
+#include "Game/Persistence/StatsManager.h"
 #include "Game/Python/GameRulesAccess.h"
+#include "Game/Python/PersistenceFunctions.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IPlayerManager.h"
 
@@ -177,6 +179,26 @@ void installScriptAccess() {
         return squads ? squads->getCommander(team) : -1;
     };
     python::setGameRulesAccess(a);
+
+    // The persistence functions: the back-end request reported last, the statistics manager,
+    // the keeper of running requests and the unlock hand-over.
+    python::PersistenceAccess p;
+    p.currentPersistenceObject = []() -> IBase* {
+        GameServer* s = server();
+        return s ? s->getCurrentPersistenceObject() : nullptr;
+    };
+    p.statsManager = []() -> IStatsManager* {
+        GameServer* s = server();
+        return s ? s->getStatsManager() : nullptr;
+    };
+    p.addPersistenceConnection = [](HTTPRequest* request) {
+        GameServer* s = server();
+        return s && s->addPersistenceConnection(request);
+    };
+    p.setUnlocks = [](world::IPlayer* player, world::IPlayer::UnlockMaps* maps) {
+        if (ServerGameLogic* l = serverLogic()) l->setUnlocks(player, maps);
+    };
+    python::setPersistenceAccess(p);
 }
 
 } // namespace kelo::ruv

@@ -1,6 +1,7 @@
 // The server's round cycle: begin-round states, the time limit and the not-enough-players
 // rule, the end of a round and map rotation.
 #include "Game/GameLogic/GameLogicFixture.h"
+#include "Game/GameEvents/AwardEvents.h"
 #include "Game/Python/ScriptEvent.h"
 
 namespace gamelogictest {
@@ -137,6 +138,67 @@ TEST_F(RoundCycle, EndGameKillsEveryPlayerAndKeepsTheFirstWinner) {
     EXPECT_EQ(scores->getWinner(), 1);
     EXPECT_EQ(scores->getTeamScore(1).roundsWon, 1);
     EXPECT_EQ(scores->getTeamScore(2).roundsWon, 0);
+}
+
+TEST_F(RoundCycle, PauseHoldsTheEndOfRoundCountdownAndReturnsToIt) {
+    human(1);
+    ticks(2);
+    logic->endGame(1, 2);
+    ticks(3);
+    const float left = logic->getEndOfRoundLeft();
+    server.sent.clear();
+    logic->setPause(false); // not paused: nothing happens, nothing is sent
+    EXPECT_TRUE(server.sent.empty());
+
+    logic->togglePause();
+    EXPECT_TRUE(logic->getPause());
+    logic->setPause(true); // already paused: no change
+    ticks(30);
+    EXPECT_EQ(logic->getEndOfRoundLeft(), left);
+    logic->togglePause();
+    EXPECT_EQ(logic->getGameStatus(), GSEndGame);
+    ASSERT_EQ(server.of(GEPostRemote).size(), 2u);
+    EXPECT_EQ(server.of(GEPostRemote)[0].a, GSPaused);
+    EXPECT_EQ(server.of(GEPostRemote)[1].a, GSEndGame);
+    ticks(1);
+    EXPECT_LT(logic->getEndOfRoundLeft(), left);
+}
+
+TEST_F(RoundCycle, UnlocksGoToThePlayerAndItsClient) {
+    Player* p = human(1);
+    std::map<int, int> maps[2];
+    maps[0][2] = 1;
+    maps[1][5] = 2;
+    logic->setUnlocks(p, maps);
+    ASSERT_NE(p->getUnlocks(), nullptr);
+    EXPECT_EQ(p->getUnlocks()[0].at(2), 1);
+    EXPECT_EQ(p->getUnlocks()[1].at(5), 2);
+    EXPECT_EQ(p->getUnlocks()[0].size(), 1u); // the event's filled keys stay out of the player's maps
+    ASSERT_EQ(server.of(GEUnlock).size(), 1u);
+    EXPECT_EQ(server.of(GEUnlock)[0].to, static_cast<unsigned int>(p->getId()));
+    logic->setUnlocks(nullptr, maps); // no player: nothing
+    EXPECT_EQ(server.of(GEUnlock).size(), 1u);
+}
+
+TEST_F(RoundCycle, CreateObjectPlacesItAheadOfTheOnlyPlayersVehicle) {
+    scenetest::TestTemplate* crate = makeTemplate("crate");
+    logic->createObject("crate");
+    EXPECT_TRUE(server.created.empty()); // no player at all: the player would have no vehicle
+    Player* p = human(1);
+    IObject* vehicle = create(crate);
+    vehicle->setAbsolutePosition(Vec3(10.0f, 0.0f, 5.0f));
+    p->setVehicle(vehicle, 0);
+    p->setFreeCameraEnabled(false); // the viewpoint is the vehicle, not the free camera
+    logic->createObject("no_such_template");
+    EXPECT_TRUE(server.created.empty());
+    logic->createObject("crate");
+    ASSERT_EQ(server.created.size(), 1u);
+    const Vec3 made = server.created[0]->getAbsolutePosition();
+    EXPECT_FLOAT_EQ(made.x, 10.0f);
+    EXPECT_FLOAT_EQ(made.z, 15.0f);
+    human(2); // two players and no local one: nothing
+    logic->createObject("crate");
+    EXPECT_EQ(server.created.size(), 1u);
 }
 
 } // namespace
