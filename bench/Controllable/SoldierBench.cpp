@@ -4,12 +4,8 @@
 // set as a step would leave it). Reports the allocations per tick, which must be none.
 #include <benchmark/benchmark.h>
 
-// The replaced operator new below takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "Core/ClassManager.h"
@@ -26,6 +22,7 @@
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "Scene/Object/SceneClasses.h"
 #include "support/FakePlayer.h"
+#include "support/AllocationCounter.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
@@ -34,16 +31,6 @@ namespace kelo::ruv::world {
 // The physics module's response classes.
 void appendResponseClasses(std::vector<ClassRegInfo>& classes);
 } // namespace kelo::ruv::world
-
-static std::size_t g_soldierBenchAllocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_soldierBenchAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -137,7 +124,7 @@ void BM_SixtyFourSoldiersInputAndUpdate(benchmark::State& state) {
     unsigned int tick = 0;
     // A warm-up tick, so that what the first input allocates once is not counted.
     for (Soldier* s : w.soldiers) s->handlePlayerInput(s->getOccupingPlayer(), inputs[0], dt, 0);
-    const std::size_t start = g_soldierBenchAllocations;
+    kzrbench::AllocationsPerIteration allocations(state, "allocs/tick");
     for (auto _ : state) {
         WorldPref::resetTickCount(++tick);
         for (std::size_t i = 0; i < w.soldiers.size(); ++i) {
@@ -151,8 +138,6 @@ void BM_SixtyFourSoldiersInputAndUpdate(benchmark::State& state) {
         for (Soldier* s : w.soldiers) s->handleUpdate(dt, 0);
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/tick"] =
-        state.iterations() ? double(g_soldierBenchAllocations - start) / double(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_SixtyFourSoldiersInputAndUpdate)->Unit(benchmark::kMicrosecond);
 

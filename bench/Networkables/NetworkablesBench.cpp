@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "Core/ClassManager.h"
@@ -22,24 +20,8 @@
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "support/BenchScene.h"
+#include "support/AllocationCounter.h"
 
-namespace {
-std::atomic<long> g_netBenchAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_netBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// These operators pair malloc with free. GCC takes a `new` expression for its own operator
-// and, once this delete is inlined after it, reports free on a pointer from new
-// (-Wmismatched-new-delete); here both come from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -195,14 +177,14 @@ void BM_SimpleStateMaskPass10k(benchmark::State& state) {
     for (auto _ : state) {
         speed += 0.5f;
         for (std::size_t i = 0; i < nodes.size(); i += 10) nodes[i]->setPositionalSpeed(Vec3(speed, 0, 0));
-        const long before = g_netBenchAllocations.load(std::memory_order_relaxed);
+        const long before = static_cast<long>(kzrbench::allocationCount());
         unsigned int any = 0;
         for (SimpleObjectNetworkable* n : world.states) {
             unsigned int mask = 0;
             n->updateStateMask(&mask);
             any |= mask;
         }
-        allocations += g_netBenchAllocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long>(kzrbench::allocationCount()) - before;
         benchmark::DoNotOptimize(any);
     }
     state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(allocations) /
@@ -221,10 +203,10 @@ void BM_SimpleGhostUpdate(benchmark::State& state) {
     for (auto _ : state) {
         stream.clear();
         stream.setCompressionVector(Vec3(90, 20, 280));
-        const long before = g_netBenchAllocations.load(std::memory_order_relaxed);
+        const long before = static_cast<long>(kzrbench::allocationCount());
         benchmark::DoNotOptimize(n->getNetUpdate(stream, nullptr, SimpleObjectNetworkable::GhostMask,
                                                  io::StatePrecisionGhost));
-        allocations += g_netBenchAllocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long>(kzrbench::allocationCount()) - before;
     }
     state.counters["bits"] = static_cast<double>(stream.getWritePosition());
     state.counters["allocs_per_update"] =
@@ -253,10 +235,10 @@ void BM_SoldierGhostUpdate(benchmark::State& state) {
     for (auto _ : state) {
         stream.clear();
         stream.setCompressionVector(Vec3(90, 20, 280));
-        const long before = g_netBenchAllocations.load(std::memory_order_relaxed);
+        const long before = static_cast<long>(kzrbench::allocationCount());
         benchmark::DoNotOptimize(n->getNetUpdate(stream, nullptr, SoldierNetworkable::GhostMask,
                                                  io::StatePrecisionGhost));
-        allocations += g_netBenchAllocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long>(kzrbench::allocationCount()) - before;
     }
     state.counters["bits"] = static_cast<double>(stream.getWritePosition());
     state.counters["allocs_per_update"] =

@@ -3,12 +3,8 @@
 // player's latency. Each tick benchmark reports its allocations per iteration.
 #include <benchmark/benchmark.h>
 
-// The replaced operator new below takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -29,31 +25,14 @@
 #include "Scene/Object/SceneClasses.h"
 #include "support/BenchScene.h"
 #include "support/FakePlayer.h"
+#include "support/AllocationCounter.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
 
-static std::size_t g_nodeBenchAllocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_nodeBenchAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
-struct AllocationsPerIteration {
-    explicit AllocationsPerIteration(benchmark::State& s) : state(s), start(g_nodeBenchAllocations) {}
-    ~AllocationsPerIteration() {
-        state.counters["allocs/iter"] =
-            state.iterations() ? double(g_nodeBenchAllocations - start) / double(state.iterations()) : 0.0;
-    }
-    benchmark::State& state;
-    std::size_t start;
-};
+using kzrbench::AllocationsPerIteration;
 
 constexpr unsigned int CID_NodeBenchTemplate = 990101;
 

@@ -4,12 +4,8 @@
 // Each benchmark reports its allocations per iteration.
 #include <benchmark/benchmark.h>
 
-// The replaced operator new below takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,31 +30,14 @@
 #include "Scene/Object/ObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/ObjectTemplateManager.h"
 #include "support/BenchScene.h"
+#include "support/AllocationCounter.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
 
-static std::size_t g_passBenchAllocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_passBenchAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
-struct PassAllocations {
-    explicit PassAllocations(benchmark::State& s) : state(s), start(g_passBenchAllocations) {}
-    ~PassAllocations() {
-        state.counters["allocs/iter"] =
-            state.iterations() ? double(g_passBenchAllocations - start) / double(state.iterations()) : 0.0;
-    }
-    benchmark::State& state;
-    std::size_t start;
-};
+using PassAllocations = kzrbench::AllocationsPerIteration;
 
 constexpr unsigned int CID_PassBenchTemplate = 990201;
 constexpr unsigned int CID_PassBenchSpring = 38017;

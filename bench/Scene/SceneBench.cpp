@@ -2,11 +2,7 @@
 // cullers, the update walk, the grid refresh pass and line and radius queries.
 #include <benchmark/benchmark.h>
 
-// The replaced operator new below takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,34 +20,14 @@
 #include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 #include "Scene/Object/WorldServices.h"
 #include "support/BenchScene.h"
+#include "support/AllocationCounter.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
 
-// Every allocation of the program is counted, so that each benchmark can report how many
-// allocations one iteration makes in steady state.
-static std::size_t g_allocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
-// Allocations per iteration over the timed loop.
-struct AllocationCount {
-    explicit AllocationCount(benchmark::State& s) : state(s), start(g_allocations) {}
-    ~AllocationCount() {
-        state.counters["allocs/iter"] =
-            state.iterations() ? double(g_allocations - start) / double(state.iterations()) : 0.0;
-    }
-    benchmark::State& state;
-    std::size_t start;
-};
+using AllocationCount = kzrbench::AllocationsPerIteration;
 
 using BenchTemplate = kzrbench::PlainObjectTemplate<990001>;
 using Registry = kzrbench::SceneClassServer<BenchTemplate, 990001>;

@@ -3,15 +3,11 @@
 // fields beside a minimal reference packer (as two benchmarks, and side by side in one).
 #include <benchmark/benchmark.h>
 
-// The replaced operator new below takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "Core/Debug.h"
@@ -23,18 +19,8 @@
 #include "Game/GameEvents/GameEventRegistration.h"
 #include "IO/BitStream.h"
 #include "Scene/Object/IPlayer.h"
+#include "support/AllocationCounter.h"
 
-// Every allocation of the program is counted, so a benchmark can report what it allocates.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace kelo::ruv;
 
@@ -91,7 +77,7 @@ void BM_SmallEventsThroughTheStream(benchmark::State& state) {
     std::uint32_t seq = 0;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) tx.addEvent(new SmallEvent(seq++));
-        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = kzrbench::allocationCount();
         out.clear();
         out.setWriteLimit(1458 * 8);
         PacketStatus status;
@@ -99,7 +85,7 @@ void BM_SmallEventsThroughTheStream(benchmark::State& state) {
         out.startReading();
         rx.processReceivedPacket(&out);
         // The receiver allocates the events it re-creates; nothing else should.
-        allocations += g_allocations.load(std::memory_order_relaxed) - before - status.eventCount;
+        allocations += kzrbench::allocationCount() - before - status.eventCount;
         for (auto e = rx.getNextRcvdEvent(); e; e = rx.getNextRcvdEvent()) benchmark::DoNotOptimize(e.get());
         bool delivered = true;
         tx.handlePacketStatus(status, delivered);
