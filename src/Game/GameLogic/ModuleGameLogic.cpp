@@ -5,6 +5,7 @@
 #include "Game/GameLogic/ScoreSystem/ScoreManager.h"
 #include "Game/GameLogic/ServerGameLogic.h"
 #include "Game/GameLogic/SpawnSystem/SpawnManager.h"
+#include "Game/GameLogic/SpawnSystem/SpawnPoint.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
 
@@ -51,6 +52,7 @@ bool ModuleGameLogic::init() {
     hooks.scoreManagerNetworkable = &scoreNetworkable;
     Game::setStaticNetworkables(hooks);
     world::Player::install();
+    (void)spawnPointTunables(); // the spawn points' tunables exist from start-up
     return true;
 }
 

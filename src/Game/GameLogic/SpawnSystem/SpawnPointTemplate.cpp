@@ -1,5 +1,7 @@
 #include "Game/GameLogic/SpawnSystem/SpawnPointTemplate.h"
 
+#include "Game/GameLogic/SpawnSystem/SpawnPoint.h"
+
 #include <cmath>
 
 #include "Game/Objects/Game/ScriptLines.h"
@@ -19,6 +21,8 @@ IBase* SpawnPointTemplate::queryInterface(unsigned int iid) {
 void* SpawnPointTemplate::queryImplementation(unsigned int cid) {
     return cid == CID_SpawnPointTemplate || cid == world::CID_ObjectTemplate ? this : nullptr;
 }
+
+world::IObject* SpawnPointTemplate::createObject() { return new SpawnPoint(this); }
 
 bool SpawnPointTemplate::makeScript(io::IStream* stream) {
     if (!world::ObjectTemplate::makeScript(stream)) return false;

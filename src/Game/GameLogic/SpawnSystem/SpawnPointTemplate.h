@@ -19,8 +19,8 @@ public:
     IBase* queryInterface(unsigned int iid) override;
     unsigned int getClassID() override { return CID_SpawnPointTemplate; }
     void* queryImplementation(unsigned int cid) override;
-    // The spawn point object joins with its own class; until then no object is made.
-    world::IObject* createObject() override { return nullptr; }
+    // A new spawn point of this template.
+    world::IObject* createObject() override;
     bool makeScript(io::IStream* stream) override;
 
     void setSpawnPositionOffset(const Vec3& offset) override { m_offset = offset; }
