@@ -130,6 +130,40 @@ write('block-map-info.bin', Bits().u(6, 16).raw(b'gpm_cq').u(22, 16).raw(b'level
       .u(15, 16).raw(b'proving_grounds').u(0, 1).u(32, 31).flag(True).u(0, 1).u(9, 31).tobytes())
 # Demo available (type 9): text8(255) URL, text8(255) map name.
 write('block-demo-available.bin', Bits().u(14, 8).raw(b'http://d/1.dem').u(5, 8).raw(b'dunes').tobytes())
+# Server info (type 0): text16 server name, u16 message count, each message text16, flags
+# request-response, voice, nose camera, hit indicator, free camera, u32 relay address (1: the
+# relay inside the server), u16 relay port, u16 client port, s31 voice quality, u16 query
+# port, s31 radio spam interval, flag count and blocked time, flags content check and voting,
+# u16 players needed to start.
+write('block-server-info.bin', Bits().u(12, 16).raw(b'Golden Arena').u(1, 16).u(6, 16).raw(b'Hi all')
+      .flag(True).flag(True).flag(False).flag(True).flag(False)
+      .u(1, 32).u(55125, 16).u(55123, 16).u(0, 1).u(3, 31).u(29900, 16)
+      .u(0, 1).u(5, 31).u(0, 1).u(4, 31).u(0, 1).u(20, 31).flag(True).flag(True).u(3, 16).tobytes())
+
+
+def stored_zlib(data):
+    """A zlib stream (RFC 1950) holding one stored deflate block (RFC 1951), made by hand:
+    header 78 01, final stored block with LEN and its complement, the bytes, Adler-32."""
+    a, b = 1, 0
+    for byte in data:
+        a = (a + byte) % 65521
+        b = (b + a) % 65521
+    return (b'\x78\x01' + b'\x01' + struct.pack('<HH', len(data), len(data) ^ 0xFFFF) + data
+            + struct.pack('>I', (b << 16) | a))
+
+
+# End of round (type 8): u32 text length, u32 compressed length, the zlib bytes, s31 delay;
+# u8 player count, per player u8 id and s15 kills, skill score, deaths, score, rpl score,
+# commander score; u8 round count, per round u8 max players, s7 victory type, u8 winner,
+# text8(32) map, text8(32) mode, per team text8(16) name and s31 tickets.
+END_TEXT = b'round over'
+end = Bits().u(len(END_TEXT), 32).u(len(stored_zlib(END_TEXT)), 32).raw(stored_zlib(END_TEXT)).u(0, 1).u(15, 31)
+end.u(2, 8)
+end.u(3, 8).u(0, 1).u(7, 15).u(0, 1).u(5, 15).u(0, 1).u(9, 15).u(1, 1).u(40, 15).u(0, 1).u(1, 15).u(0, 1).u(2, 15)
+end.u(9, 8).u(0, 1).u(0, 15).u(0, 1).u(0, 15).u(0, 1).u(1, 15).u(0, 1).u(300, 15).u(0, 1).u(0, 15).u(0, 1).u(0, 15)
+end.u(1, 8).u(32, 8).u(1, 1).u(3, 7).u(2, 8).u(5, 8).raw(b'dunes').u(6, 8).raw(b'gpm_cq')
+end.u(3, 8).raw(b'Red').u(0, 1).u(120, 31).u(4, 8).raw(b'Blue').u(1, 1).u(5, 31)
+write('block-end-of-round.bin', end.tobytes())
 # String block: text, channel u32, message type u32, sender u8, two extra u8, reserved 0.
 write('block-string.bin', b'hi' + struct.pack('<IIBBBB', 2, 1, 0, 0, 0, 0))
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -238,4 +240,79 @@ TEST(DemoAvailableInfo, MatchesItsGoldenFile) {
     ASSERT_TRUE(back.setFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
     EXPECT_EQ(back.getUrl(), "http://d/1.dem");
     EXPECT_EQ(back.getMapName(), "dunes");
+}
+
+// Golden bytes of the end-of-round block. The zlib stream inside is zlib's own choice of
+// encoding (a reader inflates any valid stream), so the written block is compared around
+// it and its stream inflated; the golden file holds a stored block made by hand.
+TEST_F(EndOfRoundTest, MatchesItsGoldenFile) {
+    add(3);
+    add(9);
+    scores[0].kills = 7;
+    scores[0].skillScore = 5;
+    scores[0].deaths = 9;
+    scores[0].score = -40;
+    scores[0].rplScore = 1;
+    scores[0].cmdScore = 2;
+    scores[1].deaths = 1;
+    scores[1].score = 300;
+    TicketHistory::Ticket t;
+    t.maxPlayers = 32;
+    t.victoryType = -3;
+    t.winner = 2;
+    t.mapName = "dunes";
+    t.gameMode = "gpm_cq";
+    t.teams[0] = {"Red", 120};
+    t.teams[1] = {"Blue", -5};
+    history.entries.push_back(t);
+    EndOfRoundInfo info;
+    info.setData("round over");
+    info.setDelay(15);
+    const std::vector<unsigned char> written = bytes(info.getNetBuffer(), info.getNetBufferSize());
+    const kzrtest::GoldenBytes golden = kzrtest::goldenFile("block-end-of-round.bin");
+    ASSERT_GE(golden.size(), 8u);
+    ASSERT_GE(written.size(), 8u);
+    auto u32At = [](const std::vector<unsigned char>& b, std::size_t at) {
+        return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+    };
+    const std::uint32_t packed = u32At(written, 4), goldenPacked = u32At(golden, 4);
+    ASSERT_LE(8u + packed, written.size());
+    ASSERT_LE(8u + goldenPacked, golden.size());
+    EXPECT_TRUE(std::equal(golden.begin(), golden.begin() + 4, written.begin()))
+        << "the text length differs from block-end-of-round.bin";
+    std::string text(10, '\0');
+    uLongf got = 10;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(text.data()), &got, written.data() + 8, packed), Z_OK);
+    EXPECT_EQ(text.substr(0, got), "round over");
+    const std::vector<unsigned char> tail(written.begin() + 8 + packed, written.end());
+    const std::vector<unsigned char> goldenTail(golden.begin() + 8 + goldenPacked, golden.end());
+    EXPECT_EQ(tail, goldenTail) << "the fields after the text differ from block-end-of-round.bin";
+
+    // Read back: scores go to the players by id, the round into the history.
+    scores[0] = {};
+    scores[1] = {};
+    history.entries.clear();
+    EndOfRoundInfo back;
+    ASSERT_TRUE(back.setFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
+    EXPECT_EQ(back.getData(), "round over");
+    EXPECT_EQ(back.getDelay(), 15);
+    EXPECT_EQ(scores[0].kills, 7);
+    EXPECT_EQ(scores[0].skillScore, 5);
+    EXPECT_EQ(scores[0].deaths, 9);
+    EXPECT_EQ(scores[0].score, -40);
+    EXPECT_EQ(scores[0].rplScore, 1);
+    EXPECT_EQ(scores[0].cmdScore, 2);
+    EXPECT_EQ(scores[1].deaths, 1);
+    EXPECT_EQ(scores[1].score, 300);
+    ASSERT_EQ(history.entries.size(), 1u);
+    const TicketHistory::Ticket& r = history.entries.front();
+    EXPECT_EQ(r.maxPlayers, 32);
+    EXPECT_EQ(r.victoryType, -3);
+    EXPECT_EQ(r.winner, 2);
+    EXPECT_EQ(r.mapName, "dunes");
+    EXPECT_EQ(r.gameMode, "gpm_cq");
+    EXPECT_EQ(r.teams[0].teamName, "Red");
+    EXPECT_EQ(r.teams[0].tickets, 120);
+    EXPECT_EQ(r.teams[1].teamName, "Blue");
+    EXPECT_EQ(r.teams[1].tickets, -5);
 }

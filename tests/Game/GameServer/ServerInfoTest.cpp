@@ -4,6 +4,7 @@
 #include "Game/GameServer/ServerInfo.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "IO/BitStream.h"
+#include "support/Golden.h"
 
 using namespace kelo::ruv;
 
@@ -109,6 +110,61 @@ TEST_F(ServerInfoTest, ALongServerNameIsCutSoTheBlockKeepsItsFields) {
     EXPECT_EQ(reader.block().numPlayersNeededToStart, 0);
     const unsigned char lying[] = {0xFF, 0xFF, 'a'};
     EXPECT_FALSE(reader.updateFromDataBlock(lying, sizeof lying));
+}
+
+// Golden bytes of the server info block, written from the settings and read back.
+TEST_F(ServerInfoTest, MatchesItsGoldenFile) {
+    const bool nose = s.allowNoseCam, hit = s.hitIndicator, freeCam = s.allowFreeCam, voting = s.votingEnabled;
+    const int port = s.gameSpyPort, interval = s.radioSpamInterval, flagCount = s.radioMaxSpamFlagCount,
+              blocked = s.radioBlockedDurationTime, needed = s.numPlayersNeededToStart;
+    s.serverName = "Golden Arena";
+    s.welcomeMessage = "Hi all";
+    s.allowNoseCam = false;
+    s.hitIndicator = true;
+    s.allowFreeCam = false;
+    s.gameSpyPort = 29900;
+    s.radioSpamInterval = 5;
+    s.radioMaxSpamFlagCount = 4;
+    s.radioBlockedDurationTime = 20;
+    s.votingEnabled = true;
+    s.numPlayersNeededToStart = 3;
+    ServerInfo::setVoipSource(&relayInside);
+    ServerInfo info;
+    info.block().contentCheck = true;
+    const std::vector<unsigned char> written = build(info, true);
+    s.allowNoseCam = nose;
+    s.hitIndicator = hit;
+    s.allowFreeCam = freeCam;
+    s.votingEnabled = voting;
+    s.gameSpyPort = port;
+    s.radioSpamInterval = interval;
+    s.radioMaxSpamFlagCount = flagCount;
+    s.radioBlockedDurationTime = blocked;
+    s.numPlayersNeededToStart = needed;
+    EXPECT_TRUE(kzrtest::sameAsGolden("block-server-info.bin", written.data(), written.size()));
+
+    const kzrtest::GoldenBytes golden = kzrtest::goldenFile("block-server-info.bin");
+    ServerInfo reader;
+    ASSERT_TRUE(reader.updateFromDataBlock(golden.data(), static_cast<unsigned int>(golden.size())));
+    const ServerInfoBlock& r = reader.block();
+    EXPECT_EQ(r.gameName, "Golden Arena");
+    EXPECT_EQ(r.welcomeMessages, std::vector<std::string>{"Hi all"});
+    EXPECT_TRUE(r.requestResponse);
+    EXPECT_TRUE(r.voipEnabled);
+    EXPECT_FALSE(r.allowNoseCam);
+    EXPECT_TRUE(r.hitIndicator);
+    EXPECT_FALSE(r.allowFreeCam);
+    EXPECT_EQ(r.voipServerAddress, 1u);
+    EXPECT_EQ(r.voipServerPort, 55125);
+    EXPECT_EQ(r.voipClientPort, 55123);
+    EXPECT_EQ(r.voipQuality, 3);
+    EXPECT_EQ(r.gameSpyPort, 29900);
+    EXPECT_EQ(r.radioSpamInterval, 5);
+    EXPECT_EQ(r.radioMaxSpamFlagCount, 4);
+    EXPECT_EQ(r.radioBlockedDurationTime, 20);
+    EXPECT_TRUE(r.contentCheck);
+    EXPECT_TRUE(r.votingEnabled);
+    EXPECT_EQ(r.numPlayersNeededToStart, 3);
 }
 
 TEST(InfoWire, SignedAndTextEncodings) {
