@@ -1,6 +1,6 @@
 // The world module and its command table: WindManager, ObjectManager, Object (the active
-// object's name, placement, layer, group, flags and light settings) and ObjectTemplate
-// (template creation, naming and the binary form).
+// object's name, placement, layer, group, flags and light settings), ObjectTemplate
+// (template creation, naming, the binary form and the template's flag word).
 #include "Game/ModuleWorld.h"
 
 #include <cmath>
@@ -144,6 +144,25 @@ void createTemplate(ConsoleCall& c) {
     c.ret(t);
 }
 
+// One bit of the active template's flag word; bits of other commands stay as they are.
+template <std::uint32_t Bit>
+void templateFlag(ConsoleCall& c, IObjectTemplate& t) {
+    if (c.count() == 0) {
+        c.ret((t.getFlags() & Bit) != 0);
+        return;
+    }
+    if (c.arg<bool>(0)) t.updateFlags(Bit, 0);
+    else t.updateFlags(0, Bit);
+}
+template <std::uint32_t Bit>
+constexpr ConsoleDecl templateFlagProp(const char* name) {
+    return Tmpl::custom<&templateFlag<Bit>, bool, bool>(name, 0, COTSetGet);
+}
+// Accepted for the scripts that write it; templates are not pre-cached on request.
+void preCacheObject(ConsoleCall& c, IObjectTemplate&) {
+    if (c.count() == 0) c.ret(false);
+}
+
 void listTemplateClasses(ConsoleCall& c) {
     std::string text;
     if (objectTemplateManager) {
@@ -204,7 +223,20 @@ constexpr ConsoleDecl worldCommands[] = {
     Tmpl::getter<&IObjectTemplate::getName>("name"),
     cmd::Global::custom<&createTemplate, IObjectTemplate*, std::string, std::string>("create").staticName(),
     cmd::Global::custom<&listTemplateClasses, std::string>("listTemplateClasses").staticName(),
-    // The template flag commands and the Player commands follow here when they are built.
+
+    cmd::group("ObjectTemplate", fullAccess, COCFlags).dynamicNames(),
+    templateFlagProp<TFSaveInSeparateFile>("saveInSeparateFile"),
+    templateFlagProp<TFCreateNotInGrid>("createNotInGrid"),
+    templateFlagProp<TFCreateInvisible>("createInvisible"),
+    templateFlagProp<TFCreateVisibleInEditor>("createVisibleInEditor"),
+    templateFlagProp<TFIsNotSaveable>("isNotSaveable"),
+    templateFlagProp<TFObjectCreated>("templateHasBeenUsed"),
+    templateFlagProp<TFCreatedInEditor>("createdInEditor"),
+    templateFlagProp<TFIsDestructable>("isDestructable"),
+    templateFlagProp<TFCastsDynamicShadow>("castsDynamicShadow"),
+    templateFlagProp<TFHasRelativeOffset>("hasRelativeOffset"),
+    Tmpl::custom<&preCacheObject, bool, bool>("preCacheObject", 0, COTSetGet),
+    // The Player commands follow here when they are built.
 };
 
 ConsoleTable& worldTable() {

@@ -139,6 +139,44 @@ TEST_F(WorldCommands, TemplateCreateNameAndClasses) {
     objectTemplateManager = templates;
 }
 
+// The template flag commands: each reads and writes its own bit of the active template's
+// flag word, preCacheObject is accepted and changes nothing.
+TEST_F(WorldCommands, TemplateFlagCommandsReadAndWriteTheirOwnBit) {
+    templates->setActiveObjectTemplate(nullptr);
+    EXPECT_EQ(run("ObjectTemplate.isDestructable"), "Unknown object or method!");
+    ASSERT_NE(run("ObjectTemplate.create TestObject crate"), "0");
+    IObjectTemplate* t = templates->getTemplate("crate");
+    ASSERT_NE(t, nullptr);
+    const struct {
+        const char* name;
+        std::uint32_t bit;
+    } flags[] = {{"saveInSeparateFile", 0x1},    {"createNotInGrid", 0x2},       {"createInvisible", 0x4},
+                 {"createVisibleInEditor", 0x8}, {"isNotSaveable", 0x10},        {"templateHasBeenUsed", 0x20},
+                 {"createdInEditor", 0x80},      {"isDestructable", 0x200},      {"castsDynamicShadow", 0x800},
+                 {"hasRelativeOffset", 0x1000}};
+    const std::uint32_t others = 0x40 | 0x100 | 0x400 | 0x2000; // no command of their own
+    t->updateFlags(others, ~others);
+    for (const auto& f : flags) {
+        const std::string cmd = std::string("ObjectTemplate.") + f.name;
+        EXPECT_EQ(run(cmd), "0") << f.name;
+        EXPECT_EQ(run(cmd + " 1"), "") << f.name;
+        EXPECT_EQ(t->getFlags(), others | f.bit) << f.name;
+        EXPECT_EQ(run(cmd), "1") << f.name;
+        EXPECT_EQ(run(cmd + " 0"), "") << f.name;
+        EXPECT_EQ(t->getFlags(), others) << f.name;
+    }
+    EXPECT_EQ(run("OBJECTTEMPLATE.SAVEINSEPARATEFILE 1"), "");
+    EXPECT_EQ(run("objecttemplate.isdestructable 1"), "");
+    EXPECT_EQ(run("ObjectTemplate.createdInEditor"), "0");
+    EXPECT_EQ(t->getFlags(), others | 0x201);
+    EXPECT_EQ(run("ObjectTemplate.preCacheObject"), "0");
+    EXPECT_EQ(run("ObjectTemplate.preCacheObject 1"), "");
+    EXPECT_EQ(run("ObjectTemplate.preCacheObject"), "0");
+    EXPECT_EQ(t->getFlags(), others | 0x201);
+    EXPECT_EQ(run("ObjectTemplate.createInvisible 1 1"), "Properties only takes one argument!");
+    EXPECT_EQ(t->getFlags(), others | 0x201);
+}
+
 TEST_F(WorldCommands, ObjectPlacementLayerGroupRotation) {
     EXPECT_EQ(run("Object.name"), "Unknown object or method!");
     EXPECT_EQ(run("Object.isVisible"), "Unknown object or method!");
