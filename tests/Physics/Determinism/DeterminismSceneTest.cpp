@@ -1,11 +1,14 @@
 // The world scene stepped as the game server steps it (node integration, then the collision
 // pass, then the nodes' frame end) for 600 ticks: a terrain of slopes, ridges and a pit,
 // static box meshes, bullets with point responses, spinning grenades with rotational point
-// responses and rigid boxes with mesh responses, thrown and dropped onto them. Every 60 ticks
+// responses, rigid boxes with mesh responses, thrown and dropped onto them, and soldiers
+// (soldier nodes and responses) that fall, walk into each other, into a wall and under a
+// pillar, crouched, prone and standing up. Every 60 ticks
 // a hash of every object's placement, speed and turn speed, bit for bit, must equal the
 // pinned value. A change to simulation results must update the
 // hashes on purpose (and say why in its commit); the sanitizer and release builds give the
 // same hashes (-ffp-contract=off): the release build runs this program too.
+#include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <sstream>
@@ -16,8 +19,10 @@
 #include "../Response/ResponseWorld.h"
 #include "Physics/Nodes/PhysicsNode.h"
 #include "Physics/Nodes/RotationalPointPhysicsNode.h"
+#include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Response/RotationalPointResponse.h"
 #include "Physics/Response/Response.h"
+#include "Physics/Response/SoldierResponse.h"
 
 namespace scenetest {
 namespace {
@@ -105,8 +110,53 @@ protected:
         }
     }
 
-    // One server tick, in the game server's order.
+    // A soldier whose feet are at feet, in the pose given, walking along dir (reversed every
+    // 150 ticks) at its speed; walking is what the soldier's movement asks of its response:
+    // a surface speed that the ground friction drives the body towards.
+    struct Walker {
+        SoldierObject* body;
+        Vec3 dir;
+    };
+    void soldier(const std::string& name, const Vec3& feet, int pose, const Vec3& walk) {
+        TestTemplate* t = makeTemplate(name, CID_SoldierTestTemplate);
+        t->classId = tcid::Soldier;
+        const Mat4 at = translation(feet.x, feet.y + 1.0f, feet.z);
+        auto* o = static_cast<SoldierObject*>(create(t, &at));
+        o->pose = o->requested = pose;
+        attachMesh(o, Vec3(-0.25f, -1.0f, -0.25f), Vec3(0.25f, 0.7f, 0.25f));
+        auto* n = attachNode<SoldierPhysicsNode>(o);
+        n->setMass(80.0f);
+        n->setIsAwake();
+        attachResponse<SoldierResponsePhysics>(o);
+        o->updateFlags(OFCollision, 0);
+        nodes->addPhysicsNode(n);
+        mobiles.push_back(o);
+        walkers.push_back({o, walk});
+    }
+
+    void soldiers() {
+        templates->registerTemplateClass(CID_SoldierTestTemplate, "SoldierTestObject");
+        // Two on the slab walking into each other, two across the ridges of the slope, one
+        // crouched into the wall, one prone under the pillar who stands up at tick 300, and
+        // one dropped onto the slope who stands still.
+        soldier("s0", Vec3(-12.0f, 11.2f, 0.0f), 0, Vec3(3.0f, 0, 0));
+        soldier("s1", Vec3(-8.0f, 11.2f, 0.3f), 0, Vec3(-2.0f, 0, 0));
+        soldier("s2", Vec3(10.0f, 11.0f, -20.0f), 0, Vec3(2.0f, 0, 0));
+        soldier("s3", Vec3(-20.0f, 14.0f, 10.0f), 0, Vec3(-1.5f, 0, 0.5f));
+        soldier("s4", Vec3(4.0f, 11.0f, 5.0f), 1, Vec3(2.0f, 0, 0));
+        soldier("s5", Vec3(0.0f, 11.0f, 18.0f), 2, Vec3(0, 0, -1.5f));
+        soldier("s6", Vec3(14.0f, 16.0f, 6.0f), 0, Vec3());
+    }
+
+    // One server tick, in the game server's order: the soldiers' movement (their update)
+    // first.
     void tick() {
+        ++ticks;
+        for (Walker& w : walkers) {
+            const float sign = (ticks / 150) % 2 ? -1.0f : 1.0f;
+            w.body->responsePhysics->setSurfacePositionalSpeed(w.dir * sign);
+        }
+        if (ticks == 300) walkers[5].body->requested = 0;
         nodes->update(SceneTick, 0, nullptr);
         responses->resetCachedCollisionObjects();
         pass(SceneTick);
@@ -126,20 +176,25 @@ protected:
     }
 
     std::vector<RecordingObject*> statics, mobiles;
+    std::vector<Walker> walkers;
+    int ticks = 0;
 };
 
-TEST_F(DeterminismSceneTest, TerrainStaticMeshesAndResponsesGiveThePinnedHashes) {
+TEST_F(DeterminismSceneTest, TerrainMeshesBodiesAndSoldiersGiveThePinnedHashes) {
     buildScene();
+    soldiers();
     // Hashes after ticks 60, 120, ..., 600.
-    const std::uint64_t pinned[10] = {0x8df241c6832f962bull, 0x8846c050cf530ff7ull, 0xe680406f9f9f7936ull,
-                                      0xc5e044e63171ca6bull, 0x9ad6000d467cf6e3ull, 0x6675331839a72670ull,
-                                      0x3f1693f99f172271ull, 0xff935ef5c567022cull, 0x8c29f00a3f0e7536ull,
-                                      0x89756a4bf2f2c859ull};
+    const std::uint64_t pinned[10] = {0xf49ab24104ad0d9cull, 0xbc2632ace6cbe41cull, 0x669d83101aa8364full,
+                                      0x4e040d4bab523001ull, 0xbeb63e632eb8fa27ull, 0xea1c8d78fb8f8153ull,
+                                      0xf760da91b1f9147dull, 0x1439e53cec02ce1dull, 0x8b2751476b6b9f74ull,
+                                      0x7be1a6e17c924892ull};
     std::ostringstream got;
     bool same = true;
     unsigned int contacts = 0;
+    float crouchedMaxX = -1e9f;
     for (int t = 1, k = 0; t <= 600; ++t) {
         tick();
+        crouchedMaxX = std::max(crouchedMaxX, walkers[4].body->getAbsolutePosition().x);
         if (t % 60) continue;
         const std::uint64_t h = hashScene();
         got << "0x" << std::hex << std::setw(16) << std::setfill('0') << h << "ull, ";
@@ -149,6 +204,14 @@ TEST_F(DeterminismSceneTest, TerrainStaticMeshesAndResponsesGiveThePinnedHashes)
     EXPECT_TRUE(same) << "hashes now: " << got.str();
     // The scene exercises the responses: most movers met a static mesh or another mover.
     EXPECT_GE(contacts, 8u);
+    // The soldiers stay on the terrain, the crouched one is stopped by the wall's face
+    // (x 7.5) and the prone one has stood up.
+    for (const Walker& w : walkers) {
+        const Vec3 p = w.body->getAbsolutePosition();
+        EXPECT_TRUE(p.x > -32 && p.x < 32 && p.z > -32 && p.z < 32 && p.y > 5) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_LT(crouchedMaxX, 7.5f);
+    EXPECT_EQ(walkers[5].body->pose, 0);
 }
 
 } // namespace
