@@ -1,6 +1,7 @@
 // The world module and its command table: WindManager, ObjectManager, Object (the active
 // object's name, placement, layer, group, flags and light settings), ObjectTemplate
-// (template creation, naming, the binary form and the template's flag word).
+// (template creation, naming, the binary form and the template's flag word) and Player (the
+// player manager's players and the active player's flags, name and vehicle).
 #include "Game/ModuleWorld.h"
 
 #include <cmath>
@@ -10,16 +11,43 @@
 #include "Game/Objects/Fx/LightSource.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
+#include "IO/Console/ConsoleStreamType.h"
 #include "Math/Matrix.h"
 #include "Scene/Object/IEffectBundle.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IWindManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 #include "Scene/Object/ObjectUtilities.h"
+#include "Scene/Object/ToolObject/ModuleToolObject.h"
 #include "Scene/Object/WorldConsoleTypes.h"
 #include "Scene/Object/WorldServices.h"
+
+namespace kelo::ruv::world {
+namespace {
+
+// A player as the console shows it: its name, or "NoPlayer" for none; read as one word, the
+// name of a player in any letter case (none when no player has it).
+struct ConsolePlayerRef {
+    IPlayer* p = nullptr;
+};
+std::ostream& operator<<(std::ostream& os, const ConsolePlayerRef& r) {
+    return os << (r.p ? r.p->getName() : std::string("NoPlayer"));
+}
+std::istream& operator>>(std::istream& is, ConsolePlayerRef& r) {
+    std::string word;
+    is >> word;
+    r.p = playerManager && !word.empty() ? playerManager->getPlayerFromName(word) : nullptr;
+    return is;
+}
+constexpr ConsoleType playerRefConsole = consoleStream::make<ConsolePlayerRef>("IPlayer*");
+
+} // namespace
+} // namespace kelo::ruv::world
+
+KZR_CONSOLE_TYPE(kelo::ruv::world::ConsolePlayerRef, kelo::ruv::world::playerRefConsole)
 
 namespace kelo::ruv::world {
 
@@ -41,6 +69,7 @@ IEffectBundle* activeEffectBundle() {
                ? dynamic_cast<IEffectBundle*>(o)
                : nullptr;
 }
+IPlayer* activePlayer() { return playerManager ? playerManager->getActivePlayer() : nullptr; }
 IObjectTemplateManager* templateManagerTarget() { return objectTemplateManager; }
 IObjectTemplate* activeTemplate() {
     return objectTemplateManager ? objectTemplateManager->getActiveObjectTemplate() : nullptr;
@@ -53,6 +82,7 @@ using Light = cmd::Target<&activeLight>;
 using Bundle = cmd::Target<&activeEffectBundle>;
 using Templates = cmd::Target<&templateManagerTarget>;
 using Tmpl = cmd::Target<&activeTemplate>;
+using ActivePlayer = cmd::Target<&activePlayer>;
 
 // ---- Object ----
 
@@ -173,6 +203,62 @@ void listTemplateClasses(ConsoleCall& c) {
     c.ret(text);
 }
 
+// ---- Player ----
+
+// A new player of the first class whose name begins with the given one; it becomes the
+// active player. A name that a player has already clears the active player.
+void createPlayer(ConsoleCall& c) {
+    IPlayer* p = nullptr;
+    if (playerManager) p = playerManager->createPlayer(c.arg<std::string>(0), c.arg<std::string>(1), -1);
+    c.ret(ConsolePlayerRef{p});
+}
+void activePlayerProperty(ConsoleCall& c) {
+    if (c.count() == 0) c.ret(ConsolePlayerRef{activePlayer()});
+    else if (playerManager) playerManager->setActivePlayer(c.arg<ConsolePlayerRef>(0).p);
+}
+void listPlayerClasses(ConsoleCall& c) {
+    std::string text;
+    if (playerManager) {
+        PlayerClassList classes;
+        playerManager->getPlayerClasses(classes);
+        for (const auto& entry : classes) text += entry.second + "\n";
+    }
+    c.ret(text);
+}
+void listPlayers(ConsoleCall& c) {
+    std::string text;
+    if (playerManager)
+        for (IPlayer* p : playerManager->getPlayers()) text += p->getName() + "\n";
+    c.ret(text);
+}
+// The players as a script of Player lines; the file stays inside the working directory.
+void saveAllPlayers(ConsoleCall& c) {
+    const std::string path = c.count() ? c.arg<std::string>(0) : std::string("level/players.con");
+    if (!tool::isConfinedToolPath(path)) {
+        KZR_LOG << "Player.saveAll: the file " << path << " lies outside the working directory, refused";
+        c.ret(false);
+        return;
+    }
+    c.ret(playerManager != nullptr && playerManager->saveAllPlayers(path));
+}
+// One bit of the active player's flag word.
+template <const Flag32Bits<IPlayer>* Flag>
+void playerFlag(ConsoleCall& c, IPlayer& p) {
+    if (c.count() == 0) {
+        c.ret(p.testFlags(Flag->mask(), 0));
+        return;
+    }
+    if (c.arg<bool>(0)) p.setFlags(Flag->mask(), 0);
+    else p.setFlags(0, Flag->mask());
+}
+void playerVehicle(ConsoleCall& c, IPlayer& p) {
+    if (c.count() == 0) c.ret(IObject_ptrproxy{p.getVehicle()});
+    else p.setVehicle(c.arg<IObject_ptrproxy>(0).p, -1);
+}
+void setVehicleWithInputId(ConsoleCall& c, IPlayer& p) {
+    c.ret(p.setVehicle(c.arg<IObject_ptrproxy>(0).p, c.arg<int>(1)));
+}
+
 constexpr ConsoleDecl worldCommands[] = {
     cmd::group("WindManager", fullAccess, COCDefault).dynamicNames().fillVectors(),
     Wind::prop<&IWindManager::getGlobalWindSpeed, &IWindManager::setGlobalWindSpeed>("globalWindSpeed"),
@@ -194,7 +280,9 @@ constexpr ConsoleDecl worldCommands[] = {
     Bundle::method<&IEffectBundle::togglePause>("togglePause"),
     Obj::custom<&templateOf, const IObjectTemplate*>("template", 0, COTGet),
     Obj::prop<&IObject::getName, &IObject::setName>("name"),
-    Obj::prop<&IObject::getAbsolutePosition, &IObject::setAbsolutePosition>("absolutePosition"),
+    Obj::prop<&IObject::getAbsolutePosition, &IObject::setAbsolutePosition>("absolutePosition")
+        .reportedRange(-4096, 4096)
+        .delta("0.001/0.001/0.001"),
     Obj::prop<&IObject::getIsOvergrowth, &IObject::setIsOvergrowth>("isOvergrowth"),
     Obj::custom<&notInAI, bool, bool>("notInAI", 0, COTSetGet),
     Obj::method<&IObject::setLightSourceMask>("setLightSourceMask"),
@@ -236,7 +324,19 @@ constexpr ConsoleDecl worldCommands[] = {
     templateFlagProp<TFCastsDynamicShadow>("castsDynamicShadow"),
     templateFlagProp<TFHasRelativeOffset>("hasRelativeOffset"),
     Tmpl::custom<&preCacheObject, bool, bool>("preCacheObject", 0, COTSetGet),
-    // The Player commands follow here when they are built.
+
+    // The manager's commands under "Player", the active player's under "player".
+    cmd::group("Player", fullAccess, COCDefault),
+    cmd::Global::custom<&createPlayer, ConsolePlayerRef, std::string, std::string>("create"),
+    cmd::Global::custom<&activePlayerProperty, ConsolePlayerRef, ConsolePlayerRef>("active", 0, COTSetGet),
+    cmd::Global::custom<&listPlayerClasses, std::string>("listPlayerClasses"),
+    cmd::Global::custom<&listPlayers, std::string>("list"),
+    cmd::Global::custom<&saveAllPlayers, bool, std::string>("saveAll", 0),
+    ActivePlayer::custom<&playerFlag<&PFIsAi>, bool, bool>("isAi", 0, COTSetGet).dynamicName(),
+    ActivePlayer::custom<&playerFlag<&PFIsNetwork>, bool, bool>("isNetwork", 0, COTSetGet).dynamicName(),
+    ActivePlayer::getter<&IPlayer::getName>("name").dynamicName(),
+    ActivePlayer::custom<&playerVehicle, IObject_ptrproxy, IObject_ptrproxy>("vehicle", 0, COTSetGet).dynamicName(),
+    ActivePlayer::custom<&setVehicleWithInputId, bool, IObject_ptrproxy, int>("setVehicleWithInputId").dynamicName(),
 };
 
 ConsoleTable& worldTable() {

@@ -199,7 +199,8 @@ void checkDecl(const ConsoleDecl& d, bool inGroup) {
     for (int i = 0; i < d.maxArgs; ++i)
         if (!d.args || !d.args[i]) KZR_FATAL << "console command " << name << " lacks the type of argument " << i;
     if (d.flags & ConsoleDecl::HasRange) {
-        if (d.maxArgs < 1 || !d.args[0]->toNumber || !d.args[0]->fromNumber)
+        // A range that is only reported needs its bounds made, one that clamps needs an order.
+        if (d.maxArgs < 1 || !d.args[0]->fromNumber || (!d.args[0]->toNumber && !(d.flags & ConsoleDecl::RangeOnly)))
             KZR_FATAL << "console command " << name << " has a range on an unordered type";
         if (!(d.rangeMin <= d.rangeMax)) KZR_FATAL << "console command " << name << " has an empty range";
     }

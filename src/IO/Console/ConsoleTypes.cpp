@@ -157,6 +157,15 @@ void formatVec(const void* value, std::string& out) {
     formatFloats(f, N, out);
 }
 
+// Vectors are not ordered, but a reported range of a vector command (its bounds and step
+// shown, nothing clamped) has every component at the bound.
+template <class V, int N>
+void vecFromNumber(double value, void* out) {
+    V v;
+    for (int i = 0; i < N; ++i) v[i] = static_cast<float>(value);
+    store(out, v);
+}
+
 // Four rows "[a/b/c/d]": any one character opens and closes a row (blanks before it
 // skipped); every number must be there.
 bool parseMat4(const std::string& t, void* out) {
@@ -273,9 +282,9 @@ extern constexpr ConsoleType consoleTypeBool{"bool", consoleStorageOf<bool>(), &
 extern constexpr ConsoleType consoleTypeString{"std::string", consoleStorageOf<std::string>(), nullptr,
                                                &formatString, nullptr, nullptr, false};
 extern constexpr ConsoleType consoleTypeVec2{"Vec2", consoleStorageOf<Vec2>(), &parseVec<Vec2, 2>,
-                                             &formatVec<Vec2, 2>, nullptr, nullptr, false};
+                                             &formatVec<Vec2, 2>, nullptr, &vecFromNumber<Vec2, 2>, false};
 extern constexpr ConsoleType consoleTypeVec3{"Vec3", consoleStorageOf<Vec3>(), &parseVec<Vec3, 3>,
-                                             &formatVec<Vec3, 3>, nullptr, nullptr, false};
+                                             &formatVec<Vec3, 3>, nullptr, &vecFromNumber<Vec3, 3>, false};
 extern constexpr ConsoleType consoleTypeVec4{"Vec4", consoleStorageOf<Vec4>(), &parseVec<Vec4, 4>,
                                              &formatVec<Vec4, 4>, nullptr, nullptr, false};
 extern constexpr ConsoleType consoleTypeMat4{"Mat4", consoleStorageOf<Mat4>(), &parseMat4, &formatMat4, nullptr,

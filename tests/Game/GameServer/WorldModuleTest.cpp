@@ -2,7 +2,11 @@
 // ObjectTemplate commands as level and template scripts use them.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Scene/Object/IPlayerManager.h"
+#include "Game/GameLogic/Player.h"
+#include "Game/GameServer/PlayerManager.h"
 #include "Game/ModuleWorld.h"
 #include "Game/Objects/Fx/LightSource.h"
 #include "IO/Console/ConsoleObjects.h"
@@ -13,6 +17,7 @@
 #include "Scene/Object/WorldServices.h"
 #include "Scene/Object/ToolObject/ObjectTemplateAdm.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFiles.h"
 
 namespace worldmodule_test {
 
@@ -187,6 +192,15 @@ TEST_F(WorldCommands, ObjectPlacementLayerGroupRotation) {
     EXPECT_EQ(made, "id" + std::to_string(o->getId()));
     EXPECT_TRUE(o->flags & 0x20000);
     EXPECT_EQ(run("Object.absolutePosition"), "10/2/5");
+    // The position reports its editing range and step but takes any value.
+    ConsoleObject* position = mainConsoleObjects->getConsoleObject("Object", "absolutePosition");
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(position->hasRange());
+    EXPECT_EQ(position->getRangeAsString(), (std::pair<std::string, std::string>("-4096/-4096/-4096", "4096/4096/4096")));
+    EXPECT_EQ(position->getDeltaAsString(), "0.001/0.001/0.001");
+    EXPECT_EQ(run("Object.absolutePosition 5000/-9000/2"), "");
+    EXPECT_EQ(run("Object.absolutePosition"), "5000/-9000/2");
+    run("Object.absolutePosition 10/2/5");
     EXPECT_EQ(run("Object.absoluteTransformation"), "[1/0/0/0][0/1/0/0][0/0/1/0][10/2/5/1]");
     EXPECT_EQ(run("Object.template").substr(0, 2), "0x");
     const std::pair<const char*, const char*> cases[] = {
@@ -296,6 +310,108 @@ TEST_F(WorldCommands, LightSettingsAndCaps) {
     EXPECT_EQ(run("Object.hdrintensity"), "2.5");
     EXPECT_EQ(run("Object.setAsSkyLight"), "");
     for (const auto& l : log.lines()) EXPECT_NE(l.type, DT_Error);
+}
+
+} // namespace worldmodule_test
+
+namespace worldmodule_test {
+
+// The Player commands over a player manager with the server's one player class.
+class PlayerCommands : public WorldCommands {
+protected:
+    PlayerCommands() : kept(playerManager), keptMaker(world::PlayerManager::getPlayerMaker()) {
+        players.registerPlayerClass(CID_Player, "Player");
+        world::PlayerManager::setPlayerMaker(&world::Player::make);
+        playerManager = &players;
+    }
+    ~PlayerCommands() override {
+        const PlayerList all = players.getPlayers();
+        for (IPlayer* p : all) {
+            players.removePlayer(p);
+            p->release();
+        }
+        playerManager = kept;
+        world::PlayerManager::setPlayerMaker(keptMaker);
+    }
+    kzrtest::ScratchFileManager files;
+    world::PlayerManager players;
+    IPlayerManager* kept;
+    world::PlayerManager::PlayerMaker keptMaker;
+};
+
+TEST_F(PlayerCommands, CreateActiveAndLists) {
+    EXPECT_EQ(run("Player.listPlayerClasses"), "Player");
+    EXPECT_EQ(run("Player.list"), "");
+    EXPECT_EQ(run("Player.active"), "NoPlayer");
+    EXPECT_EQ(run("Player.create Player Alice"), "Alice");
+    EXPECT_EQ(run("Player.active"), "Alice");
+    EXPECT_EQ(run("player.create PLAY Bob"), "Bob"); // the class by the beginning of its name, any case
+    EXPECT_EQ(run("Player.create Soldier Carl"), "NoPlayer");
+    EXPECT_EQ(run("Player.active"), "Bob");
+    EXPECT_EQ(run("Player.list"), "Alice\nBob");
+    EXPECT_EQ(players.getPlayerFromName("Alice")->getId(), 0);
+    EXPECT_EQ(players.getPlayerFromName("Bob")->getId(), 1);
+    // A name in use (in any case) creates nothing and clears the active player.
+    EXPECT_EQ(run("Player.create Player alice"), "NoPlayer");
+    EXPECT_EQ(run("Player.active"), "NoPlayer");
+    EXPECT_EQ(run("player.isAi"), "Unknown object or method!");
+    EXPECT_EQ(run("Player.active ALICE"), "");
+    EXPECT_EQ(run("player.name"), "Alice");
+    EXPECT_EQ(run("Player.active nobody"), "");
+    EXPECT_EQ(run("Player.active"), "NoPlayer");
+    EXPECT_EQ(run("player.name"), "Unknown object or method!");
+}
+
+TEST_F(PlayerCommands, FlagsVehicleAndSaveAll) {
+    run("Player.create Player Alice");
+    IPlayer* alice = players.getActivePlayer();
+    ASSERT_NE(alice, nullptr);
+    EXPECT_EQ(run("player.isAi"), "0");
+    EXPECT_EQ(run("player.isAi 1"), "");
+    EXPECT_EQ(run("player.isAi"), "1");
+    EXPECT_EQ(run("player.isNetwork"), "0");
+    EXPECT_TRUE(alice->testFlags(1, 2));
+    EXPECT_EQ(run("PLAYER.ISNETWORK 1"), "");
+    EXPECT_EQ(run("player.isAi 0"), "");
+    EXPECT_TRUE(alice->testFlags(2, 1));
+    run("player.isNetwork 0");
+    run("player.isAi 1");
+
+    EXPECT_EQ(run("player.vehicle"), "NoObject");
+    const Mat4 at = scenetest::translation(1, 2, 3);
+    IObject* car = create(tree, &at);
+    const std::string id = "id" + std::to_string(car->getId());
+    EXPECT_EQ(run("player.vehicle " + id), "");
+    EXPECT_EQ(alice->getVehicle(), car);
+    EXPECT_EQ(run("player.vehicle"), id);
+    EXPECT_EQ(run("player.setVehicleWithInputId " + id + " 3"), "1");
+
+    run("Player.create Player Bob");
+    EXPECT_EQ(run("Player.saveAll"), "1");
+    EXPECT_EQ(kzrtest::readDiskFile("level/players.con"),
+              "Player.create Player \"Alice\"\nPlayer.isAi 1\nPlayer.create Player \"Bob\"\n");
+    // The file, run line by line, makes the players again.
+    const PlayerList all = players.getPlayers();
+    for (IPlayer* p : all) {
+        players.removePlayer(p);
+        p->release();
+    }
+    std::istringstream script(kzrtest::readDiskFile("level/players.con"));
+    for (std::string line; std::getline(script, line);) {
+        const std::string out = run(line);
+        if (line.find(".create ") != std::string::npos) EXPECT_NE(out, "NoPlayer") << line;
+        else EXPECT_EQ(out, "") << line;
+    }
+    EXPECT_EQ(run("Player.list"), "Alice\nBob");
+    EXPECT_TRUE(players.getPlayerFromName("Alice")->testFlags(1, 2));
+    EXPECT_TRUE(players.getPlayerFromName("Bob")->testFlags(0, 3));
+    EXPECT_EQ(run("Player.saveAll other.con"), "1");
+    EXPECT_NE(kzrtest::readDiskFile("other.con").find("Bob"), std::string::npos);
+    kzrtest::LogCapture log;
+    EXPECT_EQ(run("Player.saveAll ../players.con"), "0");
+    EXPECT_EQ(run("Player.saveAll /tmp/kzr-h47-players.con"), "0");
+    EXPECT_EQ(kzrtest::readDiskFile("/tmp/kzr-h47-players.con"), "");
+    EXPECT_TRUE(log.contains(DT_Log, "outside the working directory"));
 }
 
 } // namespace worldmodule_test
