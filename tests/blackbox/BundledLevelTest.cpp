@@ -242,8 +242,8 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// The administration script of the level tests. Once the level has loaded (the world size
-// is set) it writes what the level made of the map entry to probe.txt in the server's
+// The administration script of the level tests. Once the level has loaded (its control
+// points exist) it writes what the level made of the map entry to probe.txt in the server's
 // working directory; with `drive` it then walks the first client that joins through a
 // spawn and a death, writing each stage reached, or the first host function that the
 // server does not offer yet ("missing <name>").
@@ -312,12 +312,12 @@ def drive():
 
 def update():
     if not state['reported']:
-        size = ask('SettingsManager.intGet GLSWorldSizeX')
-        if not size.isdigit() or size == '0':
+        # The level's objects exist once its game-mode layout has run.
+        if not host.omgr_getObjectsOfTemplate('pg_cp_north_base'):
             return
         state['reported'] = True
-        note('worldsize ' + size)
-        note('tickets ' + ask('GameLogic.getDefaultNumberOfTickets 1'))
+        note('worldsize %d' % host.sgl_getWorldSize()[0])
+        note('tickets %d' % host.sgl_getParam('startTickets', 1, 0))
     if DRIVE:
         drive()
 )";

@@ -15,6 +15,7 @@
 #include "Game/IGame.h"
 #include "IO/Console/Console.h"
 #include "IO/File/IFileSystem.h"
+#include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IPlayer.h"
@@ -102,6 +103,15 @@ bool GameLogic::loadInitFile(const std::string& levelPath) {
         return false;
     }
     runScript(path);
+    // The world is the primary heightmap's square around the origin: the object grid and
+    // the world size that spawn-group positions are quantised against follow it.
+    const int size = world::heightmapCluster ? world::heightmapCluster->getHeightmapSize() : 0;
+    const float half = static_cast<float>(size) / 2.0f;
+    if (world::objectManager) world::objectManager->initGrid(Vec2(-half, -half), Vec2(half, half), 7, Vec3(0.0f, 200.0f, 2000.0f));
+    if (settings) {
+        settings->intSet("GLSWorldSizeX", size);
+        settings->intSet("GLSWorldSizeZ", size);
+    }
     return true;
 }
 
