@@ -12,6 +12,8 @@ public:
     explicit OverTimeDistribution(float fill = 0.0f);
     // Gives point i (0..101) the value and marks it; other indices change nothing.
     void setPoint(int i, float value);
+    // The value the points start with.
+    float getFill() const { return m_fill; }
     float getValue(int i) const { return i >= 0 && i < Points ? m_values[i] : 0.0f; }
     bool isMarked(int i) const { return i >= 0 && i < Points && m_marked[static_cast<std::size_t>(i)]; }
     // Refills the unmarked points: a straight line between consecutive marked points (point
