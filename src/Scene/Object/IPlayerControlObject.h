@@ -45,6 +45,11 @@ public:
     // Where a leaving occupant is put; true when the object has a place for it.
     virtual bool getExitPosition(Vec3&) { return true; }
     virtual bool getAltExitPosition(Vec3&) { return true; }
+    // The controllable objects of the whole vehicle by pco id (none by default).
+    virtual const std::map<int, IPlayerControlObject*>& getPcos() {
+        static const std::map<int, IPlayerControlObject*> none;
+        return none;
+    }
 
     // Weapons: all of them, and those of the three fire groups (0 fire, 1 alternative fire,
     // 2 flare fire) with their active weapon (null for none) and the choice of one of them.
@@ -65,11 +70,23 @@ public:
     virtual void setDefaultTeam(int) {}
     virtual int getDefaultTeam() const { return 0; }
     virtual int getTeam() { return 0; }
+    // The unused-vehicle timer: seconds left before an empty vehicle starts taking damage
+    // (-1 without a timer); setting it the first time on a root starts the timer.
+    virtual float getTimeToLiveUnused() { return -1.0f; }
+    virtual void setTimeToLiveUnused(float) {}
+    // Asked before a voluntary exit; also finds where the occupant is put.
     virtual bool isAllowedToExit() { return true; }
     // Objects that receive the occupant's input.
     virtual void addPlayerInputObject(IObject*) {}
     virtual void removePlayerInputObject(IObject*) {}
+    // When the object was spawned (seconds), -1 unknown.
+    virtual void setTimeSpawned(float);
+    virtual float getTimeSpawned() const;
+    // The object spawner that made the object (-1 none) and whether it still holds it.
+    virtual void setObjectSpawnerId(int) {}
     virtual int getObjectSpawnerId() const { return -1; }
+    virtual void setObjectSpawnerHolding(bool) {}
+    virtual bool getObjectSpawnerHolding() const { return false; }
     virtual Vec3 getNameTagOffset() { return {}; }
     virtual Vec3 getRidingWithOffset() { return {}; }
     virtual float getRidingWithDistMod() { return 1.0f; }
@@ -101,6 +118,8 @@ public:
     virtual void setAmmoStatus(int) {}
     // The object is enabled again as a root (ghosting starts over).
     virtual void onFirstGhost() {}
+    // An empty vehicle drives itself with random input (on the server, while awake).
+    virtual void setGiveUnmannedInput(bool) {}
 };
 
 } // namespace kelo::ruv::world

@@ -8,12 +8,17 @@
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
+#include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
+#include "Game/Objects/Game/GameRuleIds.h"
+#include "Game/Objects/Game/ObjectSpawnerTemplate.h"
 #include "IO/Input/Input.h"
 #include "Physics/IPhysicsNode.h"
 #include "Physics/IPhysicsSystem.h"
 #include "Physics/IResponsePhysics.h"
+#include "Scene/Object/IArmorGLCompTemplate.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/ISoldier.h"
 #include "Scene/Object/IWeaponObject.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
@@ -37,13 +42,6 @@ IObject* pcoRootOf(IObject* o) {
     return o;
 }
 bool pcoOnServer() { return !gameLogicState || gameLogicState->isServer(); }
-
-// The point v in the space of m (row vectors: rows 0-2 the axes, row 3 the position).
-Vec3 pcoTransform(const Vec3& v, const Mat4& m) {
-    return Vec3(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0],
-                v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1],
-                v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2]);
-}
 
 int pcoWeaponGroup(int fireInput) {
     switch (fireInput) {
@@ -69,40 +67,28 @@ IBase* PlayerControlObject::queryInterface(unsigned int iid) {
 // Life ----------------------------------------------------------------------------------------------
 
 void PlayerControlObject::collectTree() {
-    // This object's own cameras and weapons: those in its subtree that belong to no other
-    // controllable object below it.
+    // This object's own cameras: those in its subtree that belong to no other controllable
+    // object below it.
     std::function<void(IObject*)> walk = [&](IObject* o) {
         for (; o; o = o->getNextSibling()) {
             if (pcoViewOf(o)) continue;
             if (o->getTemplate() && o->getTemplate()->getClassID() == CID_CameraTemplate) m_cameras.push_back(o);
-            if (pcoWeaponOf(o)) addWeapon(o);
             walk(o->getChild());
         }
     };
     walk(getChild());
     m_activeCamera = m_cameras.empty() ? nullptr : m_cameras.front();
-    if (getParent()) return;
-    // The root: every controllable object of the vehicle by pco id; those without one take
-    // the lowest free ids.
-    std::vector<IPlayerControlObject*> all;
-    std::function<void(IObject*)> find = [&](IObject* o) {
-        for (; o; o = o->getNextSibling()) {
-            if (IPlayerControlObject* p = pcoViewOf(o)) all.push_back(p);
-            find(o->getChild());
-        }
-    };
-    all.push_back(this);
-    find(getChild());
-    m_pcos.clear();
-    for (IPlayerControlObject* p : all)
-        if (p->getPcoId() != -1 && !m_pcos.count(p->getPcoId())) m_pcos[p->getPcoId()] = p;
-    int next = 0;
-    for (IPlayerControlObject* p : all) {
-        if (p->getPcoId() != -1) continue;
-        while (m_pcos.count(next)) ++next;
-        p->setPcoId(next);
-        m_pcos[next] = p;
+    if (!getParent()) {
+        // The root: seats without a pco id take the lowest free ids, then every controllable
+        // object of the vehicle is listed by id.
+        postInitPcoId(this);
+        m_pcos.clear();
+        findPlayerControlObjects(this, m_pcos);
     }
+    collectWeapons(this);
+    std::vector<IObject*> inputs;
+    findPlayerInputObjects(this, inputs, true);
+    for (IObject* o : inputs) addPlayerInputObject(o);
 }
 
 void PlayerControlObject::init() {
@@ -143,6 +129,20 @@ void PlayerControlObject::reset() {
     m_occupyingObject = WeakPtr<IObject>();
     m_timeToLiveUnused = m_timeToLiveUnusedConfigured = -1.0f;
     m_handleUpdateCountdown = -1.0f;
+    m_timeSpawned = -1.0f;
+    m_objectSpawnerId = -1;
+    m_objectSpawnerHolding = false;
+    m_giveUnmannedInput = false;
+    m_nextUnmannedInputTick = 0;
+    m_firstGhostPending = true;
+}
+
+void PlayerControlObject::onFirstGhost() {
+    if (!m_firstGhostPending) return;
+    m_firstGhostPending = false;
+    if (!objectManager) return;
+    objectManager->postMessage(this, TMSnapWheels, 1.0f / 3.0f);
+    objectManager->postMessage(this, TMSnapWheels, 5.0f);
 }
 
 void PlayerControlObject::destroy(bool removeFromParent) {
@@ -193,6 +193,7 @@ void PlayerControlObject::handleMessage(TemplateMessage message, IPlayer* player
         if (!flag) m_sprint.handleTMSprint(message == TMSprintContinue);
         return;
     }
+    if (message == TMSnapWheels) snapWheel(this);
     if (message == TMWreck) {
         // The seat is cleared. Its occupant goes with the wreck: the player is taken out
         // first, so that it is not put back into a body that is being destroyed.
@@ -313,6 +314,13 @@ void PlayerControlObject::enableHandleUpdate(bool on) {
 
 void PlayerControlObject::handleUpdate(float dt, unsigned int frame) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (m_giveUnmannedInput && pcoOnServer() && !m_occupied) {
+        IObject* root = pcoRootOf(this);
+        if (root && root->physicsNode && !root->physicsNode->getIsSleeping()) {
+            getUnmannedInput(m_unmannedInput);
+            handlePlayerInput(nullptr, m_unmannedInput, dt, 0);
+        }
+    }
     if (!(frame & 4)) {
         if (m_handleUpdateCountdown > 0.0f) {
             if (!physicsNode) {
@@ -351,11 +359,48 @@ void PlayerControlObject::updateTimeToLiveUnused() {
         objectManager->postMessage(this, TMTimeToLive, 5.0f);
         return;
     }
+    // A vehicle near the spawner that made it does not age.
+    const IObjectSpawnerTemplate* spawnerTemplate = nullptr;
+    if (IObject* spawner = gameLogic && m_objectSpawnerId >= 0
+                               ? gameLogic->getObjectSpawner(static_cast<unsigned int>(m_objectSpawnerId))
+                               : nullptr) {
+        IObjectTemplate* t = spawner->getTemplate();
+        if (t && t->getClassID() == CID_ObjectSpawnerTemplate)
+            spawnerTemplate = static_cast<IObjectSpawnerTemplate*>(t->queryInterface(IID_IObjectSpawnerTemplate));
+        if (spawnerTemplate &&
+            spawnerTemplate->getDistance() > (spawner->getAbsolutePosition() - getAbsolutePosition()).length()) {
+            objectManager->postMessage(this, TMTimeToLive, 5.0f);
+            m_timeToLiveUnused = m_timeToLiveUnusedConfigured;
+            return;
+        }
+    }
+    // A soldier standing within three explosion radii pauses the countdown.
+    if (soldierNearWreckRadius()) {
+        objectManager->postMessage(this, TMTimeToLive, 5.0f);
+        return;
+    }
     objectManager->postMessage(this, TMTimeToLive, 0.5f);
     m_timeToLiveUnused -= 0.5f;
     if (m_timeToLiveUnused > 0.0f) return;
+    const float damage = spawnerTemplate ? spawnerTemplate->getDamageWhenLost() / 2.0f : 0.5f;
     if (pcoOnServer() && gameLogicState)
-        gameLogicState->giveDamage(this, 0.5f, nullptr, nullptr, Vec3(), Vec3(0, 1, 0), -1);
+        gameLogicState->giveDamage(this, damage, nullptr, nullptr, Vec3(), Vec3(0, 1, 0), -1);
+}
+
+bool PlayerControlObject::soldierNearWreckRadius() {
+    IObjectTemplate* t = getTemplate();
+    auto* armour = t ? dynamic_cast<IArmorGLCompTemplate*>(t->getComponentFromClassID(CID_ArmorGLCompTemplate)) : nullptr;
+    const float r = armour ? armour->getExplosionRadius() : 0.0f;
+    if (!playerManager || !(r > 0.0f)) return false;
+    const float reach = 3.0f * r;
+    const Vec3 here = getAbsolutePosition();
+    for (IPlayer* p : playerManager->getPlayers()) {
+        if (!p || !p->getIsAlive()) continue;
+        IObject* body = p->getVehicle();
+        if (!body || !body->getTemplate() || body->getTemplate()->getClassID() != CID_SoldierTemplate) continue;
+        if ((body->getAbsolutePosition() - here).length() <= reach) return true;
+    }
+    return false;
 }
 
 // Entering and leaving -----------------------------------------------------------------------------
@@ -381,6 +426,7 @@ bool PlayerControlObject::enter(IPlayer* player) {
     m_occupied = true;
     IObject* occupant = player->getVehicle();
     m_occupyingObject = occupant ? occupant->getWeakPtr() : WeakPtr<IObject>();
+    m_giveUnmannedInput = false;
     for (int g = 0; g < 3; ++g)
         if (!m_weaponsByGroup[static_cast<std::size_t>(g)].empty())
             setActiveWeapon(m_weaponsByGroup[static_cast<std::size_t>(g)].front(), g);
@@ -399,6 +445,7 @@ bool PlayerControlObject::enter(IPlayer* player) {
         return false;
     }
     setPlayerOnWeapons(player);
+    if (occupant && occupant != this) disablePhysicsOnSoldier(occupant);
     updateTeam();
     m_timeToLiveUnused = m_timeToLiveUnusedConfigured;
     return true;
@@ -420,6 +467,7 @@ void PlayerControlObject::internalExit(bool playerOnly) {
         if (occupant && m_seatParent && !occupant->hasFlags(OFDisabled)) {
             if (IObject* parent = occupant->getParent()) parent->removeChild(occupant);
             m_occupyingObject = WeakPtr<IObject>();
+            reenablePhysicsOnSoldier(occupant);
         }
     } else if (occupant) {
         if (IObject* parent = occupant->getParent()) parent->removeChild(occupant);
@@ -434,6 +482,8 @@ void PlayerControlObject::internalExit(bool playerOnly) {
         m_exitPositionPrecomputed = false;
         m.setTranslation(at);
         occupant->setAbsoluteTransformation(m);
+        if (occupant->getTemplate() && occupant->getTemplate()->getClassID() == CID_SoldierTemplate)
+            reenablePhysicsOnSoldier(occupant);
         m_occupied = false;
         m_occupyingPlayer = WeakPtr<IPlayer>();
         if (IPlayerControlObject* p = pcoViewOf(occupant)) p->enter(player);
@@ -463,59 +513,6 @@ bool PlayerControlObject::isChildSoldierActive() {
     IObject* o = m_occupyingObject.get();
     return m_cameras.empty() && m_occupyingPlayer.get() && o && o->getTemplate() &&
            o->getTemplate()->getClassID() == CID_SoldierTemplate;
-}
-
-// Exits ---------------------------------------------------------------------------------------------
-
-bool PlayerControlObject::getExitPositionOfType(Vec3& out, ExitPositionType type) {
-    const bool alternative = type == EPTAlternative || type == EPTAlternativeMirrored;
-    Vec3 v = alternative ? m_template->altSoldierExitPosition : m_template->getSoldierExitPosition();
-    IObject* frame = this;
-    if (!(v.x * v.x + v.y * v.y + v.z * v.z > 0.0f)) {
-        // A seat without an exit of its own uses the vehicle's.
-        IObject* root = pcoRootOf(this);
-        auto* rootTemplate = root && root->getTemplate()
-                                 ? static_cast<PlayerControlObjectTemplate*>(
-                                       root->getTemplate()->queryImplementation(CID_PlayerControlObjectTemplate))
-                                 : nullptr;
-        if (pcoViewOf(root) && rootTemplate) {
-            v = type == EPTAlternative ? rootTemplate->altSoldierExitPosition : rootTemplate->getSoldierExitPosition();
-            frame = root;
-        }
-    }
-    if (type == EPTPrimaryMirrored || type == EPTAlternativeMirrored) v.x = 0.0f - v.x;
-    out = pcoTransform(v, frame->getAbsoluteTransformation()) + Vec3(0.0f, 0.5f, 0.0f);
-    return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
-}
-
-bool PlayerControlObject::getAltExitPosition(Vec3& out) {
-    out = m_exitPosition;
-    return true;
-}
-
-bool PlayerControlObject::isAllowedToExit() {
-    if (m_template->dontAllowExit) return false;
-    if (!m_template->hasRestrictedExit) {
-        m_exitPosition = pcoTransform(m_template->getSoldierExitPosition(), getAbsoluteTransformation());
-        m_exitPositionPrecomputed = true;
-        return true;
-    }
-    IObject* occupant = m_occupyingObject.get();
-    auto* soldier = occupant ? static_cast<ISoldier*>(occupant->queryInterface(IID_ISoldier)) : nullptr;
-    if (!soldier || !occupant->responsePhysics) return false;
-    // The first exit where the soldier can stand (the line-of-sight and ground tests of the
-    // vehicle's own tree are not made on this server yet).
-    for (int type = 0; type < 4; ++type) {
-        Vec3 p;
-        if (!getExitPositionOfType(p, ExitPositionType(type))) continue;
-        Mat4 at = Mat4::getIdentity();
-        at.setTranslation(p);
-        if (!occupant->responsePhysics->testIfValidTransformation(at, false)) continue;
-        m_exitPosition = p;
-        m_exitPositionPrecomputed = true;
-        return true;
-    }
-    return false;
 }
 
 // Cameras -------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "Game/Objects/Base/Bundle.h"
 #include "Game/Objects/Controllable/ControllableIds.h"
 #include "Game/Objects/Controllable/SprintState.h"
+#include "IO/Input/Input.h"
 #include "Scene/Object/IPlayerControlObject.h"
 
 namespace kelo::ruv::world {
@@ -72,6 +73,12 @@ public:
     bool isAllowedToExit() override;
     void addPlayerInputObject(IObject* o) override;
     void removePlayerInputObject(IObject* o) override;
+    void setTimeSpawned(float t) override { m_timeSpawned = t; }
+    float getTimeSpawned() const override { return m_timeSpawned; }
+    void setObjectSpawnerId(int id) override { m_objectSpawnerId = id; }
+    int getObjectSpawnerId() const override { return m_objectSpawnerId; }
+    void setObjectSpawnerHolding(bool on) override { m_objectSpawnerHolding = on; }
+    bool getObjectSpawnerHolding() const override { return m_objectSpawnerHolding; }
     Vec3 getNameTagOffset() override;
     Vec3 getRidingWithOffset() override;
     float getRidingWithDistMod() override;
@@ -93,10 +100,16 @@ public:
     void removeChildVehicle(IObject* child) override;
     int getAmmoStatus() override { return m_ammoStatus; }
     void setAmmoStatus(int status) override { m_ammoStatus = status; }
+    void setGiveUnmannedInput(bool on) override { m_giveUnmannedInput = on; }
+    // The first ghost of the object: its wheels are put onto the ground after 1/3 s and 5 s.
+    void onFirstGhost() override;
 
     // The controllable objects of the whole vehicle by pco id (filled at the root's init).
-    const std::map<int, IPlayerControlObject*>& getPcos() const { return m_pcos; }
+    const std::map<int, IPlayerControlObject*>& getPcos() override { return m_pcos; }
     bool getExitPositionOfType(Vec3& out, ExitPositionType type);
+    // Where the line test towards an exit position starts: on the vehicle's level-2
+    // collision box along the line through the exit position, else the vehicle's position.
+    Vec3 getExitPosRayTestStart(const Vec3& p);
     // The root vehicle's team follows its occupants (all of one team); an empty vehicle goes
     // back to its default team unless its template keeps the last driver's.
     void updateTeam();
@@ -109,9 +122,12 @@ public:
     // 0-15: the mean magazine fill of the weapons that are not full (15 when all are).
     int calcAmmoStatus();
     // Starts the unused-vehicle timer (a root on the server, the first time).
-    void setTimeToLiveUnused(float seconds);
-    float getTimeToLiveUnused() const { return m_timeToLiveUnused; }
+    void setTimeToLiveUnused(float seconds) override;
+    float getTimeToLiveUnused() override { return m_timeToLiveUnused; }
     void updateTimeToLiveUnused();
+    // The input an empty vehicle drives itself with: a new random course every
+    // "pco-unmanned-random-input-time" seconds (full yaw one way and full throttle).
+    void getUnmannedInput(io::PlayerInput& record);
     // On: updated every tick; off: a last 3 s of updates.
     void enableHandleUpdate(bool on);
     const PlayerControlObjectTemplate* getPcoTemplate() const { return m_template; }
@@ -123,6 +139,7 @@ private:
     void disableWeapons();
     void setPlayerOnWeapons(IPlayer* player);
     void collectTree();
+    bool soldierNearWreckRadius();
 
     const PlayerControlObjectTemplate* m_template;
     bool m_occupied = false;
@@ -151,6 +168,17 @@ private:
     float m_handleUpdateCountdown = -1.0f;
     float m_timeToLiveUnused = -1.0f;
     float m_timeToLiveUnusedConfigured = -1.0f;
+    float m_timeSpawned = -1.0f;
+    int m_objectSpawnerId = -1;
+    bool m_objectSpawnerHolding = false;
+    bool m_giveUnmannedInput = false;
+    bool m_firstGhostPending = true;
+    io::PlayerInput m_unmannedInput;
+    unsigned int m_nextUnmannedInputTick = 0;
 };
+
+// Message 70: every wheel (spring part) of obj, its following siblings and their descendants
+// that is within 1 m of the ground below it is put onto it.
+void snapWheel(IObject* obj);
 
 } // namespace kelo::ruv::world

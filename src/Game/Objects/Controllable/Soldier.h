@@ -159,13 +159,13 @@ public:
     void updateCameraTransformation() override;
 
     // The soldier's own operations.
-    bool testIfValidTransformation(int pose, const Mat4& m, bool flag);
+    bool testIfValidTransformation(int pose, const Mat4& m, bool flag) override;
     const Vec3& getPoseCameraPosition(int pose) const;
-    void disableItem(int index);
+    void disableItem(int index) override;
     KitType getKitType() const;
-    int getLastContactMaterial() const { return m_lastContactMaterial; }
-    void setLadderId(unsigned int id);
-    bool taxAbility(float amount);
+    int getLastContactMaterial() const override { return m_lastContactMaterial; }
+    void setLadderId(unsigned int id) override;
+    bool taxAbility(float amount) override;
     void increaseSoldierCameraTransformation(float yaw, float pitch);
     IObject* getSoldierCamera() const { return m_cameras.empty() ? nullptr : m_cameras.front(); }
     const Mat4& getMovementMatrix();
