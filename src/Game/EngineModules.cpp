@@ -7,7 +7,10 @@
 #include "Game/Objects/Base/ModuleWorldObjTemplBase.h"
 #include "Game/Objects/Game/ModuleWorldObjTemplZQ.h"
 #include "Game/Objects/Vehicle/ModuleWorldObjTemplVehicle.h"
+#include "Game/GameLogic/MaterialSystem/ModuleMaterialSystem.h"
 #include "Game/GameLogic/ModuleGameLogic.h"
+#include "Game/GameLogic/ScoreSystem/ModuleScoreSystem.h"
+#include "Game/GameLogic/SpawnSystem/ModuleSpawnSystem.h"
 #include "Game/ModuleGame.h"
 #include "Game/ModuleKZR.h"
 #include "Game/ModuleWorld.h"
@@ -39,6 +42,9 @@ void registerEngineModules() {
                                      []() -> IModule* { return new world::ObjTemplBaseModule(); });
     KZREngineSetup::setModuleFactory("tool::ModuleToolObject", &tool::ModuleToolObject::create);
     KZREngineSetup::setModuleFactory("world::PhysicsModule", &world::PhysicsModule::create);
+    KZREngineSetup::setModuleFactory("world::ZQMaterialSystemModule", &world::ZQMaterialSystemModule::create);
+    KZREngineSetup::setModuleFactory("world::ScoreSystemModule", &world::ScoreSystemModule::create);
+    KZREngineSetup::setModuleFactory("SpawnSystemModule", &SpawnSystemModule::create);
 }
 
 } // namespace kelo::ruv

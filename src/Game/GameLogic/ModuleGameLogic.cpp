@@ -1,13 +1,14 @@
 #include "Game/GameLogic/ModuleGameLogic.h"
 
 #include "Game/Game.h"
+#include "Game/GameLogic/AdminCommands.h"
 #include "Game/GameLogic/Player.h"
-#include "Game/GameLogic/ScoreSystem/ScoreManager.h"
+#include "Game/GameLogic/ScoreSystem/IScoreManager.h"
 #include "Game/GameLogic/ServerGameLogic.h"
-#include "Game/GameLogic/SpawnSystem/SpawnManager.h"
 #include "Game/GameLogic/SpawnSystem/SpawnPoint.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
+#include "IO/Console/ConsoleBinding.h"
 
 namespace kelo::ruv {
 
@@ -41,13 +42,10 @@ IBase* ModuleGameLogic::queryInterface(unsigned int iid) {
 
 void ModuleGameLogic::getClassList(std::vector<ClassRegInfo>& classes) {
     classes.push_back({CID_ServerGameLogic, "kelo.zq.serverGameLogic", &ServerGameLogic::create});
-    classes.push_back({world::CID_ScoreManager, "kelo.ruv.world.ScoreManager", &world::ScoreManager::create});
-    classes.push_back({CID_SpawnManager, "kelo.zq.SpawnManager", &SpawnManager::create});
 }
 
 bool ModuleGameLogic::init() {
-    setSpawnManager(CID_SpawnManager);
-    world::setScoreManager(world::CID_ScoreManager);
+    adminCommandTable().registerObjects();
     Game::StaticNetworkables hooks;
     hooks.scoreManagerNetworkable = &scoreNetworkable;
     Game::setStaticNetworkables(hooks);
@@ -57,17 +55,10 @@ bool ModuleGameLogic::init() {
 }
 
 void ModuleGameLogic::close() {
+    adminCommandTable().unregisterObjects();
     releaseGameLogic();
     if (world::PlayerManager::getPlayerMaker() == &world::Player::make) world::PlayerManager::setPlayerMaker(nullptr);
     Game::setStaticNetworkables(Game::StaticNetworkables{});
-    if (world::scoreManager) {
-        world::scoreManager->release();
-        world::scoreManager = nullptr;
-    }
-    if (spawnManager) {
-        spawnManager->release();
-        spawnManager = nullptr;
-    }
 }
 
 } // namespace kelo::ruv

@@ -1,7 +1,6 @@
 #pragma once
-// The game rules' module: registers the server game logic (121007), the score manager
-// (50361) and the spawn manager (50311) with the class manager, and at its init makes the
-// spawn and score managers and installs the player class.
+// The game rules' module: registers the server game logic (121007) with the class manager,
+// and at its init registers the administrators' commands and installs the player class.
 #include <vector>
 
 #include "Core/IClassManager.h"

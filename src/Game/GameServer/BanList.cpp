@@ -92,8 +92,17 @@ std::int64_t BanList::now() { return g_banClock(); }
 bool BanList::isPlainWord(const std::string& text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F || c == '"') return false;
+        // Blanks, quotes, redirections, separators and control characters would change what
+        // the line does when the ban file runs again.
+        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '>' || c == ';') return false;
     }
+    return true;
+}
+
+bool BanList::refusedWord(const char* what, const std::string& text) {
+    if (isPlainWord(text)) return false;
+    KZR_LOG << "ban refused: the " << what
+            << " holds a blank, a double quote, '>', ';' or a control character (" << text.size() << " bytes)";
     return true;
 }
 
@@ -151,7 +160,7 @@ void BanList::eraseAddress(AddressMap::iterator it) {
 // Changes
 
 bool BanList::addAddressToBanList(const std::string& address, const std::string& time) {
-    if (address.empty() || !isPlainWord(address)) return false;
+    if (address.empty() || refusedWord("address", address) || refusedWord("time", time)) return false;
     io::ISocket::Address resolved;
     if (g_banResolver(address, &resolved) != 0) return false;
     BanInfo info;
@@ -169,7 +178,7 @@ bool BanList::addAddressToBanList(const std::string& address, const std::string&
 }
 
 bool BanList::addKeyToBanList(const std::string& key, const std::string& time) {
-    if (key.empty() || !isPlainWord(key)) return false;
+    if (key.empty() || refusedWord("key", key) || refusedWord("time", time)) return false;
     BanInfo info;
     if (!parseBanTime(time, info)) return false;
     m_keys[key] = info;

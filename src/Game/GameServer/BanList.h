@@ -69,7 +69,8 @@ public:
     void clearBanList();
     // Ban times: "" / "perm" permanent, "round", ":<end>" (the file's form) or a number of
     // seconds from now ("abc" reads as 0: a ban that ends at once). A minus sign, a blank, a
-    // double quote, a control character or a number too large is refused (info unchanged).
+    // double quote, '>', ';', a control character or a number too large is refused (info
+    // unchanged).
     static bool parseBanTime(const std::string& text, BanInfo& info);
     static bool isNumeric(const std::string& text);
     // One line per ban, addresses first, each map in byte order. Verbose is the console's
@@ -114,6 +115,8 @@ private:
 
     // True for a text that may stand in the ban file as one word.
     static bool isPlainWord(const std::string& text);
+    // Not a plain word: logged (without the text), true.
+    static bool refusedWord(const char* what, const std::string& text);
     void bannedIpAdd(std::uint32_t ip);
     void bannedIpRemove(std::uint32_t ip);
     void eraseAddress(AddressMap::iterator it);

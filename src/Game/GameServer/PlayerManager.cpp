@@ -164,6 +164,8 @@ bool PlayerManager::isUint(const std::string& text) {
 }
 
 IPlayer* PlayerManager::getPlayerFromIdString(const std::string& text) {
+    // An empty text names nobody (it is no id 0).
+    if (text.empty()) return nullptr;
     if (IPlayer* p = getPlayerFromName(text)) return p;
     if (!isUint(text)) return nullptr;
     // Digits beyond any player id find nobody (no wrap to a small id).

@@ -2,7 +2,11 @@
 
 #include <map>
 
+#include "Game/GameLogic/ISpawnManager.h"
+#include "Game/GameLogic/MaterialSystem/ModuleMaterialSystem.h"
+#include "Game/GameLogic/ScoreSystem/IScoreManager.h"
 #include "Game/Main/KZREngine.h"
+#include "Scene/Object/IMaterialManager.h"
 #include "IO/File/IFileSystem.h"
 #include "IO/Network/NetworkLayer/Socket/ISocketManager.h"
 
@@ -60,6 +64,19 @@ void dropModule(IModule* m) {
 }
 
 // Initialises the modules in order; one whose init fails is dropped from the list.
+template <class T>
+void releaseGlobal(T*& manager) {
+    T* old = manager;
+    manager = nullptr;
+    if (old) old->release();
+}
+
+void releaseGameRuleManagers() {
+    releaseGlobal(world::scoreManager);
+    releaseGlobal(world::materialManager);
+    releaseGlobal(spawnManager);
+}
+
 void initOrDrop(std::vector<IModule*>& modules) {
     for (auto it = modules.begin(); it != modules.end();) {
         if ((*it)->init()) {
@@ -115,8 +132,11 @@ bool KZREngineSetup::initModules() {
         classManager->initSingletons();
     }
     initOrDrop(s.modules);
-    // The spawn, material and score managers are chosen here by class id once the
-    // game-rule modules are part of the program.
+    // The game rules' managers, by class id, once every module is initialised (null where
+    // a class is not part of the program).
+    setSpawnManager(CID_SpawnManager);
+    world::setMaterialManager(world::CID_MaterialManager);
+    world::setScoreManager(world::CID_ScoreManager);
     return true;
 }
 
@@ -139,6 +159,7 @@ bool KZREngineSetup::shutdownModules() {
     }
     for (auto it = s.lateModules.rbegin(); it != s.lateModules.rend(); ++it) dropModule(*it);
     s.lateModules.clear();
+    releaseGameRuleManagers();
     for (auto it = s.modules.rbegin(); it != s.modules.rend(); ++it) dropModule(*it);
     s.modules.clear();
     return true;

@@ -31,8 +31,8 @@ bool SpawnPointTemplate::makeScript(io::IStream* stream) {
     if (std::fabs(m_offset.x) > eps || std::fabs(m_offset.y - 1.02f) > eps || std::fabs(m_offset.z) > eps)
         lines.add("setSpawnPositionOffset", world::script::vec(m_offset));
     if (m_preventionDelay != 0.0f) lines.num("setSpawnPreventionDelay", m_preventionDelay);
-    if (m_group != 0) lines.num("setGroup", static_cast<int>(m_group));
-    if (m_controlPointId != 0xFFFFFFFFu) lines.num("setControlPointId", static_cast<int>(m_controlPointId));
+    if (m_group != 0) lines.num("setGroup", m_group);
+    if (m_controlPointId != 0xFFFFFFFFu) lines.num("setControlPointId", m_controlPointId);
     if (m_enterOnSpawn) lines.add("setEnterOnSpawn", "1");
     if (m_aiEnterOnSpawn) lines.add("setAIEnterOnSpawn", "1");
     if (m_paratrooper) lines.add("setSpawnAsParaTroper", "1");

@@ -1,0 +1,169 @@
+#include "Game/GameLogic/MaterialSystem/ModuleMaterialSystem.h"
+
+#include <cstring>
+
+#include "Core/Debug.h"
+#include "Game/Objects/Base/ISoundObjectTemplate.h"
+#include "IO/Console/ConsoleBinding.h"
+#include "IO/Console/ConsoleText.h"
+#include "Scene/Object/IMaterialManager.h"
+#include "Scene/Object/IObjectTemplate.h"
+#include "Scene/Object/Material.h"
+#include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "Scene/Object/WorldConsoleTypes.h"
+
+namespace kelo::ruv::world {
+
+namespace {
+
+// The manager's class joins with the game materials; until then no manager is made and the
+// material commands are not found, as without a manager.
+IBase* materialManagerNotBuilt(unsigned int, IBase*) { return nullptr; }
+
+// A template named by the first word of the text, looked up without case; a name that
+// names no template (or none at all) reads as no template rather than failing, so that
+// the command stores or clears an empty entry.
+bool parseMaterialTemplate(const std::string& text, void* out) {
+    const std::string_view word = io::firstWord(text);
+    IObjectTemplate_ptrproxy proxy;
+    if (!word.empty() && objectTemplateManager) proxy.p = objectTemplateManager->getTemplate(std::string(word));
+    std::memcpy(out, &proxy, sizeof proxy);
+    return true;
+}
+void formatMaterialTemplate(const void* value, std::string& out) {
+    IObjectTemplate_ptrproxy proxy;
+    std::memcpy(&proxy, value, sizeof proxy);
+    out += proxy.p ? proxy.p->getName() : std::string("NoObjectTemplate");
+}
+constexpr ConsoleType materialTemplateArg{"IObjectTemplate_ptrproxy",
+                                          consoleStorageOf<IObjectTemplate_ptrproxy>(),
+                                          &parseMaterialTemplate,
+                                          &formatMaterialTemplate,
+                                          nullptr,
+                                          nullptr,
+                                          false};
+
+IMaterialManager* materialCommandManager() { return materialManager; }
+Material* materialCommandMaterial() { return materialManager ? materialManager->getActiveMaterial() : nullptr; }
+// Looking the current pair's cell up for its damage modifier makes the cell.
+IMMCell* materialCommandCreatingCell() { return materialManager ? materialManager->getCreateCurrentCell() : nullptr; }
+IMMCell* materialCommandCell() { return materialManager ? materialManager->getCell() : nullptr; }
+
+using Manager = cmd::Target<&materialCommandManager>;
+using ActiveMaterial = cmd::Target<&materialCommandMaterial>;
+using CreatingCell = cmd::Target<&materialCommandCreatingCell>;
+using Cell = cmd::Target<&materialCommandCell>;
+using M = Material;
+using TemplateArg = IObjectTemplate_ptrproxy;
+
+// Ids above the last material id are outside the table: they change nothing.
+bool materialIdAccepted(const char* command, unsigned int id) {
+    if (id <= MaxMaterialId) return true;
+    KZR_INFO << command << ": material id " << id << " is above " << MaxMaterialId << "; nothing changed";
+    return false;
+}
+
+void materialActive(ConsoleCall& c, IMaterialManager& m) {
+    if (c.count() == 0) c.ret(m.getAttMaterial());
+    else if (materialIdAccepted("Material.active", c.arg<unsigned int>(0))) m.setAttMaterial(c.arg<unsigned int>(0));
+}
+void materialAttMaterial(ConsoleCall& c, IMaterialManager& m) {
+    if (materialIdAccepted("MaterialManager.attMaterial", c.arg<unsigned int>(0))) m.setAttMaterial(c.arg<unsigned int>(0));
+}
+void materialDefMaterial(ConsoleCall& c, IMaterialManager& m) {
+    if (materialIdAccepted("MaterialManager.defMaterial", c.arg<unsigned int>(0))) m.setDefMaterial(c.arg<unsigned int>(0));
+}
+void materialCreateCell(ConsoleCall& c, IMaterialManager& m) {
+    const unsigned int att = c.arg<unsigned int>(0);
+    const unsigned int def = c.arg<unsigned int>(1);
+    if (materialIdAccepted("MaterialManager.createCell", att) && materialIdAccepted("MaterialManager.createCell", def))
+        m.getCreateCell(att, def);
+}
+
+int templateIndex(const ConsoleCall& c) { return static_cast<int>(c.arg<unsigned int>(0)); }
+IObjectTemplate* templateArg(const ConsoleCall& c) { return c.arg<TemplateArg>(1).p; }
+
+void materialDecalTemplate(ConsoleCall& c, IMMCell& cell) { cell.setDecalTemplate(templateIndex(c), templateArg(c)); }
+void materialEffectTemplate(ConsoleCall& c, IMMCell& cell) { cell.setEffectTemplate(templateIndex(c), templateArg(c)); }
+// Only a sound template is marked as a pair's sound: any other kind counts as none.
+void materialSoundTemplate(ConsoleCall& c, IMMCell& cell) {
+    IObjectTemplate* t = templateArg(c);
+    if (t && t->getClassID() != CID_SoundObjectTemplate && !t->queryInterface(IID_ISoundObjectTemplate)) {
+        KZR_INFO << "MaterialManager.setSoundTemplate: " << t->getName() << " is not a sound template";
+        t = nullptr;
+    }
+    cell.setSoundTemplate(templateIndex(c), t);
+}
+
+using U = unsigned int;
+inline constexpr const ConsoleType* const* unsignedArg = cmd::typeList<&consoleTypeUnsignedInt>;
+inline constexpr const ConsoleType* const* twoUnsignedArgs = cmd::typeList<&consoleTypeUnsignedInt, &consoleTypeUnsignedInt>;
+inline constexpr const ConsoleType* const* templateArgs = cmd::typeList<&consoleTypeUnsignedInt, &materialTemplateArg>;
+
+constexpr ConsoleDecl materialCommands[] = {
+    cmd::group("Material", fullAccess, COCDefault).dynamicNames(),
+    Manager::custom<&materialActive, U, U>("active", 0, COTSetGet).result(&consoleTypeUnsignedInt).types(unsignedArg),
+    ActiveMaterial::prop<&M::getName, &M::setName>("name"),
+    ActiveMaterial::prop<&M::getType, &M::setType>("type"),
+    ActiveMaterial::prop<&M::getFriction, &M::setFriction>("friction"),
+    ActiveMaterial::prop<&M::getElasticity, &M::setElasticity>("elasticity"),
+    ActiveMaterial::prop<&M::getResistance, &M::setResistance>("resistance"),
+    ActiveMaterial::prop<&M::getProjectileCollisionHardness, &M::setProjectileCollisionHardness>(
+        "projectileCollisionHardness"),
+    ActiveMaterial::prop<&M::getDamageLoss, &M::setDamageLoss>("damageLoss"),
+    ActiveMaterial::prop<&M::getMinDamageLoss, &M::setMinDamageLoss>("minDamageLoss"),
+    ActiveMaterial::prop<&M::getMaxDamageLoss, &M::setMaxDamageLoss>("maxDamageLoss"),
+    ActiveMaterial::prop<&M::getPenetrationDeviation, &M::setPenetrationDeviation>("penetrationDeviation"),
+    ActiveMaterial::prop<&M::getOverrideNeverPenetrate, &M::setOverrideNeverPenetrate>("overrideNeverPenetrate"),
+    ActiveMaterial::prop<&M::getHasWaterPhysics, &M::setHasWaterPhysics>("hasWaterPhysics"),
+    ActiveMaterial::prop<&M::getIsBarbwire, &M::setIsBarbwire>("isBarbwire"),
+    ActiveMaterial::prop<&M::getIsOneSided, &M::setIsOneSided>("isOneSided"),
+    ActiveMaterial::prop<&M::getIsSeeThrough, &M::setIsSeeThrough>("isSeeThrough"),
+    cmd::group("MaterialManager", fullAccess, COCDefault).dynamicNames(),
+    Manager::custom<&materialAttMaterial, void, U>("attMaterial").types(unsignedArg),
+    Manager::custom<&materialDefMaterial, void, U>("defMaterial").types(unsignedArg),
+    Manager::custom<&materialCreateCell, void, U, U>("createCell").types(twoUnsignedArgs),
+    CreatingCell::prop<&IMMCell::getDamageMod, &IMMCell::setDamageMod>("damageMod"),
+    Cell::custom<&materialDecalTemplate, void, U, TemplateArg>("setDecalTemplate").types(templateArgs),
+    Cell::custom<&materialEffectTemplate, void, U, TemplateArg>("setEffectTemplate").types(templateArgs),
+    Cell::custom<&materialSoundTemplate, void, U, TemplateArg>("setSoundTemplate").types(templateArgs),
+};
+
+} // namespace
+
+IMaterialManager* setMaterialManager(unsigned int classId) {
+    if (materialManager) {
+        materialManager->release();
+        materialManager = nullptr;
+    }
+    IBase* made = createInstanceByClassId(classId, IID_IMaterialManager);
+    materialManager = made ? static_cast<IMaterialManager*>(made) : nullptr;
+    return materialManager;
+}
+
+ConsoleTable& materialCommandTable() {
+    static ConsoleTable table(materialCommands);
+    return table;
+}
+
+IBase* ZQMaterialSystemModule::queryInterface(unsigned int iid) {
+    return iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer ? this : nullptr;
+}
+
+void ZQMaterialSystemModule::getClassList(std::vector<ClassRegInfo>& classes) {
+    classes.push_back({CID_MaterialManager, "kelo.ruv.world.MaterialManager", &materialManagerNotBuilt});
+}
+
+// The singleton yields whatever the global holds at the time of the look-up; the class
+// manager neither makes nor releases it.
+void ZQMaterialSystemModule::getSingletonList(std::vector<SingletonRegInfo>& singletons) {
+    singletons.push_back(
+        {"MaterialManager", reinterpret_cast<void**>(&materialManager), IID_IMaterialManager, CID_MaterialManager, 0});
+}
+
+bool ZQMaterialSystemModule::init() {
+    materialCommandTable().registerObjects();
+    return true;
+}
+
+} // namespace kelo::ruv::world
