@@ -1,6 +1,6 @@
 #include "Game/GameLogic/AdminCommands.h"
 
-#include "Core/ISettingsRepostitory.h"
+#include "Game/GameLogic/GameRuleCommands.h"
 #include "Game/GameLogic/ServerGameLogic.h"
 #include "Game/GameServer/BanList.h"
 #include "Game/GameServer/GameServer.h"
@@ -11,11 +11,6 @@ namespace kelo::ruv {
 
 namespace {
 
-// The map commands act on the server's own game logic, and only on a server.
-ServerGameLogic* adminServerLogic() {
-    if (!settings || !settings->boolGet("GSIsServer", false)) return nullptr;
-    return dynamic_cast<ServerGameLogic*>(gameLogic);
-}
 // The ban commands make the ban list (and read its file) when they come first.
 BanList* adminBanList() { return BanList::getInstance(); }
 GameServer* adminGameServer() {
@@ -23,10 +18,10 @@ GameServer* adminGameServer() {
 }
 IGame* adminGame() { return game && game->queryInterface(IID_IGame) ? game : nullptr; }
 
-using Logic = cmd::Target<&adminServerLogic>;
-using Bans = cmd::Target<&adminBanList>;
-using Server = cmd::Target<&adminGameServer>;
-using GameTarget = cmd::Target<&adminGame>;
+using AdminLogic = cmd::Target<&gameRuleServerLogic>;
+using AdminBans = cmd::Target<&adminBanList>;
+using AdminServer = cmd::Target<&adminGameServer>;
+using AdminGame = cmd::Target<&adminGame>;
 
 void adminRunNextLevel(ConsoleCall&, ServerGameLogic& l) { l.runNextLevel(); }
 void adminCurrentLevel(ConsoleCall& c, ServerGameLogic& l) { c.ret(l.getCurrentLevel()); }
@@ -36,12 +31,12 @@ void adminNextLevel(ConsoleCall& c, ServerGameLogic& l) {
 }
 void adminRestartMap(ConsoleCall&, ServerGameLogic& l) { l.restartMap(); }
 
-const std::string& timeArg(const ConsoleCall& c) { return c.argOr<std::string>(1); }
+const std::string& adminTimeArg(const ConsoleCall& c) { return c.argOr<std::string>(1); }
 
-void adminBanPlayer(ConsoleCall& c, BanList& b) { c.ret(b.consoleBanPlayer(c.arg<std::string>(0), timeArg(c))); }
-void adminBanPlayerKey(ConsoleCall& c, BanList& b) { c.ret(b.consoleBanPlayerKey(c.arg<std::string>(0), timeArg(c))); }
-void adminAddAddress(ConsoleCall& c, BanList& b) { b.consoleAddAddressToBanList(c.arg<std::string>(0), timeArg(c)); }
-void adminAddKey(ConsoleCall& c, BanList& b) { b.consoleAddKeyToBanList(c.arg<std::string>(0), timeArg(c)); }
+void adminBanPlayer(ConsoleCall& c, BanList& b) { c.ret(b.consoleBanPlayer(c.arg<std::string>(0), adminTimeArg(c))); }
+void adminBanPlayerKey(ConsoleCall& c, BanList& b) { c.ret(b.consoleBanPlayerKey(c.arg<std::string>(0), adminTimeArg(c))); }
+void adminAddAddress(ConsoleCall& c, BanList& b) { b.consoleAddAddressToBanList(c.arg<std::string>(0), adminTimeArg(c)); }
+void adminAddKey(ConsoleCall& c, BanList& b) { b.consoleAddKeyToBanList(c.arg<std::string>(0), adminTimeArg(c)); }
 void adminRemoveAddress(ConsoleCall& c, BanList& b) { b.consoleRemoveAddressFromBanList(c.arg<std::string>(0)); }
 void adminRemoveKey(ConsoleCall& c, BanList& b) { b.consoleRemoveKeyFromBanList(c.arg<std::string>(0)); }
 void adminClearBans(ConsoleCall&, BanList& b) { b.consoleClearBanList(); }
@@ -50,25 +45,25 @@ void adminListKeys(ConsoleCall& c, BanList& b) { c.ret(b.consoleListBannedKeys()
 void adminKickPlayer(ConsoleCall& c, GameServer& s) { c.ret(s.consoleKickPlayer(c.arg<std::string>(0))); }
 void adminListPlayers(ConsoleCall& c, IGame& g) { c.ret(g.listPlayers()); }
 
-using Text = std::string;
+using AdminText = std::string;
 
 constexpr ConsoleDecl adminCommands[] = {
     cmd::group("admin", endUserAccess, COCDefault).dynamicNames(),
-    Logic::custom<&adminRunNextLevel, void>("runNextLevel"),
-    Logic::custom<&adminCurrentLevel, int>("currentLevel"),
-    Logic::custom<&adminNextLevel, int, int>("nextLevel", 0, COTSetGet),
-    Logic::custom<&adminRestartMap, void>("restartMap"),
-    Bans::custom<&adminBanPlayer, Text, Text, Text>("banPlayer", 1),
-    Bans::custom<&adminBanPlayerKey, Text, Text, Text>("banPlayerKey", 1),
-    Bans::custom<&adminAddAddress, void, Text, Text>("addAddressToBanList", 1),
-    Bans::custom<&adminAddKey, void, Text, Text>("addKeyToBanList", 1),
-    Bans::custom<&adminRemoveAddress, void, Text>("removeAddressFromBanList"),
-    Bans::custom<&adminRemoveKey, void, Text>("removeKeyFromBanList"),
-    Bans::custom<&adminClearBans, void>("clearBanList"),
-    Bans::custom<&adminListAddresses, Text>("listBannedAddresses"),
-    Bans::custom<&adminListKeys, Text>("listBannedKeys"),
-    Server::custom<&adminKickPlayer, Text, Text>("kickPlayer"),
-    GameTarget::custom<&adminListPlayers, Text>("listPlayers"),
+    AdminLogic::custom<&adminRunNextLevel, void>("runNextLevel"),
+    AdminLogic::custom<&adminCurrentLevel, int>("currentLevel"),
+    AdminLogic::custom<&adminNextLevel, int, int>("nextLevel", 0, COTSetGet),
+    AdminLogic::custom<&adminRestartMap, void>("restartMap"),
+    AdminBans::custom<&adminBanPlayer, AdminText, AdminText, AdminText>("banPlayer", 1),
+    AdminBans::custom<&adminBanPlayerKey, AdminText, AdminText, AdminText>("banPlayerKey", 1),
+    AdminBans::custom<&adminAddAddress, void, AdminText, AdminText>("addAddressToBanList", 1),
+    AdminBans::custom<&adminAddKey, void, AdminText, AdminText>("addKeyToBanList", 1),
+    AdminBans::custom<&adminRemoveAddress, void, AdminText>("removeAddressFromBanList"),
+    AdminBans::custom<&adminRemoveKey, void, AdminText>("removeKeyFromBanList"),
+    AdminBans::custom<&adminClearBans, void>("clearBanList"),
+    AdminBans::custom<&adminListAddresses, AdminText>("listBannedAddresses"),
+    AdminBans::custom<&adminListKeys, AdminText>("listBannedKeys"),
+    AdminServer::custom<&adminKickPlayer, AdminText, AdminText>("kickPlayer"),
+    AdminGame::custom<&adminListPlayers, AdminText>("listPlayers"),
 };
 
 } // namespace

@@ -125,9 +125,12 @@ TEST_F(SpawnCommands, NotFoundForOtherTemplatesOrUnreadableValues) {
         templates->createTemplate("SpawnPoint", "sp")->queryImplementation(kelo::ruv::CID_SpawnPointTemplate));
     run("ObjectTemplate.group 2");
     run("ObjectTemplate.group x"); // unreadable: the group stays
+    run("ObjectTemplate.group -1"); // unsigned: no sign
+    run("ObjectTemplate.ControlPointId 4294967296");
     run("ObjectTemplate.setSpawnPositionOffset 1/2");
     run("ObjectTemplate.setOnlyForAI yes");
     EXPECT_EQ(t->getGroup(), 2u);
+    EXPECT_EQ(t->getControlPointId(), 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(t->getSpawnPositionOffset().y, 1.02f);
     EXPECT_FALSE(t->getOnlyForAI());
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Core/Debug.h"
+#include "Game/GameLogic/GameRuleCommands.h"
 #include "Game/Objects/Base/ISoundObjectTemplate.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleText.h"
@@ -49,12 +50,12 @@ Material* materialCommandMaterial() { return materialManager ? materialManager->
 IMMCell* materialCommandCreatingCell() { return materialManager ? materialManager->getCreateCurrentCell() : nullptr; }
 IMMCell* materialCommandCell() { return materialManager ? materialManager->getCell() : nullptr; }
 
-using Manager = cmd::Target<&materialCommandManager>;
-using ActiveMaterial = cmd::Target<&materialCommandMaterial>;
-using CreatingCell = cmd::Target<&materialCommandCreatingCell>;
-using Cell = cmd::Target<&materialCommandCell>;
-using M = Material;
-using TemplateArg = IObjectTemplate_ptrproxy;
+using MaterialManagerTarget = cmd::Target<&materialCommandManager>;
+using MaterialTarget = cmd::Target<&materialCommandMaterial>;
+using MaterialCreatingCellTarget = cmd::Target<&materialCommandCreatingCell>;
+using MaterialCellTarget = cmd::Target<&materialCommandCell>;
+using MaterialClass = Material;
+using MaterialTemplateProxy = IObjectTemplate_ptrproxy;
 
 // Ids above the last material id are outside the table: they change nothing.
 bool materialIdAccepted(const char* command, unsigned int id) {
@@ -80,53 +81,53 @@ void materialCreateCell(ConsoleCall& c, IMaterialManager& m) {
         m.getCreateCell(att, def);
 }
 
-int templateIndex(const ConsoleCall& c) { return static_cast<int>(c.arg<unsigned int>(0)); }
-IObjectTemplate* templateArg(const ConsoleCall& c) { return c.arg<TemplateArg>(1).p; }
+int materialTemplateIndex(const ConsoleCall& c) { return static_cast<int>(c.arg<unsigned int>(0)); }
+IObjectTemplate* materialTemplateOf(const ConsoleCall& c) { return c.arg<MaterialTemplateProxy>(1).p; }
 
-void materialDecalTemplate(ConsoleCall& c, IMMCell& cell) { cell.setDecalTemplate(templateIndex(c), templateArg(c)); }
-void materialEffectTemplate(ConsoleCall& c, IMMCell& cell) { cell.setEffectTemplate(templateIndex(c), templateArg(c)); }
+void materialDecalTemplate(ConsoleCall& c, IMMCell& cell) { cell.setDecalTemplate(materialTemplateIndex(c), materialTemplateOf(c)); }
+void materialEffectTemplate(ConsoleCall& c, IMMCell& cell) { cell.setEffectTemplate(materialTemplateIndex(c), materialTemplateOf(c)); }
 // Only a sound template is marked as a pair's sound: any other kind counts as none.
 void materialSoundTemplate(ConsoleCall& c, IMMCell& cell) {
-    IObjectTemplate* t = templateArg(c);
+    IObjectTemplate* t = materialTemplateOf(c);
     if (t && t->getClassID() != CID_SoundObjectTemplate && !t->queryInterface(IID_ISoundObjectTemplate)) {
         KZR_INFO << "MaterialManager.setSoundTemplate: " << t->getName() << " is not a sound template";
         t = nullptr;
     }
-    cell.setSoundTemplate(templateIndex(c), t);
+    cell.setSoundTemplate(materialTemplateIndex(c), t);
 }
 
-using U = unsigned int;
-inline constexpr const ConsoleType* const* unsignedArg = cmd::typeList<&consoleTypeUnsignedInt>;
-inline constexpr const ConsoleType* const* twoUnsignedArgs = cmd::typeList<&consoleTypeUnsignedInt, &consoleTypeUnsignedInt>;
-inline constexpr const ConsoleType* const* templateArgs = cmd::typeList<&consoleTypeUnsignedInt, &materialTemplateArg>;
+using MaterialId = unsigned int;
+inline constexpr const ConsoleType* const* materialIdArg = cmd::typeList<&gameRuleUnsignedInt>;
+inline constexpr const ConsoleType* const* materialIdArgs = cmd::typeList<&gameRuleUnsignedInt, &gameRuleUnsignedInt>;
+inline constexpr const ConsoleType* const* materialTemplateArgs = cmd::typeList<&gameRuleUnsignedInt, &materialTemplateArg>;
 
 constexpr ConsoleDecl materialCommands[] = {
     cmd::group("Material", fullAccess, COCDefault).dynamicNames(),
-    Manager::custom<&materialActive, U, U>("active", 0, COTSetGet).result(&consoleTypeUnsignedInt).types(unsignedArg),
-    ActiveMaterial::prop<&M::getName, &M::setName>("name"),
-    ActiveMaterial::prop<&M::getType, &M::setType>("type"),
-    ActiveMaterial::prop<&M::getFriction, &M::setFriction>("friction"),
-    ActiveMaterial::prop<&M::getElasticity, &M::setElasticity>("elasticity"),
-    ActiveMaterial::prop<&M::getResistance, &M::setResistance>("resistance"),
-    ActiveMaterial::prop<&M::getProjectileCollisionHardness, &M::setProjectileCollisionHardness>(
+    MaterialManagerTarget::custom<&materialActive, MaterialId, MaterialId>("active", 0, COTSetGet).result(&gameRuleUnsignedInt).types(materialIdArg),
+    MaterialTarget::prop<&MaterialClass::getName, &MaterialClass::setName>("name"),
+    MaterialTarget::prop<&MaterialClass::getType, &MaterialClass::setType>("type"),
+    MaterialTarget::prop<&MaterialClass::getFriction, &MaterialClass::setFriction>("friction"),
+    MaterialTarget::prop<&MaterialClass::getElasticity, &MaterialClass::setElasticity>("elasticity"),
+    MaterialTarget::prop<&MaterialClass::getResistance, &MaterialClass::setResistance>("resistance"),
+    MaterialTarget::prop<&MaterialClass::getProjectileCollisionHardness, &MaterialClass::setProjectileCollisionHardness>(
         "projectileCollisionHardness"),
-    ActiveMaterial::prop<&M::getDamageLoss, &M::setDamageLoss>("damageLoss"),
-    ActiveMaterial::prop<&M::getMinDamageLoss, &M::setMinDamageLoss>("minDamageLoss"),
-    ActiveMaterial::prop<&M::getMaxDamageLoss, &M::setMaxDamageLoss>("maxDamageLoss"),
-    ActiveMaterial::prop<&M::getPenetrationDeviation, &M::setPenetrationDeviation>("penetrationDeviation"),
-    ActiveMaterial::prop<&M::getOverrideNeverPenetrate, &M::setOverrideNeverPenetrate>("overrideNeverPenetrate"),
-    ActiveMaterial::prop<&M::getHasWaterPhysics, &M::setHasWaterPhysics>("hasWaterPhysics"),
-    ActiveMaterial::prop<&M::getIsBarbwire, &M::setIsBarbwire>("isBarbwire"),
-    ActiveMaterial::prop<&M::getIsOneSided, &M::setIsOneSided>("isOneSided"),
-    ActiveMaterial::prop<&M::getIsSeeThrough, &M::setIsSeeThrough>("isSeeThrough"),
+    MaterialTarget::prop<&MaterialClass::getDamageLoss, &MaterialClass::setDamageLoss>("damageLoss"),
+    MaterialTarget::prop<&MaterialClass::getMinDamageLoss, &MaterialClass::setMinDamageLoss>("minDamageLoss"),
+    MaterialTarget::prop<&MaterialClass::getMaxDamageLoss, &MaterialClass::setMaxDamageLoss>("maxDamageLoss"),
+    MaterialTarget::prop<&MaterialClass::getPenetrationDeviation, &MaterialClass::setPenetrationDeviation>("penetrationDeviation"),
+    MaterialTarget::prop<&MaterialClass::getOverrideNeverPenetrate, &MaterialClass::setOverrideNeverPenetrate>("overrideNeverPenetrate"),
+    MaterialTarget::prop<&MaterialClass::getHasWaterPhysics, &MaterialClass::setHasWaterPhysics>("hasWaterPhysics"),
+    MaterialTarget::prop<&MaterialClass::getIsBarbwire, &MaterialClass::setIsBarbwire>("isBarbwire"),
+    MaterialTarget::prop<&MaterialClass::getIsOneSided, &MaterialClass::setIsOneSided>("isOneSided"),
+    MaterialTarget::prop<&MaterialClass::getIsSeeThrough, &MaterialClass::setIsSeeThrough>("isSeeThrough"),
     cmd::group("MaterialManager", fullAccess, COCDefault).dynamicNames(),
-    Manager::custom<&materialAttMaterial, void, U>("attMaterial").types(unsignedArg),
-    Manager::custom<&materialDefMaterial, void, U>("defMaterial").types(unsignedArg),
-    Manager::custom<&materialCreateCell, void, U, U>("createCell").types(twoUnsignedArgs),
-    CreatingCell::prop<&IMMCell::getDamageMod, &IMMCell::setDamageMod>("damageMod"),
-    Cell::custom<&materialDecalTemplate, void, U, TemplateArg>("setDecalTemplate").types(templateArgs),
-    Cell::custom<&materialEffectTemplate, void, U, TemplateArg>("setEffectTemplate").types(templateArgs),
-    Cell::custom<&materialSoundTemplate, void, U, TemplateArg>("setSoundTemplate").types(templateArgs),
+    MaterialManagerTarget::custom<&materialAttMaterial, void, MaterialId>("attMaterial").types(materialIdArg),
+    MaterialManagerTarget::custom<&materialDefMaterial, void, MaterialId>("defMaterial").types(materialIdArg),
+    MaterialManagerTarget::custom<&materialCreateCell, void, MaterialId, MaterialId>("createCell").types(materialIdArgs),
+    MaterialCreatingCellTarget::prop<&IMMCell::getDamageMod, &IMMCell::setDamageMod>("damageMod"),
+    MaterialCellTarget::custom<&materialDecalTemplate, void, MaterialId, MaterialTemplateProxy>("setDecalTemplate").types(materialTemplateArgs),
+    MaterialCellTarget::custom<&materialEffectTemplate, void, MaterialId, MaterialTemplateProxy>("setEffectTemplate").types(materialTemplateArgs),
+    MaterialCellTarget::custom<&materialSoundTemplate, void, MaterialId, MaterialTemplateProxy>("setSoundTemplate").types(materialTemplateArgs),
 };
 
 } // namespace

@@ -10,33 +10,33 @@ namespace {
 // The values the commands show live in the score system's own manager; any other manager
 // leaves them inactive.
 ScoreManager* scoreCommandTarget() { return dynamic_cast<ScoreManager*>(getScoreManager()); }
-using Score = cmd::Target<&scoreCommandTarget>;
-using S = ScoreManager;
+using ScoreTarget = cmd::Target<&scoreCommandTarget>;
+using ScoreClass = ScoreManager;
 
 constexpr ConsoleDecl scoreCommands[] = {
     cmd::group("ScoreManager", fullAccess, COCDefault).dynamicNames(),
-    Score::prop<&S::getDeath, &S::setDeath>("death"),
-    Score::prop<&S::getKill, &S::setKill>("kill"),
-    Score::prop<&S::getAmmo, &S::setAmmo>("ammo"),
-    Score::prop<&S::getAssistKill, &S::setAssistKill>("assistKill"),
-    Score::prop<&S::getInDirectKill, &S::setInDirectKill>("inDirectKill"),
-    Score::prop<&S::getTK, &S::setTK>("TK"),
-    Score::prop<&S::getHeal, &S::setHeal>("heal"),
-    Score::prop<&S::getSoldierRevive, &S::setSoldierRevive>("soldierRevive"),
-    Score::prop<&S::getRepair, &S::setRepair>("repair"),
-    Score::prop<&S::getVehicleRevive, &S::setVehicleRevive>("vehicleRevive"),
-    Score::prop<&S::getFlagCapture, &S::setFlagCapture>("flagCapture"),
-    Score::prop<&S::getFlagReturn, &S::setFlagReturn>("flagReturn"),
-    Score::prop<&S::getControlPointCapture, &S::setControlPointCapture>("controlPointCapture"),
-    Score::prop<&S::getObjective, &S::setObjective>("objective"),
-    Score::prop<&S::getDriverPassenger, &S::setDriverPassenger>("driverPassenger"),
-    Score::prop<&S::getTeamDamage, &S::setTeamDamage>("teamDamage"),
-    Score::prop<&S::getTeamVehicleDamage, &S::setTeamVehicleDamage>("teamVehicleDamage"),
-    Score::prop<&S::getHealScoreLimit, &S::setHealScoreLimit>("healScoreLimit"),
-    Score::prop<&S::getRepairScoreLimit, &S::setRepairScoreLimit>("repairScoreLimit"),
-    Score::prop<&S::getAmmoScoreLimit, &S::setAmmoScoreLimit>("ammoScoreLimit"),
-    Score::prop<&S::getTeamDamageLimit, &S::setTeamDamageLimit>("teamDamageLimit"),
-    Score::prop<&S::getTeamVehicleDamageLimit, &S::setTeamVehicleDamageLimit>("teamVehicleDamageLimit"),
+    ScoreTarget::prop<&ScoreClass::getDeath, &ScoreClass::setDeath>("death"),
+    ScoreTarget::prop<&ScoreClass::getKill, &ScoreClass::setKill>("kill"),
+    ScoreTarget::prop<&ScoreClass::getAmmo, &ScoreClass::setAmmo>("ammo"),
+    ScoreTarget::prop<&ScoreClass::getAssistKill, &ScoreClass::setAssistKill>("assistKill"),
+    ScoreTarget::prop<&ScoreClass::getInDirectKill, &ScoreClass::setInDirectKill>("inDirectKill"),
+    ScoreTarget::prop<&ScoreClass::getTK, &ScoreClass::setTK>("TK"),
+    ScoreTarget::prop<&ScoreClass::getHeal, &ScoreClass::setHeal>("heal"),
+    ScoreTarget::prop<&ScoreClass::getSoldierRevive, &ScoreClass::setSoldierRevive>("soldierRevive"),
+    ScoreTarget::prop<&ScoreClass::getRepair, &ScoreClass::setRepair>("repair"),
+    ScoreTarget::prop<&ScoreClass::getVehicleRevive, &ScoreClass::setVehicleRevive>("vehicleRevive"),
+    ScoreTarget::prop<&ScoreClass::getFlagCapture, &ScoreClass::setFlagCapture>("flagCapture"),
+    ScoreTarget::prop<&ScoreClass::getFlagReturn, &ScoreClass::setFlagReturn>("flagReturn"),
+    ScoreTarget::prop<&ScoreClass::getControlPointCapture, &ScoreClass::setControlPointCapture>("controlPointCapture"),
+    ScoreTarget::prop<&ScoreClass::getObjective, &ScoreClass::setObjective>("objective"),
+    ScoreTarget::prop<&ScoreClass::getDriverPassenger, &ScoreClass::setDriverPassenger>("driverPassenger"),
+    ScoreTarget::prop<&ScoreClass::getTeamDamage, &ScoreClass::setTeamDamage>("teamDamage"),
+    ScoreTarget::prop<&ScoreClass::getTeamVehicleDamage, &ScoreClass::setTeamVehicleDamage>("teamVehicleDamage"),
+    ScoreTarget::prop<&ScoreClass::getHealScoreLimit, &ScoreClass::setHealScoreLimit>("healScoreLimit"),
+    ScoreTarget::prop<&ScoreClass::getRepairScoreLimit, &ScoreClass::setRepairScoreLimit>("repairScoreLimit"),
+    ScoreTarget::prop<&ScoreClass::getAmmoScoreLimit, &ScoreClass::setAmmoScoreLimit>("ammoScoreLimit"),
+    ScoreTarget::prop<&ScoreClass::getTeamDamageLimit, &ScoreClass::setTeamDamageLimit>("teamDamageLimit"),
+    ScoreTarget::prop<&ScoreClass::getTeamVehicleDamageLimit, &ScoreClass::setTeamVehicleDamageLimit>("teamVehicleDamageLimit"),
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Game/GameLogic/SpawnSystem/ModuleSpawnSystem.h"
 
+#include "Game/GameLogic/GameRuleCommands.h"
 #include "Game/GameLogic/SpawnSystem/SpawnManager.h"
 #include "Game/GameLogic/SpawnSystem/SpawnPointTemplate.h"
 #include "IO/Console/ConsoleBinding.h"
@@ -15,6 +16,7 @@ const ConsoleType spawnVec3Arg{"Math::Vec3",           consoleTypeVec3.storage, 
                                consoleTypeVec3.format, consoleTypeVec3.toNumber,   consoleTypeVec3.fromNumber,
                                consoleTypeVec3.integral};
 constexpr const ConsoleType* const* spawnVec3Args = cmd::typeList<&spawnVec3Arg>;
+constexpr const ConsoleType* const* spawnU32Args = cmd::typeList<&gameRuleU32>;
 
 SpawnManager* spawnCommandManager() { return dynamic_cast<SpawnManager*>(spawnManager); }
 // The commands work on the active template while it is a spawn-point template.
@@ -22,28 +24,32 @@ SpawnPointTemplate* spawnCommandTemplate() {
     return static_cast<SpawnPointTemplate*>(world::getActiveTemplate(CID_SpawnPointTemplate));
 }
 
-using Manager = cmd::Target<&spawnCommandManager>;
-using Point = cmd::Target<&spawnCommandTemplate>;
-using T = ISpawnPointTemplate;
+using SpawnManagerTarget = cmd::Target<&spawnCommandManager>;
+using SpawnPointTarget = cmd::Target<&spawnCommandTemplate>;
+using SpawnTemplateItf = ISpawnPointTemplate;
 
 constexpr ConsoleDecl spawnCommands[] = {
     cmd::group("SpawnManager", fullAccess, COCDefault).dynamicNames(),
-    Manager::method<&SpawnManager::listSpawnGroups>("listSpawnGroups"),
+    SpawnManagerTarget::method<&SpawnManager::listSpawnGroups>("listSpawnGroups"),
     cmd::group("ObjectTemplate", fullAccess, COCDefault).dynamicNames(),
-    Point::method<&T::setSpawnPositionOffset>("setSpawnPositionOffset").types(spawnVec3Args),
-    Point::method<&T::setSpawnRotation>("setSpawnRotation").types(spawnVec3Args),
-    Point::method<&T::setSpawnPreventionDelay>("setSpawnPreventionDelay"),
-    Point::prop<&T::getGroup, &T::setGroup>("group"),
-    Point::prop<&T::getControlPointId, &T::setControlPointId>("ControlPointId"),
-    Point::method<&T::setSpawnAsParaTroper>("setSpawnAsParaTroper"),
-    Point::method<&T::setAIEnterOnSpawn>("setAIEnterOnSpawn"),
-    Point::method<&T::setEnterOnSpawn>("setEnterOnSpawn"),
-    Point::method<&T::setMinSpawnHeight>("setMinSpawnHeight"),
-    Point::method<&T::setMinSpawnHeight>("setMinSpawnHeight"),
-    Point::method<&T::setScatterSpawnPositions>("setScatterSpawnPositions"),
-    Point::method<&T::setOnlyForAI>("setOnlyForAI"),
-    Point::method<&T::setOnlyForHuman>("setOnlyForHuman"),
-    Point::method<&T::setAllowSpawnCloseToVehicle>("setAllowSpawnCloseToVehicle"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setSpawnPositionOffset>("setSpawnPositionOffset").types(spawnVec3Args),
+    SpawnPointTarget::method<&SpawnTemplateItf::setSpawnRotation>("setSpawnRotation").types(spawnVec3Args),
+    SpawnPointTarget::method<&SpawnTemplateItf::setSpawnPreventionDelay>("setSpawnPreventionDelay"),
+    SpawnPointTarget::prop<&SpawnTemplateItf::getGroup, &SpawnTemplateItf::setGroup>("group")
+        .result(&gameRuleU32)
+        .types(spawnU32Args),
+    SpawnPointTarget::prop<&SpawnTemplateItf::getControlPointId, &SpawnTemplateItf::setControlPointId>("ControlPointId")
+        .result(&gameRuleU32)
+        .types(spawnU32Args),
+    SpawnPointTarget::method<&SpawnTemplateItf::setSpawnAsParaTroper>("setSpawnAsParaTroper"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setAIEnterOnSpawn>("setAIEnterOnSpawn"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setEnterOnSpawn>("setEnterOnSpawn"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setMinSpawnHeight>("setMinSpawnHeight"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setMinSpawnHeight>("setMinSpawnHeight"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setScatterSpawnPositions>("setScatterSpawnPositions"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setOnlyForAI>("setOnlyForAI"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setOnlyForHuman>("setOnlyForHuman"),
+    SpawnPointTarget::method<&SpawnTemplateItf::setAllowSpawnCloseToVehicle>("setAllowSpawnCloseToVehicle"),
 };
 
 } // namespace
