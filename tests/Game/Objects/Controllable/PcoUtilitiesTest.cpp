@@ -1,0 +1,151 @@
+// Walks over vehicles: seat numbering, the parts that take a seat's input, and the search for
+// the seat a player standing nearby may enter.
+#include <gtest/gtest.h>
+
+#include "Game/Objects/Base/EntryPoint.h"
+#include "Game/Objects/Base/RotationalBundleTemplate.h"
+#include "Game/Objects/Controllable/PlayerControlObject.h"
+#include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
+#include "SoldierFixture.h"
+
+namespace ctltest {
+namespace {
+
+class PcoUtilitiesTest : public SoldierFixture {
+protected:
+    PlayerControlObjectTemplate* seatTemplate(const std::string& name, int pcoId) {
+        PlayerControlObjectTemplate* t = pcoTemplate(name);
+        t->setPcoId(pcoId);
+        return t;
+    }
+    PlayerControlObject* vehicle(PlayerControlObjectTemplate* t, const Vec3& at = Vec3()) {
+        return dynamic_cast<PlayerControlObject*>(place(t, at));
+    }
+    static IObject* childNamed(IObject* o, const std::string& name) {
+        for (IObject* c = o->getChild(); c; c = c->getNextSibling()) {
+            if (c->getTemplate()->getName() == name) return c;
+            if (IObject* f = childNamed(c, name)) return f;
+        }
+        return nullptr;
+    }
+    static int pcoIdOf(IObject* o) {
+        auto* p = o ? static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject)) : nullptr;
+        return p ? p->getPcoId() : -99;
+    }
+};
+
+TEST_F(PcoUtilitiesTest, SeatsWithoutIdsTakeTheLowestFreeIdsLevelByLevel) {
+    // apc (0) -> turret (-1) -> gunner (-1); apc -> passenger (-1); optionally a scripted seat 1.
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted);
+        const std::string k = scripted ? "s_" : "p_";
+        PlayerControlObjectTemplate* apc = seatTemplate(k + "apc", 0);
+        seatTemplate(k + "turret", -1)->addTemplate(k + "gunner");
+        seatTemplate(k + "gunner", -1);
+        seatTemplate(k + "passenger", -1);
+        seatTemplate(k + "commander", 1);
+        apc->addTemplate(k + "turret");
+        apc->addTemplate(k + "passenger");
+        if (scripted) apc->addTemplate(k + "commander");
+        PlayerControlObject* root = vehicle(apc);
+        // Level by level: the passenger (level 1) before the gunner (level 2).
+        const int base = scripted ? 1 : 0;
+        EXPECT_EQ(pcoIdOf(childNamed(root, k + "turret")), 1 + base);
+        EXPECT_EQ(pcoIdOf(childNamed(root, k + "passenger")), 2 + base);
+        EXPECT_EQ(pcoIdOf(childNamed(root, k + "gunner")), 3 + base);
+        EXPECT_EQ(root->getPcos().size(), scripted ? 5u : 4u);
+        if (scripted) {
+            EXPECT_EQ(pcoIdOf(childNamed(root, k + "commander")), 1);
+        }
+    }
+}
+
+TEST_F(PcoUtilitiesTest, AnotherSeatsInputPartsStayWithIt) {
+    make<RotationalBundleTemplate>(CID_RotationalBundleTemplate, "hull_turn");
+    make<RotationalBundleTemplate>(CID_RotationalBundleTemplate, "gun_turn");
+    bundle("mount")->addTemplate("hull_turn");
+    PlayerControlObjectTemplate* gunner = seatTemplate("gun_seat", -1);
+    gunner->addTemplate("gun_turn");
+    PlayerControlObjectTemplate* tank = seatTemplate("tank", 0);
+    tank->addTemplate("mount");
+    tank->addTemplate("gun_seat");
+    PlayerControlObject* root = vehicle(tank);
+    IObject* hull = childNamed(root, "hull_turn");
+    IObject* gun = childNamed(root, "gun_turn");
+    IObject* seat = childNamed(root, "gun_seat");
+    ASSERT_TRUE(hull && gun && seat);
+    std::vector<IObject*> list;
+    findPlayerInputObjects(root, list, true);
+    EXPECT_EQ(list, std::vector<IObject*>{hull});
+    list.clear();
+    findPlayerInputObjects(seat, list, true);
+    EXPECT_EQ(list, std::vector<IObject*>{gun});
+    // A part asked for itself, with stop-at-first, is the whole answer.
+    list.clear();
+    findPlayerInputObjects(gun, list, true);
+    EXPECT_EQ(list, std::vector<IObject*>{gun});
+}
+
+TEST_F(PcoUtilitiesTest, EntrySearchOffersTheNearestFreeSeatOfAnIntactFriendlyVehicle) {
+    make<EntryPointTemplate>(CID_EntryPointTemplate, "jeep_entry");
+    PlayerControlObjectTemplate* jeepType = seatTemplate("jeep", 0);
+    jeepType->addTemplate("jeep_entry");
+    struct Case {
+        const char* what;
+        int vehicleTeam;
+        int armourStatus; // -1: no armour
+        bool botInside, allowTakeFromBot, useEntryRadius;
+        float distance;
+        bool found;
+    };
+    const Case cases[] = {
+        {"free, own team", 1, 0, false, false, true, 2.0f, true},
+        {"free, neutral", 0, 0, false, false, true, 2.0f, true},
+        {"other team", 2, 0, false, false, true, 2.0f, false},
+        {"a wreck", 1, 1, false, false, true, 2.0f, false},
+        {"no armour at all", 1, -1, false, false, true, 2.0f, true},
+        {"beyond the entry radius", 1, 0, false, false, true, 5.0f, false},
+        {"within the asked radius", 1, 0, false, false, false, 5.0f, true},
+        {"a bot's seat, taking allowed", 1, 0, true, true, true, 2.0f, true},
+        {"a bot's seat, taking not allowed", 1, 0, true, false, true, 2.0f, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 at(50.0f * static_cast<float>(++n), 0.0f, 0.0f);
+        PlayerControlObject* jeep = vehicle(jeepType, at);
+        jeep->setDefaultTeam(c.vehicleTeam);
+        if (c.armourStatus >= 0) {
+            auto* a = new StatusArmor;
+            a->status = c.armourStatus;
+            jeep->setComponent(IID_IArmorGLComp, static_cast<IArmorGLComp*>(a));
+            a->release();
+        }
+        kzrtest::FakePlayer bot{40 + n, "bot"};
+        bot.ai = true;
+        bot.team = c.vehicleTeam;
+        if (c.botInside) {
+            Soldier* body = spawn();
+            bot.defaultVehicle = body;
+            ASSERT_TRUE(body->enter(&bot));
+            ASSERT_TRUE(jeep->enter(&bot));
+        }
+        manager->updateObjectsInGrid();
+        kzrtest::FakePlayer human{60 + n, "human"};
+        human.team = 1;
+        const Vec3 from = at + Vec3(0, 0, c.distance);
+        IPlayerControlObject* seat = ZQfindEntryPoint(from, 10.0f, 1, &human, c.useEntryRadius,
+                                                      c.allowTakeFromBot, false);
+        EXPECT_EQ(seat, c.found ? static_cast<IPlayerControlObject*>(jeep) : nullptr);
+        // The entry point check before entering also wants an intact armour.
+        IObject* entry = getEntryPoint(jeep);
+        ASSERT_NE(entry, nullptr);
+        const bool valid = !c.botInside && c.armourStatus == 0 && (!c.useEntryRadius || c.distance <= 3.0f);
+        EXPECT_EQ(validateZQEntryPoint(entry, from, 10.0f, c.useEntryRadius) != nullptr, valid);
+        if (c.botInside) jeep->exit();
+        manager->deleteAllRegisteredObjects();
+    }
+}
+
+} // namespace
+} // namespace ctltest
