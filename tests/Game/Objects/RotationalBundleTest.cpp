@@ -6,6 +6,7 @@
 #include "Game/Objects/Base/RotationalBundle.h"
 #include "Game/Objects/Base/SimpleSoundTemplate.h"
 #include "Scene/Object/IPlayerControlObject.h"
+#include "Scene/Object/Vars.h"
 #include "support/LogCapture.h"
 
 namespace kindtest {
@@ -206,6 +207,130 @@ public:
     bool isOccupied() override { return occupied; }
     bool occupied = false;
 };
+
+// The second rotation model: the angle follows a speed that builds up and slows down, and an
+// automatic reset drives the angle back at that speed and stops exactly at 0.
+TEST_F(RotationalBundleTest, SecondModelTurnsBySpeedAndReturnsToZero) {
+    int* model = Vars::getInt("rot-use-old", 1);
+    const int kept = *model;
+    RotationalBundleTemplate* t = nullptr;
+    RotationalBundle* r = turret(t);
+    t->setAutomaticReset(true);
+    t->setMaxRotation(Vec3(30, 0, 0));
+    t->setMinRotation(Vec3(-30, 0, 0));
+    for (int m : {1, 0}) {
+        *model = m;
+        r->setCurrentRotation(Vec3(10, 0, 0));
+        r->setCurrentRotationalSpeed(Vec3());
+        drive(r, 0.0f, 5);
+        // First model: the angle itself moves at 60 degrees a second (10 - 5 * 2 = 0).
+        // Second: the speed grows by 2 a tick, 2 + 4 + ... + 10 = 30 degrees/s-ticks = 1 degree.
+        EXPECT_NEAR(r->getCurrentRotation().x, m == 1 ? 0.0f : 9.0f, 1e-4f) << m;
+    }
+    drive(r, 0.0f, 60);
+    EXPECT_EQ(r->getCurrentRotation().x, 0.0f);
+    EXPECT_EQ(r->getCurrentRotationalSpeed().x, 0.0f);
+
+    // Turning back from the wrong side uses the deceleration; the limit holds.
+    t->setAutomaticReset(false);
+    t->setUseDeAcceleration(true);
+    t->setDeAcceleration(Vec3(120, 0, 0));
+    const struct {
+        float rotation, speedAfterOneTick;
+    } cases[] = {{-10.0f, 4.0f}, {10.0f, 2.0f}};
+    for (const auto& c : cases) {
+        r->setCurrentRotation(Vec3(c.rotation, 0, 0));
+        r->setCurrentRotationalSpeed(Vec3());
+        drive(r, 1.0f, 1);
+        EXPECT_NEAR(r->getCurrentRotationalSpeed().x, c.speedAfterOneTick, 1e-4f) << c.rotation;
+    }
+    drive(r, 1.0f, 90);
+    EXPECT_EQ(r->getCurrentRotation().x, 30.0f);
+    *model = kept;
+}
+
+// Angles set from outside (a client's state) are clamped by an automatic reset and placed.
+TEST_F(RotationalBundleTest, SetStateClampsAndPlacesTheAngles) {
+    RotationalBundleTemplate* t = nullptr;
+    RotationalBundle* r = turret(t);
+    t->setMaxRotation(Vec3(30, 0, 0));
+    t->setMinRotation(Vec3(-30, 0, 0));
+    for (bool reset : {false, true}) {
+        t->setAutomaticReset(reset);
+        for (float given : {50.0f, -45.0f, 12.0f}) {
+            r->setCurrentRotation(Vec3(given, 0, 0));
+            r->setState();
+            const float want = reset ? std::fmax(-30.0f, std::fmin(30.0f, given)) : given;
+            EXPECT_EQ(r->getCurrentRotation().x, want) << reset << " " << given;
+            float a = 0, b = 0, c = 0;
+            getRotationZXY(r->getRelativeTransformation(), a, b, c);
+            EXPECT_NEAR(std::fabs(c), std::fabs(want), 1e-3f);
+        }
+    }
+}
+
+// A yaw-stabilised turret on a turning mount keeps the vehicle's heading.
+TEST_F(RotationalBundleTest, YawStabilisationCancelsTheMountsTurn) {
+    auto* t = make<RotationalBundleTemplate>(CID_RotationalBundleTemplate, "stable_turret");
+    t->setInputToYaw(io::PIYaw);
+    t->setMaxSpeed(Vec3(90, 0, 0));
+    t->setAcceleration(Vec3(60, 0, 0));
+    bundle("mount")->addTemplate("stable_turret");
+    bundle("carrier")->addTemplate("mount");
+    IObject* root = place(templates->getTemplate("carrier"));
+    IObject* mount = root->getChild();
+    auto* r = dynamic_cast<RotationalBundle*>(mount->getChild());
+    ASSERT_NE(r, nullptr);
+    for (float mountYaw : {20.0f, -35.0f, 150.0f}) {
+        Mat4 turn = Mat4::getIdentity();
+        setRotationZXY(turn, 0.0f, 0.0f, mountYaw);
+        mount->setRelativeTransformation(turn);
+        for (bool stabilised : {false, true}) {
+            t->setAutomaticYawStabilization(stabilised);
+            r->setCurrentRotation(Vec3());
+            r->setState();
+            const Vec3 forward = r->getAbsoluteTransformation().getRow(2);
+            const Vec3 rootForward = root->getAbsoluteTransformation().getRow(2);
+            if (stabilised) {
+                EXPECT_NEAR(forward.dot(rootForward), 1.0f, 1e-4f) << mountYaw;
+            } else {
+                EXPECT_LT(forward.dot(rootForward), 0.95f) << mountYaw;
+            }
+        }
+    }
+}
+
+// Over a speed, the yaw is scaled by lesserYawAtSpeed times the root speed's square root.
+TEST_F(RotationalBundleTest, LesserYawAtSpeedScalesTheYawOfAFastVehicle) {
+    kzrtest::LogCapture log;
+    RotationalBundleTemplate* t = nullptr;
+    RotationalBundle* r = turret(t);
+    t->setLesserYawAtSpeed(-1.0f);
+    EXPECT_FALSE(t->getHasLesserYawAtSpeed());
+    t->setLesserYawAtSpeed(0.1f);
+    // Without a physics node on the vehicle: reported once, the yaw unchanged.
+    r->setCurrentRotation(Vec3(10, 0, 0));
+    drive(r, 0.0f, 2);
+    EXPECT_EQ(r->getCurrentRotation().x, 10.0f);
+    EXPECT_EQ(log.count("Object with LesserYawAtSpeed set needs root with physicsNode!"), 1);
+    IObject* root = r->getParent();
+    auto* hull = dynamic_cast<SimpleObjectTemplate*>(root->getTemplate());
+    hull->setHasCollisionPhysics(true);
+    hull->setHasMobilePhysics(true);
+    hull->setPhysicsType(PhysicsType::Mesh);
+    hull->setPhysicsNodeComponent(root);
+    ASSERT_NE(root->physicsNode, nullptr);
+    const struct {
+        float speed, after;
+    } cases[] = {{0.05f, 10.0f}, {0.1f, 10.0f}, {4.0f, 2.0f}};
+    for (const auto& c : cases) {
+        root->physicsNode->setPositionalSpeed(Vec3(0, 0, c.speed));
+        r->setCurrentRotation(Vec3(10, 0, 0));
+        r->setCurrentRotationalSpeed(Vec3());
+        drive(r, 0.0f, 1);
+        EXPECT_NEAR(r->getCurrentRotation().x, c.after, 1e-4f) << c.speed;
+    }
+}
 
 TEST_F(RotationalBundleTest, EntryPointFollowsItsSeat) {
     auto* t = make<EntryPointTemplate>(CID_EntryPointTemplate, "door");
