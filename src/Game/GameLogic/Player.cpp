@@ -12,6 +12,7 @@
 #include "Game/GameLogic/IAIInstance.h"
 #include "Game/GameLogic/IGameLogic.h"
 #include "Game/GameLogic/ISquadManager.h"
+#include "Game/GameLogic/PlayerNetState.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/SingletonServer.h"

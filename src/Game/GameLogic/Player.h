@@ -20,6 +20,9 @@ class ActionBuffer;
 
 namespace world {
 
+struct PlayerNetData;
+struct CommanderAssetStatus;
+
 class Player : public IPlayer, public io::IConsoleSaveable, public io::NetworkableBase {
 public:
     explicit Player(int id);
@@ -143,12 +146,13 @@ public:
     void setCamera(IObject* camera) override { m_camera = camera; }
     double getTimeConnected() const override { return m_timeConnected; }
     io::INetworkable* getNetworkable() override { return this; }
-    bool getStateSync(io::BitStream*, IObject*) override { return true; }
-    bool setStateSync(io::BitStream*, IObject*, double) override { return true; }
+    // The owner's private state sync (PlayerStateSync.cpp).
+    bool getStateSync(io::BitStream* stream, IObject* controlObject) override;
+    bool setStateSync(io::BitStream* stream, IObject* controlObject, double time) override;
     void reset() override;
 
     void setFiringState(bool on) override;
-    bool getFiringState() const override { return m_firing; }
+    bool getFiringState() const override;
     void setAltFiringState(bool on) override { m_altFiring = on; }
     bool getAltFiringState() const override { return m_altFiring; }
     void setFlareFiringState(bool on) override { m_flareFiring = on; }
@@ -159,7 +163,8 @@ public:
     bool getSprintStateLastTick() const override { return m_sprintLastTick; }
     void setReloadState() override { m_reload = true; }
     bool getAndResetReloadState() override;
-    void updateGhostFiringState() override {}
+    void updateFiringState(unsigned int slotMask, IObject* object) override;
+    void updateGhostFiringState() override;
 
     void setHitIndicator(bool on) override;
     bool getHitIndicator() override;
@@ -252,12 +257,22 @@ public:
     // name is written quoted, without control characters or double quotes.
     bool makeScript(io::IStream* stream) override;
 
-    // The replicated part of the player (its state travels with its soldier for now).
-    void init(void*) override {}
-    void updateStateMask(unsigned int*) override {}
-    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned int, int) override { return true; }
-    bool setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*, int) override { return true; }
+    // The replicated part of the player (PlayerNetState.cpp).
+    void init(void*) override;
+    void updateStateMask(unsigned int* mask) override;
+    bool getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int precision) override;
+    bool setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData*, int precision) override;
     int getMinimumBitSize() const override { return 48; }
+    PlayerNetData& getNetData();
+    void setCommanderAssetStatus(const CommanderAssetStatus& status);
+    // The weapons' state on the receiving side: a remote player's ghost values, or the
+    // owner's exact values.
+    void forceSetRemoteClientAmmo(unsigned int slotMask);
+    void forceSetClientAmmo(unsigned int slotMask);
+    void updateWeaponLimits(IObject* object);
+    // The nearest player-control object with a weapon on the vehicle's, else the default
+    // vehicle's, parent chain.
+    IObject* getWeaponVehicle();
     void predict(float) override {}
 
     // The per-tick rules of a playing round (the round cycle calls it for every player).
@@ -342,6 +357,7 @@ private:
     bool m_autoReload = false;
     bool m_renaming = false;
     bool m_hasSimulatedFrame = false;
+    std::unique_ptr<PlayerNetData> m_net;
 };
 
 } // namespace world

@@ -50,6 +50,29 @@ public:
     virtual float getYawRecoil() { return 0.0f; }
     virtual float getPitchRecoil() { return 0.0f; }
     virtual void updateDeviation(const io::PlayerInput&, bool /*jumping*/) {}
+
+    // The values the player's replicated state carries: fire rate (0 to 3), heat (0 to 1
+    // of a weapon that uses heat), the weapon's flags, and their setters on the receiving
+    // side. A weapon without those components answers the bodies here.
+    virtual void setAmmoInMag(int /*mag*/, int /*ammo*/) {}
+    virtual int getFireRate() { return 0; }
+    virtual void setFireRate(int) {}
+    virtual float getHeat() { return 0.0f; }
+    virtual void setHeat(float) {}
+    virtual bool getUsesHeat() { return false; }
+    virtual void setCurrentNrOfMags(int) {}
+    virtual int getFlags() { return 0; }
+    virtual void setFlags(int) {}
+    // The owner's exact weapon state from its private state sync.
+    struct WeaponState {
+        int ammoInMag = 0;
+        int fireRate = 0;
+        int currentNrOfMags = 0;
+        int zoom = 0;
+        int flags = 0;
+        float heat = 0.0f;
+    };
+    virtual void setStateSync(const WeaponState&) {}
 };
 
 } // namespace kelo::ruv::world

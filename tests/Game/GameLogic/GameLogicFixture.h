@@ -11,6 +11,7 @@
 #include "Game/Common/GameEvent.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
 #include "Game/GameEvents/RoundPlayerEvents.h"
+#include "Game/GameEvents/SpawnGroupEvents.h"
 #include "Game/GameLogic/Player.h"
 #include "Game/GameLogic/ScoreSystem/ScoreManager.h"
 #include "Game/GameLogic/ServerGameLogic.h"
@@ -93,6 +94,9 @@ private:
             s.b = static_cast<int>(b->m_tick);
         } else if (auto* o = dynamic_cast<EndOfRoundEvent*>(e)) {
             s.a = o->m_roundsLeft;
+        } else if (auto* g = dynamic_cast<CreateSpawnGroupEvent*>(e)) {
+            s.a = g->m_groupId;
+            s.b = g->m_x;
         }
         sent.push_back(s);
         e->release();

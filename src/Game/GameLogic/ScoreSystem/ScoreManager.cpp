@@ -2,6 +2,7 @@
 
 #include "Core/Debug.h"
 #include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ScoreSystem/ScoreManagerNetState.h"
 
 namespace kelo::ruv::world {
 

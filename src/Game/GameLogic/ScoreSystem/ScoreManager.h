@@ -2,12 +2,15 @@
 // The score manager (class 50361): the two team records, winner, victory type, the point
 // limits and the per-action point values that the console shows and changes.
 #include <cstdint>
+#include <memory>
 
 #include "Game/GameLogic/ScoreSystem/IScoreManager.h"
 #include "Game/GameLogic/ScoreSystem/TeamScore.h"
 #include "IO/Network/INetworkable.h"
 
 namespace kelo::ruv::world {
+
+struct ScoreNetRecord;
 
 class ScoreManager : public IScoreManager, public io::NetworkableBase {
 public:
@@ -41,12 +44,13 @@ public:
     float getTeamVehicleDamageLimit() const override { return m_teamVehicleDamageLimit; }
     void reset() override;
 
-    // The replicated part (the team records, winner and victory type travel with the
-    // end-of-round event and the tickets' own replication).
-    void init(void*) override {}
-    void updateStateMask(unsigned int*) override {}
-    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned int, int) override { return true; }
-    bool setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*, int) override { return true; }
+    // The replicated part: both team records, the winner and the victory type, as static
+    // networkable 513 (ScoreManagerNetState.cpp).
+    void init(void*) override;
+    void updateStateMask(unsigned int* mask) override;
+    bool getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int) override;
+    bool setNetUpdate(io::BitStream& stream, float, bool reset, io::BaseLineData*, int) override;
+    int getMinimumBitSize() const override { return 40; }
     void predict(float) override {}
 
     void removeAll() {}
@@ -100,6 +104,9 @@ private:
     std::uint8_t m_winner = 0;
     std::uint8_t m_victoryType = 4;
     TeamScore m_teams[2];
+    // The ring of four replicated records and the server's current one.
+    std::unique_ptr<ScoreNetRecord[]> m_netRecords;
+    int m_netIndex = 0;
 };
 
 } // namespace kelo::ruv::world

@@ -7,6 +7,7 @@
 #include "Core/WorldPref.h"
 #include "Game/GameEvents/EventSupport.h"
 #include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
+#include "Game/GameLogic/SpawnSystem/SpawnGroupNetState.h"
 #include "Scene/Object/IObject.h"
 
 namespace kelo::ruv {

@@ -2,6 +2,7 @@
 // One spawn group: its points (not owned), owning team and squad, control point, position
 // on the map and its replicated part. The spawn manager owns the groups.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Core/Base.h"
@@ -9,6 +10,8 @@
 #include "IO/Network/INetworkable.h"
 
 namespace kelo::ruv {
+
+struct SpawnGroupNetRecord;
 
 class SpawnGroup : public ISpawnGroup, public io::NetworkableBase {
 public:
@@ -39,11 +42,13 @@ public:
     void setControlPointId(unsigned int id) override { m_controlPointId = id; }
     unsigned int getControlPointId() const override { return m_controlPointId; }
 
-    // The replicated part: the group's state is carried by the create-spawn-group event.
-    void init(void*) override {}
-    void updateStateMask(unsigned int*) override {}
-    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned int, int) override { return true; }
-    bool setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*, int) override { return true; }
+    // The replicated part (SpawnGroupNetState.cpp): team, squad, the active and only-for-AI
+    // flags, whether it has spawn points, and its position on the map.
+    void init(void*) override;
+    void updateStateMask(unsigned int* mask) override;
+    bool getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned int mask, int) override;
+    bool setNetUpdate(io::BitStream& stream, float, bool reset, io::BaseLineData*, int) override;
+    int getMinimumBitSize() const override { return 40; }
     void predict(float) override {}
 
     void addSpawnPoint(ISpawnPoint* point);
@@ -79,6 +84,8 @@ private:
     bool m_hasSpawnPoints = false;
     int m_groupId = -1;
     unsigned int m_lastPositionTick = 0;
+    std::unique_ptr<SpawnGroupNetRecord[]> m_netRecords;
+    int m_netIndex = 0;
 };
 
 } // namespace kelo::ruv
