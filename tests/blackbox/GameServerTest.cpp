@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "support/GameSections.h"
@@ -84,6 +85,7 @@ public:
                 m_expectedServerBlock = (m_expectedServerBlock + 1) % 32;
                 for (ServerEvent& e : p.events) take(e);
             }
+            if (onPayload) onPayload(r.payload, p);
             send({});
         }
         return true;
@@ -108,6 +110,8 @@ public:
     }
 
     NetTestClient net;
+    // Sees every data payload after its events were taken.
+    std::function<void(const std::vector<std::uint8_t>&, const ServerPayload&)> onPayload;
     std::vector<ServerEvent> all;
     std::vector<ServerEvent> remotes;
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> blocks;
@@ -316,5 +320,42 @@ TEST_F(HostedGame, BannedKeyIsClosedWith22AfterTheChallenge) {
     EXPECT_TRUE(c.until([&] { return c.disconnected(reason); }));
     EXPECT_EQ(reason, 22u);
     EXPECT_FALSE(c.hasBlock(0)) << "no server info before the refusal";
+    EXPECT_TRUE(process.running());
+}
+
+// Once in the game, the client receives its player's ghost under net id player id + 1: a
+// new ghost carries every group of the player update, which reads whole to its length.
+TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
+    start();
+    GameClient c(port);
+    ASSERT_GE(join(c), 0);
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(0) && c.hasBlock(5); }));
+    c.sendBlock(1, clientInfo("tester", 5));
+    ASSERT_TRUE(c.until([&] { return c.hasBlock(2); }));
+    c.send({postRemoteEvent(6, 2, 0.0f, {})});
+    ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 4); }));
+    c.send({postRemoteEvent(6, 4, 0.0f, {})});
+
+    int playerId = -1;
+    std::vector<PlayerGhost> ghosts;
+    c.onPayload = [&](const std::vector<std::uint8_t>& payload, const ServerPayload& p) {
+        for (const ServerEvent& e : c.all)
+            if (e.type == 5 && e.name == "tester") playerId = static_cast<int>(e.player);
+        if (!p.ghostPresent || playerId < 0) return;
+        GhostSection section;
+        ASSERT_TRUE(parseGhostSection(payload, p.bits, section));
+        for (const GhostEntry& e : section.entries) {
+            if (e.action != 1 || e.netId != static_cast<unsigned int>(playerId + 1)) continue;
+            PlayerGhost g;
+            EXPECT_TRUE(parsePlayerGhost(payload, e, g)) << "length " << e.length;
+            ghosts.push_back(g);
+        }
+    };
+    ASSERT_TRUE(c.until([&] { return !ghosts.empty(); })) << "player " << playerId;
+    EXPECT_EQ(ghosts[0].mask, 0x7FFFFFFu);
+    EXPECT_TRUE(ghosts[0].connected);
+    EXPECT_EQ(ghosts[0].score, 0);
+    EXPECT_GE(ghosts[0].team, -1);
+    EXPECT_LE(ghosts[0].team, 2);
     EXPECT_TRUE(process.running());
 }

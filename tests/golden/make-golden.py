@@ -115,6 +115,19 @@ write('event-string-block-chunk.bin', event(15).flag(False).u(2, 8).raw(b'hi').t
 write('ghost-section.bin', Bits().u(1, 1).u(77, 32).u(1, 8).u(0, 1)
       .u(1, 2).u(1234, 16).u(0, 1).u(12, 11).u(0x05A, 12).tobytes())
 
+# --- Game-rule network state (docs/rule-network-state.md) ---------------------------------
+# A player's update with its score group and team: mask 0x208; score -5 (sign 1, 5), deaths
+# 3, kills 4, rplScore 7, team kills 1; team 2 as 3 in 3 bits; squad leader 1, connected 1.
+write('player-update.bin', Bits().u(0x208, 27)
+      .u(1, 1).u(5, 11).u(3, 12).u(4, 12).u(0, 1).u(7, 11).u(1, 12)
+      .u(3, 3).u(1, 1).u(1, 1).tobytes())
+# The score manager's tickets of team 1: mask 0x400; tickets 150, bleed on, ticket state 2.
+write('score-manager-update.bin', Bits().u(0x400, 32).u(0, 1).u(150, 17).u(1, 1).u(0, 1).u(2, 17).tobytes())
+# A spawn group in full: mask 0x3F; has spawn points 1, team 2, active 1, only for AI 0,
+# x 191 and z 63 (256, -256 in a world of 1024), squad 3 as 4.
+write('spawn-group-update.bin', Bits().u(0x3F, 6).u(1, 1).u(2, 4).u(1, 1).u(0, 1).u(191, 8).u(63, 8)
+      .u(4, 8).tobytes())
+
 # --- Data blocks (docs/server-records.md) -------------------------------------------------
 # Map list (type 5): u16 count, u16 current (-1 as 65535), per entry u16 length + map name,
 # u16 length + game mode, u16 size.

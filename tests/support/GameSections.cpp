@@ -28,6 +28,10 @@ public:
     }
     bool ok() const { return m_ok; }
     std::size_t pos() const { return m_pos; }
+    void seek(std::size_t p) {
+        if (p > m_d.size() * 8) m_ok = false;
+        m_pos = p > m_d.size() * 8 ? m_d.size() * 8 : p;
+    }
 
 private:
     const std::vector<std::uint8_t>& m_d;
@@ -325,6 +329,87 @@ bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload&
     if (out.ghostPresent) return r.ok();
     // Whatever follows an empty ghost section is byte padding: zero bits.
     return r.ok() && r.pos() + 8 > payload.size() * 8;
+}
+
+bool parseGhostSection(const std::vector<std::uint8_t>& payload, std::size_t bit, GhostSection& out) {
+    Reader r(payload);
+    r.seek(bit);
+    out = GhostSection{};
+    out.tick = static_cast<std::uint32_t>(r.get(32));
+    const unsigned int count = static_cast<unsigned int>(r.get(8));
+    out.control = r.get(1) == 1;
+    if (out.control) {
+        const std::size_t size = static_cast<std::size_t>(r.get(12));
+        r.seek(r.pos() + size);
+    }
+    for (unsigned int i = 0; i < count && r.ok(); ++i) {
+        GhostEntry e;
+        e.action = static_cast<unsigned int>(r.get(2));
+        e.netId = static_cast<unsigned int>(r.get(16));
+        if (e.action == 1) {
+            r.get(1);
+            e.length = static_cast<unsigned int>(r.get(11));
+            e.stateBit = r.pos();
+            r.seek(r.pos() + e.length);
+        } else if (e.action != 3) {
+            return false;
+        }
+        out.entries.push_back(e);
+    }
+    return r.ok();
+}
+
+bool parsePlayerGhost(const std::vector<std::uint8_t>& payload, const GhostEntry& e, PlayerGhost& out) {
+    Reader r(payload);
+    r.seek(e.stateBit);
+    auto signed11 = [&] {
+        const bool negative = r.get(1) == 1;
+        const int magnitude = static_cast<int>(r.get(11));
+        return negative ? -magnitude : magnitude;
+    };
+    out = PlayerGhost{};
+    const std::uint64_t mask = r.get(27);
+    out.mask = static_cast<std::uint32_t>(mask);
+    if (mask & 0x1) out.alive = r.get(1) == 1;
+    if (mask & 0x2) out.spawnGroup = static_cast<int>(r.get(9));
+    if (mask & 0x8) {
+        out.score = signed11();
+        out.deaths = static_cast<int>(r.get(12));
+        out.kills = static_cast<int>(r.get(12));
+        signed11();
+        r.get(12);
+    }
+    if (mask & 0x200000) r.get(1);
+    if (mask & 0x10) r.get(1);
+    // The weapon section (ghost precision).
+    if (mask & 0x2000000) r.get(2);
+    const std::uint64_t slots[3] = {0x40, 0x80, 0x20000};
+    for (std::uint64_t slot : slots) {
+        if (!(mask & (slot | 0x10000))) continue;
+        const bool firing = r.get(1) == 1;
+        if (!firing && !(mask & 0x10000)) continue;
+        r.get(7 + 2 + 1);
+        const bool wide = r.get(1) == 1;
+        r.get(wide ? 8 : 6);
+        r.get(4);
+    }
+    if (mask & 0x40000) r.get(2);
+    if (mask & 0x100) out.ping = static_cast<int>(r.get(11));
+    if (mask & 0x20) r.get(33);
+    if (mask & 0x200) out.team = static_cast<int>(r.get(3)) - 1;
+    if (mask & 0x400) r.get(5);
+    if (mask & 0x800) r.get(9);
+    if (mask & 0x1000) out.kitByte = static_cast<int>(r.get(9));
+    if (mask & 0x2000) r.get(5);
+    if (mask & 0x4000) r.get(6 + 27);
+    if (mask & 0x8000) r.get(1);
+    if (mask & 0x400000) r.get(1);
+    if (mask & 0x800000) r.get(8);
+    if (mask & 0x1000000) r.get(17);
+    r.get(1); // squad leader
+    if ((mask & 0x4000000) && r.get(1) == 1) r.get(5 + 24);
+    out.connected = r.get(1) == 1;
+    return r.ok() && r.pos() == e.stateBit + e.length;
 }
 
 } // namespace kzrtest

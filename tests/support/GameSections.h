@@ -86,4 +86,31 @@ struct ServerPayload {
 // the reader does not know). Ghost data, when present, is left unread.
 bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload& out);
 
+// One entry of a ghost section: action (1 update, 3 removal), net id, and for an update the
+// length of its state and the payload bit where the state starts.
+struct GhostEntry {
+    unsigned int action = 0;
+    unsigned int netId = 0;
+    unsigned int length = 0;
+    std::size_t stateBit = 0;
+};
+struct GhostSection {
+    std::uint32_t tick = 0;
+    bool control = false; // the control-object block is skipped by its size
+    std::vector<GhostEntry> entries;
+};
+// Reads a present ghost section whose fields start at `bit` (ServerPayload::bits).
+bool parseGhostSection(const std::vector<std::uint8_t>& payload, std::size_t bit, GhostSection& out);
+
+// A player's ghost update, read from the layout (docs/rule-network-state.md) at ghost
+// precision; fields of groups the mask leaves out keep their defaults.
+struct PlayerGhost {
+    std::uint32_t mask = 0;
+    bool alive = false, connected = false;
+    int spawnGroup = -1, score = 0, deaths = 0, kills = 0, ping = -1, team = -2, kitByte = -1;
+};
+// False unless the state reads whole, to exactly its length.
+bool parsePlayerGhost(const std::vector<std::uint8_t>& payload, const GhostEntry& e, PlayerGhost& out);
+
 } // namespace kzrtest
+
