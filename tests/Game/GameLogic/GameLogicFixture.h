@@ -241,7 +241,7 @@ protected:
 };
 
 // A spawn point for the spawn tests: a scene object that answers the spawn-point interface.
-class FakeSpawnPoint : public scenetest::TestObjectAs<ISpawnPoint, IID_ISpawnPoint> {
+class FakeSpawnPoint : public scenetest::TestObjectAs<ISpawnPoint, kelo::ruv::IID_ISpawnPoint> {
 public:
     explicit FakeSpawnPoint(const IObjectTemplate* t) : TestObjectAs(t) {}
     bool spawn(IObject*, float) override { return true; }
