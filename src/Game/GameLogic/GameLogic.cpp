@@ -116,9 +116,15 @@ int GameLogic::getTeamFromName(const std::string& name) const {
 }
 
 void GameLogic::setKit(int team, int kit, const std::string& kitTemplate, const std::string& soldierSkin) {
+    // Teams 0 to 2 only: a key of another team could stand for a kit of one of them.
+    if (team < 0 || team > 2) {
+        KZR_INFO << "GameLogic.setKit: no team " << team;
+        return;
+    }
     const int key = kitKey(team, kit);
     m_kitTemplates[key] = kitTemplate;
     m_soldierSkins[key] = soldierSkin;
+    m_kitTemplateCache.erase(key); // the next look-up finds the new template
 }
 
 const world::IObjectTemplate* GameLogic::getKitTemplate(int team, int kit) {
@@ -178,9 +184,17 @@ float GameLogic::getMaximumLevelViewDistance() const {
     return settings ? static_cast<float>(settings->intGet("GSViewDistance", 850)) : 850.0f;
 }
 
-void GameLogic::setFogStartEndAndBase(const Vec4& fog) { m_fog = fog; }
+// The fog lives in the settings ("GSFogStartEndAndBase"); a renderer's post-production
+// would take it too, but the server has none.
+void GameLogic::setFogStartEndAndBase(const Vec4& fog) {
+    m_fog = fog;
+    if (settings) settings->Vec4Set("GSFogStartEndAndBase", fog);
+}
 
-const Vec4& GameLogic::getFogStartEndAndBase() const { return m_fog; }
+const Vec4& GameLogic::getFogStartEndAndBase() const {
+    static const Vec4 none{};
+    return settings ? settings->Vec4Get("GSFogStartEndAndBase", none) : m_fog;
+}
 
 void GameLogic::setActiveCombatArea(float a, float b, float c, float d) {
     setUseActiveCombatArea(true);

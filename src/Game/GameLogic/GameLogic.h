@@ -50,6 +50,8 @@ public:
     void getActiveCombatArea(float* a, float* b, float* c, float* d) const override;
     bool isServer() const override { return m_isServer; }
     void setKit(int team, int kit, const std::string& kitTemplate, const std::string& soldierSkin) override;
+    bool becomeSquadLeader(bool take) override;
+    bool remoteCommand(int command, int a, int b, int c, int d) override;
     const world::IObjectTemplate* getKitTemplate(int team, int kit) override;
     std::string getKitTemplateString(int team, int kit) const override;
     std::string getSoldierSkin(int team, int kit) const override;
@@ -149,7 +151,9 @@ public:
     // The process-wide registration of the game-logic events (done by the first instance).
     static bool m_eventsRegistered;
     // Kit key of a team's kit slot.
-    static int kitKey(int team, int kit) { return static_cast<int>(static_cast<unsigned int>(team) << 8) + kit; }
+    static int kitKey(int team, int kit) {
+        return static_cast<int>((static_cast<unsigned int>(team) << 8) + static_cast<unsigned int>(kit));
+    }
     // The scripts of "Objects/" in the order they run: common directories before their
     // siblings; names need ".con" (or ".ai" with the AI); 0-byte files are left out.
     static std::vector<std::string> orderConFiles(const std::string& directory, const std::vector<std::string>& names,

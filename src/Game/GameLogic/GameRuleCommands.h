@@ -37,6 +37,10 @@ extern const ConsoleType gameRuleKitType;
 // The vehicle category as the combat-area commands name it ("world::VehicleCategory").
 extern const ConsoleType gameRuleVehicleCategory;
 
+// The commands of the game rules' module ("GameLogic", "Player", "LocalPlayer", "CombatArea",
+// "CombatAreaManager", "Renderer"); the module registers them at init and removes them at close.
+ConsoleTable& gameLogicCommandTable();
+
 // Whether this process hosts the game (the setting "GSIsServer", false when absent).
 bool gameRuleIsServer();
 

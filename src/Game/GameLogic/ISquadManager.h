@@ -67,6 +67,8 @@ public:
     virtual int getCommander(int /*team*/) { return NoCommander; }
     virtual bool inviteToSquad(int, int, int /*playerId*/, bool /*invite*/, bool /*silent*/) { return false; }
     virtual bool setSquadLeader(int, int, int /*playerId*/, bool) { return false; }
+    // Hands the squad's leadership from the player on to another member.
+    virtual bool findNewSquadLeader(int /*team*/, int /*squadId*/, int /*playerId*/) { return false; }
     virtual bool setIsPrivate(int, int, bool /*isPrivate*/, bool) { return false; }
     virtual bool setIsAccepted(int, int, bool /*accepted*/, int /*orderType*/, int /*squadOrderType*/, bool) {
         return false;
@@ -83,6 +85,12 @@ public:
     virtual bool setCommanderToSoldierMode(int /*playerId*/) { return false; }
     virtual bool setCommanderToOverheadCamMode(int /*playerId*/) { return false; }
     virtual bool setCommanderOverheadCamZoomMode(int /*playerId*/, bool /*zoom*/) { return false; }
+    // Seconds before a commander is chosen: after the first application of a team without a
+    // proposed commander (15 in a new manager), and after a resignation (10).
+    virtual float getFirstCommanderSelectDelay() const { return 15.0f; }
+    virtual void setFirstCommanderSelectDelay(float) {}
+    virtual float getCommanderSelectDelay() const { return 10.0f; }
+    virtual void setCommanderSelectDelay(float) {}
 };
 
 } // namespace kelo::ruv

@@ -23,6 +23,26 @@ public:
     // The text that the message of a sound index says.
     virtual std::string getSpeech(int index) = 0;
 
+    // What the level's voice scripts fill and play ("GameLogic.messages.*"); the bodies are
+    // the answers of a table that takes nothing.
+    virtual void setVolumes(float /*radio*/, float /*help*/) {}
+    // The new message's id, -1 once the table is full.
+    virtual int addMessage(const std::string&) { return -1; }
+    // A spoken variant of the message added last; the new speech index or -1.
+    virtual int addRadioVoice(const std::string& /*voice*/, const std::string& /*sound*/,
+                              const std::string& /*speech*/, const std::string& /*secondSound*/, int /*flag*/) {
+        return -1;
+    }
+    virtual int addRadioFilter(const std::string& /*name*/, const std::string& /*effect*/) { return -1; }
+    virtual int addHelpMessage(const std::string& /*name*/, const std::string& /*sound*/) { return -1; }
+    // The speech id played, -1 for an unknown name or a team other than 1 and 2.
+    virtual int playRadioMessage(int /*team*/, const std::string& /*message*/, const std::string& /*voice*/,
+                                 const std::string& /*filter*/) {
+        return -1;
+    }
+    // The help message's id, -1 for an unknown name.
+    virtual int playHelpMessage(const std::string&) { return -1; }
+
 protected:
     ~IVoiceMessages() = default;
 };

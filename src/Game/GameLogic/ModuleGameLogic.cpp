@@ -2,6 +2,7 @@
 
 #include "Game/Game.h"
 #include "Game/GameLogic/AdminCommands.h"
+#include "Game/GameLogic/GameRuleCommands.h"
 #include "Game/GameLogic/Player.h"
 #include "Game/GameLogic/ScoreSystem/IScoreManager.h"
 #include "Game/GameLogic/ServerGameLogic.h"
@@ -51,11 +52,13 @@ bool ModuleGameLogic::init() {
     Game::setStaticNetworkables(hooks);
     world::Player::install();
     (void)spawnPointTunables(); // the spawn points' tunables exist from start-up
+    gameLogicCommandTable().registerObjects();
     return true;
 }
 
 void ModuleGameLogic::close() {
     adminCommandTable().unregisterObjects();
+    gameLogicCommandTable().unregisterObjects();
     releaseGameLogic();
     if (world::PlayerManager::getPlayerMaker() == &world::Player::make) world::PlayerManager::setPlayerMaker(nullptr);
     Game::setStaticNetworkables(Game::StaticNetworkables{});

@@ -515,9 +515,8 @@ int ServerGameLogic::getTicketState(unsigned int team) const {
 }
 
 void ServerGameLogic::setNumberOfTickets(unsigned int team, unsigned int tickets) {
-    if (world::TeamScore* t = teamScore(team))
-        t->setTickets(tickets > static_cast<unsigned int>(world::TeamScore::MaxTickets) ? world::TeamScore::MaxTickets
-                                                                                        : static_cast<int>(tickets));
+    // The count is a signed number to the team score: 4294967295 is -1 and becomes 0.
+    if (world::TeamScore* t = teamScore(team)) t->setTickets(static_cast<int>(tickets));
 }
 
 int ServerGameLogic::getNumberOfTickets(unsigned int team) const {

@@ -68,6 +68,15 @@ public:
     void loadNextLevel();
     int getNextLevel() const { return calcNextMapIndex(); }
     bool getSpawningAllowed() const { return m_spawningAllowed; }
+    // Values the console reads and writes in place.
+    void setSpawningAllowed(bool on) { m_spawningAllowed = on; }
+    void setRoundsPlayed(int n) { m_roundsPlayed = n; }
+    float getTimeToNextAIWave() const { return m_timeToNextAIWave; }
+    void setTimeToNextAIWave(float s) { m_timeToNextAIWave = s; }
+    bool getSpawnAtCameraPosition() const { return m_spawnAtCamera; }
+    void setSpawnAtCameraPosition(bool on) { m_spawnAtCamera = on; }
+    float getSpawnObjectSpeed() const { return m_spawnedObjectSpeed; }
+    void setSpawnObjectSpeed(float speed) { m_spawnedObjectSpeed = speed; }
     bool getFirstSpawnDone() const { return m_firstSpawnDone; }
     unsigned int getRoundStartTick() const { return m_roundStartTick; }
     float getEndOfRoundLeft() const { return m_endOfRoundLeft; }

@@ -77,6 +77,12 @@ void ServerGameLogic::createObject(const std::string& templateName) {
     world::IObject* object =
         game ? game->createObjectOnAllClients(objectTemplate, position, rotation, true, 0, 0) : nullptr;
     if (object && world::objectManager) world::objectManager->setActiveObject(object);
+    // The console's spawned-object speed sends it off along the view, without spin.
+    if (object && m_spawnedObjectSpeed > 0.0f && object->physicsNode) {
+        object->physicsNode->setPositionalSpeed(frame.getRow(2) * m_spawnedObjectSpeed);
+        object->physicsNode->setPositionalAcceleration(Vec3());
+        object->physicsNode->setRotationalSpeed(Vec3());
+    }
 }
 
 void ServerGameLogic::toggleLocalFreeCamera() { do_toggleFreeCamera(localHuman()); }

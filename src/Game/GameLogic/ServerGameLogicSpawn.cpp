@@ -12,6 +12,8 @@
 #include "Game/GameLogic/ServerGameLogic.h"
 #include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
 #include "Game/IGame.h"
+#include "Math/Matrix.h"
+#include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IPlayer.h"
@@ -40,6 +42,21 @@ bool ServerGameLogic::spawnPlayer(world::IPlayer* player, std::pair<Vec3, Vec3>*
     if (!m_firstSpawnDone) {
         if (settings && settings->boolGet("UseAI", false) && player->getIsAIPlayer()) return false;
         m_firstSpawnDone = true;
+    }
+    // Spawning at the local human player's view (a console switch): without such a player
+    // the spawn group is cleared and nobody spawns.
+    std::pair<Vec3, Vec3> atLocalView;
+    if (m_spawnAtCamera) {
+        world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
+        world::IObject* view = local ? local->getVehicle() : nullptr;
+        if (!view) {
+            player->setSpawnGroup(0);
+            return false;
+        }
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        getRotationZXY(view->getAbsoluteTransformation(), a, b, c);
+        atLocalView = {view->getAbsolutePosition(), Vec3(-c, -b, -a)};
+        at = &atLocalView;
     }
     const int team = player->getTeam();
     if (player->getSpawnGroup() == 0 && !at) return false;

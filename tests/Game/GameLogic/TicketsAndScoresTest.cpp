@@ -77,8 +77,10 @@ TEST_F(Tickets, BadTeamsAndValuesFromScripts) {
     EXPECT_FLOAT_EQ(logic->getTicketChangePerSecond(3), -1.0f);
     EXPECT_EQ(logic->getNumberOfTickets(0), 0);
     EXPECT_EQ(logic->getTicketState(7), -1);
-    logic->setNumberOfTickets(1, 4000000000u);
+    logic->setNumberOfTickets(1, 12000u);
     EXPECT_EQ(scores->getTeamScore(1).tickets, 9999);
+    logic->setNumberOfTickets(2, 4000000000u); // negative as a signed count
+    EXPECT_EQ(scores->getTeamScore(2).tickets, 0);
     logic->setTicketChangePerSecond(1, std::numeric_limits<float>::quiet_NaN());
     logic->uPlayingTicketSystem(std::numeric_limits<float>::infinity());
     EXPECT_EQ(scores->getTeamScore(1).tickets, 9999);
