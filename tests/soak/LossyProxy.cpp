@@ -165,8 +165,15 @@ void LossyProxy::run() {
                         u.fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
                         sockaddr_in a{};
                         a.sin_family = AF_INET;
-                        // 127.0.0.2 ... 127.0.0.251: one address per client.
-                        a.sin_addr.s_addr = htonl(0x7F000002u + (nextAddress++ % 250));
+                        // 127.0.0.2 ... 127.0.0.251: one address per client. A client that
+                        // sends from 127.0.1.<k> keeps 127.0.0.<k + 1> over its reconnects, as
+                        // a player keeps its address; others take the next one.
+                        const std::uint32_t source = ntohl(from.sin_addr.s_addr);
+                        const std::uint32_t k = source & 0xFFu;
+                        if ((source & 0xFFFFFF00u) == 0x7F000100u && k >= 1 && k <= 250)
+                            a.sin_addr.s_addr = htonl(0x7F000001u + k);
+                        else
+                            a.sin_addr.s_addr = htonl(0x7F000002u + (nextAddress++ % 250));
                         if (u.fd < 0 || ::bind(u.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
                             if (u.fd >= 0) ::close(u.fd);
                             continue;

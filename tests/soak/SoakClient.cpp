@@ -15,12 +15,14 @@ constexpr std::uint64_t SilenceMs = 15000;     // a server silent this long is g
 constexpr unsigned int MaxUnconfirmed = 14;
 constexpr unsigned int Window = 30;
 
-std::vector<std::uint8_t> soakClientInfo(const std::string& name) {
+// Each client claims a profile of its own: the server closes a newcomer that claims a
+// profile held from another address (and each client sends from its own address).
+std::vector<std::uint8_t> soakClientInfo(const std::string& name, int profile) {
     kzrtest::Bits b;
     b.put(name.size(), 16);
     b.putBytes(name.data(), name.size());
     b.put(0, 1);
-    b.put(7, 31);
+    b.put(static_cast<std::uint32_t>(profile), 31);
     b.put(0, 1);
     return b.bytes;
 }
@@ -31,6 +33,13 @@ std::vector<WireEvent> soakBlockEvents(std::uint32_t type, const std::vector<std
         events.push_back(kzrtest::dataBlockChunk(std::vector<std::uint8_t>(
             bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(std::min(bytes.size(), at + 63)))));
     return events;
+}
+
+// A player request's value: four bytes, little-endian.
+std::vector<std::uint8_t> soakValue(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
+            static_cast<std::uint8_t>(u >> 24)};
 }
 
 // "k<client>s<session>n<number>"; false for any other name.
@@ -45,8 +54,8 @@ bool parseSoakLine(const std::string& name, int& client, unsigned int& session, 
 
 } // namespace
 
-SoakClient::SoakClient(int index, unsigned short proxyPort, std::uint32_t seed, SoakFault& fault)
-    : m_index(index), m_proxyPort(proxyPort), m_rng(seed), m_fault(fault) {}
+SoakClient::SoakClient(int index, unsigned short proxyPort, std::uint32_t seed, SoakFault& fault, bool spawn)
+    : m_index(index), m_proxyPort(proxyPort), m_rng(seed), m_fault(fault), m_spawn(spawn) {}
 
 void SoakClient::restart(std::uint64_t nowMs, bool vanished, const char* why) {
     if (m_net) {
@@ -54,7 +63,10 @@ void SoakClient::restart(std::uint64_t nowMs, bool vanished, const char* why) {
         if (vanished) ++m_counters.vanished;
         else std::printf("soak: client %d reconnects: %s\n", m_index, why);
     }
-    m_net = std::make_unique<NetTestClient>(m_proxyPort);
+    // Sent from 127.0.1.<index + 1>: the proxy gives the client the same address towards
+    // the server on every reconnect.
+    const std::string local = "127.0.1." + std::to_string(m_index + 1);
+    m_net = std::make_unique<NetTestClient>(m_proxyPort, "127.0.0.1", local.c_str());
     m_state = Connecting;
     m_attemptStart = nowMs;
     m_lastRequest = 0;
@@ -73,6 +85,7 @@ void SoakClient::restart(std::uint64_t nowMs, bool vanished, const char* why) {
     m_blockTypes.clear();
     m_sawChallenge = m_sawRemote4 = m_sawRemote3 = false;
     m_lastAnswered = 0;
+    m_spawned = false;
     ++m_session;
     m_commandNumber = 0;
 }
@@ -217,6 +230,12 @@ void SoakClient::take(const ServerEvent& e) {
 // The admin script answers "rcon: remote <connection> <line>": this client's lines must come
 // back one after the other, none missing, none twice.
 void SoakClient::takeFeedback(const std::string& text) {
+    // "rcon: spawned <player>": this client's player has spawned (again, after a death).
+    if (text.find("spawned ") != std::string::npos) {
+        m_spawned = true;
+        ++m_counters.spawns;
+        return;
+    }
     const std::size_t at = text.rfind(' ');
     int client = -1;
     unsigned int session = 0;
@@ -260,7 +279,7 @@ void SoakClient::advance(std::uint64_t nowMs) {
         break;
     case ServerInfo:
         if (hasBlock(0)) {
-            queueEvents(soakBlockEvents(1, soakClientInfo("soak" + std::to_string(m_index))));
+            queueEvents(soakBlockEvents(1, soakClientInfo("soak" + std::to_string(m_index), 1000 + m_index)));
             m_state = MapInfo;
         }
         break;
@@ -279,7 +298,16 @@ void SoakClient::advance(std::uint64_t nowMs) {
     case Started:
         if (m_sawRemote3) {
             m_state = InGame;
+            m_inGameSince = nowMs;
             ++m_counters.joins;
+            if (m_spawn) {
+                // Team 1 or 2 by the index, a kit, and the team's spawn group (its base's
+                // control point); the server spawns the player once the round runs.
+                const std::int32_t team = 1 + m_index % 2, kit = m_index % 3;
+                queueEvents({kzrtest::postRemoteEvent(6, 7, 0.0f, soakValue(team)),
+                             kzrtest::postRemoteEvent(6, 8, 0.0f, soakValue(kit)),
+                             kzrtest::postRemoteEvent(6, 6, 0.0f, soakValue(team))});
+            }
             m_nextSecond = nowMs;
             m_nextChat = nowMs + 2000 + static_cast<std::uint64_t>(m_rng() % 3000);
         }

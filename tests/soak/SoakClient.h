@@ -3,7 +3,9 @@
 // walks through loading into the game and then, every tick, sends its input actions and
 // acknowledgements; every second a ping and a numbered remote-console line (a reliable
 // event each way: the soak's admin script answers it with a feedback data block), every
-// few seconds a chat line. Its own event blocks are
+// few seconds a chat line. Once in the game it chooses a team (by its index), a kit and its
+// team's spawn group, and waits to hear from the soak's admin script that its player spawned.
+// Its own event blocks are
 // sent again when the transport reports them lost, as a game client does; the server's
 // blocks are parked and released in index order. It reconnects when the server closes it
 // or goes silent, and now and then vanishes without a word and comes back.
@@ -34,19 +36,26 @@ struct SoakFault {
 
 struct ClientCounters {
     std::uint64_t commandsSent = 0, commandsAnswered = 0, blocksWhole = 0, reconnects = 0, vanished = 0,
-                  joins = 0, actionsSent = 0, chatSent = 0, acceptsAgain = 0;
+                  joins = 0, actionsSent = 0, chatSent = 0, acceptsAgain = 0, spawns = 0;
 };
 
 class SoakClient {
 public:
     static constexpr std::uint32_t Version = 269061644;
 
-    SoakClient(int index, unsigned short proxyPort, std::uint32_t seed, SoakFault& fault);
+    SoakClient(int index, unsigned short proxyPort, std::uint32_t seed, SoakFault& fault, bool spawn = true);
     // One step at the wall-clock time nowMs (milliseconds): reads what came, then sends what
     // is due.
     void step(std::uint64_t nowMs);
 
     bool inGame() const { return m_state == InGame; }
+    // Whether the player of this session has spawned (told by the admin script).
+    bool spawned() const { return m_spawned; }
+    // Milliseconds in the game without a spawn (0 once spawned, out of the game, or when
+    // this client does not spawn).
+    std::uint64_t waitingForSpawnMs(std::uint64_t nowMs) const {
+        return m_spawn && m_state == InGame && !m_spawned ? nowMs - m_inGameSince : 0;
+    }
     // Milliseconds since the current attempt to get into the game began (0 while in it).
     std::uint64_t waitingMs(std::uint64_t nowMs) const { return m_state == InGame ? 0 : nowMs - m_attemptStart; }
     // Round-trip times measured since the last call.
@@ -78,6 +87,9 @@ private:
     unsigned short m_proxyPort;
     std::mt19937 m_rng;
     SoakFault& m_fault;
+    bool m_spawn;
+    bool m_spawned = false;
+    std::uint64_t m_inGameSince = 0;
     std::unique_ptr<kzrtest::NetTestClient> m_net;
     State m_state = Connecting;
     std::uint64_t m_attemptStart = 0, m_lastRequest = 0, m_lastHeard = 0, m_nextTick = 0, m_nextSecond = 0,

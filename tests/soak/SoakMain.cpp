@@ -2,8 +2,9 @@
 // and N scripted clients, for a given time. It reports once a minute and at the end, and
 // fails (exit code 1, with the reason) when the server's memory grows by more than 10 %
 // after the first minute, a reliable event is lost, repeated or out of order at a client,
-// a data block arrives incomplete, a client stays out of the game for 90 s, or the server
-// ends. Run it through scripts/run-soak.
+// a data block arrives incomplete, a client stays out of the game for 90 s, a client in the
+// game has not spawned after 90 s (with --spawn), or the server ends. Run it through
+// scripts/run-soak.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,12 +41,14 @@ struct Options {
     int clients = 32;
     ProxySettings proxy;
     bool keep = false;
+    bool spawn = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: kzr_soak --kzr <program> --mod <built mod directory> [--seconds N] [--clients N]\n"
-                 "                [--loss P] [--duplicate P] [--min-delay MS] [--max-delay MS] [--seed N] [--keep]\n");
+                 "                [--loss P] [--duplicate P] [--min-delay MS] [--max-delay MS] [--seed N] [--keep]\n"
+                 "                [--spawn]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -55,6 +58,10 @@ bool parse(int argc, char** argv, Options& o) {
         const char* v = nullptr;
         if (a == "--keep") {
             o.keep = true;
+            continue;
+        }
+        if (a == "--spawn") {
+            o.spawn = true;
             continue;
         }
         if (!(v = next())) return false;
@@ -129,14 +136,28 @@ int run(const Options& o) {
     const fs::path root = dir.path();
     fs::create_directories(root / "mods");
     fs::create_directory_symlink(fs::absolute(o.mod), root / "mods/kzr");
-    dir.write("operator/serversettings.con", "sv.gameSpyPort 0\nsv.maxPlayers 64\nsv.adminScript soakecho\n");
-    // Echoes each client's remote-console line back to it as feedback.
+    // One player is enough to start the round, so that a few clients spawn too.
+    dir.write("operator/serversettings.con",
+              "sv.gameSpyPort 0\nsv.maxPlayers 64\nsv.adminScript soakecho\nsv.numPlayersNeededToStart 1\n");
+    // Echoes each client's remote-console line back to it as feedback, and tells a player
+    // each time it comes alive. A player that leaves is forgotten, so that a newcomer with
+    // its id is told of its own spawn.
     dir.write("admin/soakecho.py", "import host\n"
+                                   "alive = {}\n"
                                    "def onRemote(sender, text):\n"
                                    "    host.rcon_feedback(sender, 'remote %d %s' % (sender, text))\n"
                                    "def init():\n"
                                    "    host.registerHandler('RemoteCommand', onRemote, 1)\n"
-                                   "def update():\n    pass\n"
+                                   "def update():\n"
+                                   "    players = host.pmgr_getPlayers()\n"
+                                   "    for p in list(alive):\n"
+                                   "        if p not in players:\n"
+                                   "            del alive[p]\n"
+                                   "    for p in players:\n"
+                                   "        now = bool(host.pmgr_p_get('alive', p))\n"
+                                   "        if now and not alive.get(p):\n"
+                                   "            host.rcon_feedback(p, 'spawned %d' % p)\n"
+                                   "        alive[p] = now\n"
                                    "def shutdown():\n    pass\n");
     dir.write("operator/maplist.con", "maplist.append proving_grounds gpm_cq 32\n");
     const unsigned short port = kzrtest::freeUdpPort();
@@ -161,7 +182,8 @@ int run(const Options& o) {
     SoakFault fault;
     std::vector<std::unique_ptr<SoakClient>> clients;
     for (int i = 0; i < o.clients; ++i)
-        clients.push_back(std::make_unique<SoakClient>(i, proxy.port(), o.proxy.seed * 1000u + static_cast<std::uint32_t>(i), fault));
+        clients.push_back(
+            std::make_unique<SoakClient>(i, proxy.port(), o.proxy.seed * 1000u + static_cast<std::uint32_t>(i), fault, o.spawn));
 
     using kzrtest::NetTestClient;
     const std::uint64_t start = NetTestClient::nowMs();
@@ -187,11 +209,12 @@ int run(const Options& o) {
         const double perFrame = seconds > 0 ? (cpu - lastCpu) / (seconds * 30.0) : 0.0;
         lastCpu = cpu;
         lastCpuAt = now;
-        int inGame = 0;
+        int inGame = 0, alive = 0;
         ClientCounters sum;
         for (auto& c : clients) {
             c->takePings(pings);
             inGame += c->inGame() ? 1 : 0;
+            alive += c->inGame() && c->spawned() ? 1 : 0;
             const ClientCounters& k = c->counters();
             sum.commandsSent += k.commandsSent;
             sum.commandsAnswered += k.commandsAnswered;
@@ -201,16 +224,19 @@ int run(const Options& o) {
             sum.joins += k.joins;
             sum.actionsSent += k.actionsSent;
             sum.acceptsAgain += k.acceptsAgain;
+            sum.spawns += k.spawns;
         }
         allPings.insert(allPings.end(), pings.begin(), pings.end());
         const double n = static_cast<double>(clients.size());
-        std::printf("%s %6.1f min: server %ld kB resident, %.2f ms CPU per frame (30/s); %d/%zu clients in the game; "
+        std::printf("%s %6.1f min: server %ld kB resident, %.2f ms CPU per frame (30/s); %d/%zu clients in the game, %d "
+                    "spawned (%llu spawns); "
                     "ping p50 %u ms p99 %u ms (%zu samples); reliable events per client: %.0f sent, %.0f received; "
                     "data blocks whole %llu; joins %llu (accepts sent again %llu), reconnects %llu (%llu vanished); "
                     "actions sent %llu; "
                     "proxy up %llu in/%llu dropped/%llu duplicated, down %llu/%llu/%llu\n",
                     last ? "end " : "soak", static_cast<double>(now - start) / 60000.0, rss, perFrame, inGame,
-                    clients.size(), percentile(pings, 0.5), percentile(pings, 0.99), pings.size(),
+                    clients.size(), alive, static_cast<unsigned long long>(sum.spawns), percentile(pings, 0.5),
+                    percentile(pings, 0.99), pings.size(),
                     static_cast<double>(sum.commandsSent) / n, static_cast<double>(sum.commandsAnswered) / n,
                     static_cast<unsigned long long>(sum.blocksWhole), static_cast<unsigned long long>(sum.joins),
                     static_cast<unsigned long long>(sum.acceptsAgain),
@@ -242,9 +268,12 @@ int run(const Options& o) {
                 fault.raise("the server ended (status " + std::to_string(status) + ")");
                 break;
             }
-            for (std::size_t i = 0; i < clients.size(); ++i)
+            for (std::size_t i = 0; i < clients.size(); ++i) {
                 if (clients[i]->waitingMs(now) > 90000)
                     fault.raise("client " + std::to_string(i) + " has not been in the game for 90 s");
+                if (clients[i]->waitingForSpawnMs(now) > 90000)
+                    fault.raise("client " + std::to_string(i) + " has been in the game for 90 s without spawning");
+            }
         }
         if (now >= nextReport) {
             nextReport += 60000;
