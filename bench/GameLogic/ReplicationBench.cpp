@@ -86,6 +86,7 @@ void BM_GhostFrame64ClientsBy64Players(benchmark::State& state) {
         io::BitStream s(1458);
         unsigned int frame = 0;
         bool delivered = true;
+        std::uint64_t bitsSent = 0, entries = 0;
         for (auto _ : state) {
             world.play(++frame);
             const io::NetworkManager::StateMaskList& changed = nm.updateStateMasks();
@@ -94,10 +95,15 @@ void BM_GhostFrame64ClientsBy64Players(benchmark::State& state) {
                 g->update(frame);
                 s.clear();
                 PacketStatus status;
-                benchmark::DoNotOptimize(g->transmit(&s, status, 0));
+                bitsSent += g->transmit(&s, status, 0);
+                entries += status.ghostCount;
                 g->handlePacketStatus(status, delivered); // acknowledged at once
             }
         }
+        // What one client's section carried on average: ghost entries and bits.
+        const double sections = static_cast<double>(state.iterations()) * Clients;
+        state.counters["entries"] = static_cast<double>(entries) / sections;
+        state.counters["bits"] = static_cast<double>(bitsSent) / sections;
         for (world::Player* p : world.players) nm.removeNetworkable(static_cast<std::uint16_t>(p->getId() + 1));
     }
     io::networkManager = saved;
