@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "support/GameSections.h"
@@ -336,26 +337,31 @@ TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
     ASSERT_TRUE(c.until([&] { return c.hasRemote(6, 4); }));
     c.send({postRemoteEvent(6, 4, 0.0f, {})});
 
-    int playerId = -1;
-    std::vector<PlayerGhost> ghosts;
+    // The first update of every player's ghost (net ids 1 to 256), whether or not the
+    // create-player event that names ours came first.
+    std::map<unsigned int, PlayerGhost> firstUpdates;
     c.onPayload = [&](const std::vector<std::uint8_t>& payload, const ServerPayload& p) {
-        for (const ServerEvent& e : c.all)
-            if (e.type == 5 && e.name == "tester") playerId = static_cast<int>(e.player);
-        if (!p.ghostPresent || playerId < 0) return;
+        if (!p.ghostPresent) return;
         GhostSection section;
         ASSERT_TRUE(parseGhostSection(payload, p.bits, section));
         for (const GhostEntry& e : section.entries) {
-            if (e.action != 1 || e.netId != static_cast<unsigned int>(playerId + 1)) continue;
+            if (e.action != 1 || e.netId < 1 || e.netId > 256 || firstUpdates.count(e.netId)) continue;
             PlayerGhost g;
-            EXPECT_TRUE(parsePlayerGhost(payload, e, g)) << "length " << e.length;
-            ghosts.push_back(g);
+            EXPECT_TRUE(parsePlayerGhost(payload, e, g)) << "net id " << e.netId << " length " << e.length;
+            firstUpdates[e.netId] = g;
         }
     };
-    ASSERT_TRUE(c.until([&] { return !ghosts.empty(); })) << "player " << playerId;
-    EXPECT_EQ(ghosts[0].mask, 0x7FFFFFFu);
-    EXPECT_TRUE(ghosts[0].connected);
-    EXPECT_EQ(ghosts[0].score, 0);
-    EXPECT_GE(ghosts[0].team, -1);
-    EXPECT_LE(ghosts[0].team, 2);
+    int playerId = -1;
+    ASSERT_TRUE(c.until([&] {
+        for (const ServerEvent& e : c.all)
+            if (e.type == 5 && e.name == "tester") playerId = static_cast<int>(e.player);
+        return playerId >= 0 && firstUpdates.count(static_cast<unsigned int>(playerId + 1)) != 0;
+    })) << "player " << playerId;
+    const PlayerGhost& ghost = firstUpdates[static_cast<unsigned int>(playerId + 1)];
+    EXPECT_EQ(ghost.mask, 0x7FFFFFFu);
+    EXPECT_TRUE(ghost.connected);
+    EXPECT_EQ(ghost.score, 0);
+    EXPECT_GE(ghost.team, -1);
+    EXPECT_LE(ghost.team, 2);
     EXPECT_TRUE(process.running());
 }
