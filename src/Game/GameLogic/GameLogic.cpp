@@ -74,6 +74,7 @@ int controlPointGroup(world::IObject* o) {
 } // namespace
 
 GameLogic::GameLogic() {
+    createGameRuleManagers();
     if (eventManager) {
         eventManager->registerEventHandler(EC_Core, this, 10000);
         eventManager->registerEventHandler(EC_Game, this, 0);
@@ -91,6 +92,7 @@ GameLogic::~GameLogic() {
         eventManager->unregisterEventHandler(EC_Core, this);
         eventManager->unregisterEventHandler(EC_GameLogic, this);
     }
+    deleteGameRuleManagers();
     if (gameLogic == this) gameLogic = nullptr;
 }
 
@@ -244,8 +246,6 @@ void GameLogic::addFlag(world::IObject* o) { if (o) m_flags.emplace(o->getId(), 
 void GameLogic::removeFlag(world::IObject* o) { if (o) m_flags.erase(o->getId()); }
 void GameLogic::addPco(world::IObject* o) { if (o) m_pcos.emplace(o->getId(), o); }
 void GameLogic::removePco(world::IObject* o) { if (o) m_pcos.erase(o->getId()); }
-void GameLogic::addTargetObject(world::IObject* o) { if (o) m_targets.emplace(o->getId(), o); }
-void GameLogic::removeTargetObject(world::IObject* o) { if (o) m_targets.erase(o->getId()); }
 void GameLogic::addProjectile(world::IObject* o) { if (o) m_projectiles.emplace(o->getId(), o); }
 void GameLogic::removeProjectile(world::IObject* o) { if (o) m_projectiles.erase(o->getId()); }
 void GameLogic::addObjectSpawner(world::IObject* o) { if (o) m_objectSpawners.emplace(o->getId(), o); }
@@ -254,11 +254,15 @@ void GameLogic::addSupplyDepot(world::IObject* o) { if (o) m_supplyDepots.emplac
 void GameLogic::removeSupplyDepot(world::IObject* o) { if (o) m_supplyDepots.erase(o->getId()); }
 
 void GameLogic::addRemoteControlledObject(world::IRemoteControlledObject* o) {
-    if (o && o->getObject()) m_remoteControlled.emplace(o->getObject()->getId(), o);
+    if (!o || !o->getObject()) return;
+    m_remoteControlled.emplace(o->getObject()->getId(), o);
+    refreshArtillery(o);
 }
 
 void GameLogic::removeRemoteControlledObject(world::IRemoteControlledObject* o) {
-    if (o && o->getObject()) m_remoteControlled.erase(o->getObject()->getId());
+    if (!o || !o->getObject()) return;
+    m_remoteControlled.erase(o->getObject()->getId());
+    refreshArtillery(o);
 }
 
 world::IRemoteControlledObject* GameLogic::getRemoteControlledObject(unsigned int id) const {
@@ -373,8 +377,7 @@ void GameLogic::resetAllPlayers() {
 }
 
 void GameLogic::resetAllObjects() {
-    for (auto& [id, cp] : m_controlPoints)
-        if (auto* c = static_cast<world::IControlPoint*>(cp->queryInterface(world::IID_IControlPoint))) c->reset();
+    resetGameRuleObjects();
     if (world::objectManager) world::objectManager->destroyObjects();
 }
 

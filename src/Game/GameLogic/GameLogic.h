@@ -14,6 +14,12 @@
 
 namespace kelo::ruv {
 
+namespace world {
+class TriggerManager;
+class AmbientEffectAreaManager;
+class ArtilleryManager;
+} // namespace world
+
 class GameLogic : public IGameLogic, public IEventListener {
 public:
     GameLogic();
@@ -143,6 +149,19 @@ public:
     void setAirMouseInverted(bool on) { m_airMouseInverted = on; }
     void setBeforeSpawnCamera(const Vec3& position, const Vec3& direction);
     void destroyAllControlPoints();
+    // The game-rule managers this logic owns (GameLogicRules.cpp): made with the logic,
+    // linked at the end of a level load, emptied at unload; the rule objects' round reset.
+    void createGameRuleManagers();
+    void createArtilleryManager();
+    void deleteGameRuleManagers();
+    // The artillery's and the supply drops' per-frame work, and the artillery's round reset.
+    void updateGameRuleManagers(float dt);
+    void resetArtillery();
+    void linkGameRuleManagers();
+    void removeAllGameRuleManagers();
+    void resetGameRuleObjects();
+    // Artillery pieces come and go with the remote-controlled table.
+    static void refreshArtillery(world::IRemoteControlledObject* o);
     bool getLoadAborted() const { return m_loadAborted; }
     const std::string& getLevelDirectory() const { return m_levelDirectory; }
     // The map size the last load chose (a player count).
@@ -212,6 +231,9 @@ protected:
     float m_activeCombatArea[4] = {0.0f, 0.0f, 512.0f, 512.0f};
     int m_mapSize = 0;
     Vec4 m_fog{};
+    world::TriggerManager* m_triggerManager = nullptr;
+    world::AmbientEffectAreaManager* m_ambientEffectAreaManager = nullptr;
+    world::ArtilleryManager* m_artilleryManager = nullptr; // made by the server's logic
 };
 
 } // namespace kelo::ruv

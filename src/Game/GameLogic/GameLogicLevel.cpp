@@ -211,6 +211,7 @@ bool GameLogic::load(const std::string& levelPath) {
     if (m_loadAborted) return false;
     if (playerManager)
         for (world::IPlayer* p : playerManager->getPlayers()) p->allocateFreeCamera();
+    linkGameRuleManagers();
     m_levelLoaded = true;
     return true;
 }
@@ -231,6 +232,7 @@ bool GameLogic::unload() {
     if (eventManager) eventManager->postEvent(EC_Core, 13, nullptr, 0.0f);
     if (io::fileManager) io::fileManager->unmountArchive("*levels");
     if (spawnManager) spawnManager->removeAll();
+    removeAllGameRuleManagers();
     m_kitTemplateCache.clear();
     m_kitTemplates.clear();
     m_levelLoaded = false;

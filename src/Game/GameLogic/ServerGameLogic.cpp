@@ -63,65 +63,41 @@ int endOfRoundDelay() { return serverSettings() ? serverSettings()->getEndOfRoun
 int roundsPerMap() { return serverSettings() ? serverSettings()->roundsPerMap : 3; }
 int timeLimit() { return serverSettings() ? serverSettings()->getTimeLimit() : (aiPresent() ? 600 : 720); }
 
-// The game-rule objects' view of the server's tables, keyed as they key them.
+// The game-rule objects' view of the server's tables (the same tables, so that the rules
+// and the objects always agree).
 class GameRuleView final : public world::IGameRuleLogic {
 public:
     explicit GameRuleView(ServerGameLogic& logic) : m_logic(logic) {}
-    void addControlPoint(world::IObject* point, int groupId) override {
-        m_logic.addControlPoint(point, groupId);
-        rebuild(m_logic.GameLogic::getControlPointMap(), m_controlPoints);
-    }
-    void removeControlPoint(world::IObject* point) override {
-        m_logic.removeControlPoint(point);
-        rebuild(m_logic.GameLogic::getControlPointMap(), m_controlPoints);
-    }
-    const world::GameRuleObjectMap& getControlPointMap() const override { return m_controlPoints; }
-    std::string getTeamFlag(int team) const override { return m_logic.GameLogic::getTeamFlag(team); }
+    void addControlPoint(world::IObject* point, int groupId) override { m_logic.addControlPoint(point, groupId); }
+    void removeControlPoint(world::IObject* point) override { m_logic.removeControlPoint(point); }
+    const world::GameRuleObjectMap& getControlPointMap() const override { return m_logic.getControlPointMap(); }
+    std::string getTeamFlag(int team) const override { return m_logic.getTeamFlag(team); }
     void setSpawnGroupTeams(int controlPointId, int team) override {
         if (!spawnManager) return;
         for (const auto& [id, group] : spawnManager->getSpawnGroups())
             if (group->getControlPointId() == static_cast<unsigned int>(controlPointId)) group->setTeam(team);
     }
-    void addObjectSpawner(world::IObject* spawner) override {
-        m_logic.addObjectSpawner(spawner);
-        rebuild(m_logic.GameLogic::getObjectSpawnerMap(), m_spawners);
-    }
-    void removeObjectSpawner(world::IObject* spawner) override {
-        m_logic.removeObjectSpawner(spawner);
-        rebuild(m_logic.GameLogic::getObjectSpawnerMap(), m_spawners);
-    }
-    const world::GameRuleObjectMap& getObjectSpawnerMap() const override { return m_spawners; }
+    void addObjectSpawner(world::IObject* spawner) override { m_logic.addObjectSpawner(spawner); }
+    void removeObjectSpawner(world::IObject* spawner) override { m_logic.removeObjectSpawner(spawner); }
+    const world::GameRuleObjectMap& getObjectSpawnerMap() const override { return m_logic.getObjectSpawnerMap(); }
     void addSupplyDepot(world::IObject* depot) override { m_logic.addSupplyDepot(depot); }
     void removeSupplyDepot(world::IObject* depot) override { m_logic.removeSupplyDepot(depot); }
-    void addTargetObject(int targetId, world::IObject* target) override {
-        if (target) m_targets.emplace(targetId, target);
-    }
-    void removeTargetObject(int targetId, world::IObject*) override { m_targets.erase(targetId); }
+    void addTargetObject(int, world::IObject* target) override { m_logic.addTargetObject(target); }
+    void removeTargetObject(int, world::IObject* target) override { m_logic.removeTargetObject(target); }
     int takeLocalTargetCounter() override { return m_targetCounter++; }
-    const world::GameRuleObjectMap& getPcoMap() const override {
-        rebuild(m_logic.GameLogic::getPcoMap(), m_pcos);
-        return m_pcos;
-    }
+    const world::GameRuleObjectMap& getPcoMap() const override { return m_logic.getPcoMap(); }
     world::IObject* getRemoteControlledObject(unsigned int objectId) const override {
-        world::IRemoteControlledObject* rc = m_logic.GameLogic::getRemoteControlledObject(objectId);
+        world::IRemoteControlledObject* rc = m_logic.getRemoteControlledObject(objectId);
         return rc ? rc->getObject() : nullptr;
     }
-    float getSupplyDropHeight() const override { return m_logic.GameLogic::getSupplyDropHeight(); }
-    float getSupplyDropNumSecsToLive() const override { return m_logic.GameLogic::getSupplyDropNumSecsToLive(); }
+    float getSupplyDropHeight() const override { return m_logic.getSupplyDropHeight(); }
+    float getSupplyDropNumSecsToLive() const override { return m_logic.getSupplyDropNumSecsToLive(); }
     void addPreStoredTemplate(unsigned int templateId, unsigned int count, unsigned int max) override {
         m_logic.addPreStoredTemplate(templateId, count, max);
     }
 
 private:
-    static void rebuild(const GameObjectMap& from, world::GameRuleObjectMap& to) {
-        to.clear();
-        for (const auto& [key, object] : from) to.emplace(static_cast<int>(key), object);
-    }
     ServerGameLogic& m_logic;
-    world::GameRuleObjectMap m_controlPoints;
-    world::GameRuleObjectMap m_spawners;
-    world::GameRuleObjectMap m_targets;
-    mutable world::GameRuleObjectMap m_pcos;
     int m_targetCounter = 0;
 };
 
@@ -135,6 +111,7 @@ IBase* ServerGameLogic::create(unsigned int iid, IBase* outer) {
 
 ServerGameLogic::ServerGameLogic() {
     m_isServer = true;
+    createArtilleryManager();
     m_ruleView = std::make_unique<GameRuleView>(*this);
     world::gameRuleLogic = m_ruleView.get();
     reset();
@@ -185,6 +162,7 @@ bool ServerGameLogic::reset() {
     if (game) game->sendGameEventToAllPlaying(new PostRemoteEvent(EC_GameLogic, 6, true, nullptr, 0, 0.0f));
     setGameStatus(GSPreGame, false, 0.0f);
     GameLogic::reset();
+    resetArtillery();
     scriptEventSink(python::SEReset, 1, 0, 0);
     if (io::networkManager) {
         io::networkManager->regressNetworkableIds();
@@ -198,6 +176,7 @@ bool ServerGameLogic::reset() {
 
 void ServerGameLogic::update(float dt) {
     if (!m_levelLoaded) return;
+    updateGameRuleManagers(dt);
     if (m_gameStatus == GSPlaying) uPlaying(dt);
     else if (m_gameStatus == GSEndGame || m_gameStatus == GSRestart) uEndGame(dt);
     if (m_gameStatus == GSPreGame) uPreGame(dt);
@@ -205,8 +184,7 @@ void ServerGameLogic::update(float dt) {
 
 void ServerGameLogic::uFirstPreGame() {
     m_firstPreGame = false;
-    for (auto& [id, cp] : m_controlPoints)
-        if (auto* c = static_cast<world::IControlPoint*>(cp->queryInterface(world::IID_IControlPoint))) c->reset();
+    resetGameRuleObjects();
 }
 
 void ServerGameLogic::uPreGame(float) {

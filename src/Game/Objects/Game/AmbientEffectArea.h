@@ -55,7 +55,7 @@ private:
 class AmbientEffectAreaManager : public IAmbientEffectAreaManager {
 public:
     AmbientEffectAreaManager();
-    ~AmbientEffectAreaManager();
+    virtual ~AmbientEffectAreaManager();
     AmbientEffectAreaManager(const AmbientEffectAreaManager&) = delete;
     AmbientEffectAreaManager& operator=(const AmbientEffectAreaManager&) = delete;
 

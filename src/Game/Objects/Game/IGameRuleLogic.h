@@ -15,8 +15,8 @@ namespace kelo::ruv::world {
 class IObject;
 class IObjectTemplate;
 
-// Objects by key (control point id, object id or target id), in key order.
-using GameRuleObjectMap = std::map<int, IObject*>;
+// Objects by key (control point id or object id), in key order; the game logic's own tables.
+using GameRuleObjectMap = std::map<unsigned int, IObject*>;
 
 class IGameRuleLogic {
 public:
