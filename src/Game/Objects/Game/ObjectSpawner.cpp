@@ -6,11 +6,15 @@
 #include "Game/Objects/Game/IGameRuleLogic.h"
 #include "Game/Objects/Game/ObjectSpawnerTemplate.h"
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/SupplyDropManager.h"
+#include "Game/Objects/Networkables/NetworkedObjectViews.h"
+#include "Physics/IPhysicsNode.h"
 #include "Math/Matrix.h"
 #include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectPredicator.h"
+#include "Scene/Object/ObjectUtilities.h"
 
 namespace kelo::ruv::world {
 
@@ -33,6 +37,23 @@ public:
     }
     unsigned int getFlags() override { return OFCollision; }
 };
+
+IPlayerControlObject* spawnedPco(IObject* o) { return static_cast<IPlayerControlObject*>(rules::playerControlOf(o)); }
+
+// The team byte that the simple-object state replicates; objects without it keep none.
+void setSpawnedTeamByte(IObject* o, int team) {
+    if (auto* s = static_cast<ISimpleObjectNetState*>(o->queryInterface(IID_ISimpleObjectNetState)))
+        s->setTeamByte(static_cast<std::uint8_t>(team));
+}
+
+// The team of the player-controlled object the spawner rides on (its root or a parent of
+// it), or -1 when it stands on its own.
+int carrierTeam(IObject* spawner) {
+    IObject* root = getRootParent(spawner);
+    if (!root || root == spawner) return -1;
+    IPlayerControlObject* pco = spawnedPco(root);
+    return pco ? pco->getTeam() : -1;
+}
 
 } // namespace
 
@@ -67,6 +88,11 @@ void ObjectSpawner::init() {
 
 void ObjectSpawner::destroy(bool removeFromParent) {
     if (gameRuleLogic) gameRuleLogic->removeObjectSpawner(this);
+    // Objects resting on the spawner (on a carrier) start to move; the last one is let go.
+    for (int id : m_slots)
+        if (IObject* o = objectOf(id); o && o->physicsNode) o->physicsNode->setIsAwake();
+    if (IObject* last = objectOf(m_lastSpawned))
+        if (IPlayerControlObject* pco = spawnedPco(last)) pco->setObjectSpawnerHolding(false);
     SimpleObject::destroy(removeFromParent);
 }
 
@@ -161,10 +187,26 @@ void ObjectSpawner::handleUpdate(float dt, unsigned int) {
             if (id == -1) m_countdown = 1.0f;
         }
     }
-    // A held object stays at the spawner until its engine is used; without engines on this
-    // server the hold ends at once.
-    if (m_holding && objectOf(m_lastSpawned)) m_holding = false;
+    if (m_holding)
+        if (IObject* held = objectOf(m_lastSpawned)) releaseHeldObject(held);
     m_useRequested = false;
+}
+
+void ObjectSpawner::releaseHeldObject(IObject* held) {
+    // A held object stays at the spawner until its engine is used; objects here have no
+    // engine of their own yet, so the hold ends in the first update after the spawn: the
+    // object leaves with the speed of what the spawner stands on.
+    m_holding = false;
+    IObject* root = getRootParent(this);
+    const Vec3 speed = root && root->physicsNode ? root->physicsNode->getTangentSpeed(held->getAbsolutePosition()) : Vec3();
+    if (held->physicsNode) {
+        held->physicsNode->setSleepiness(0);
+        held->physicsNode->setPositionalSpeed(speed);
+    }
+    if (IPlayerControlObject* pco = spawnedPco(held)) {
+        pco->setObjectSpawnerHolding(false);
+        setSpawnedTeamByte(held, 0);
+    }
 }
 
 int ObjectSpawner::spawnObject() {
@@ -209,7 +251,19 @@ int ObjectSpawner::spawnObject() {
     if (!created) return -1;
     if (m_remaining > 0 && --m_remaining == 0) updateFlags(0, OFHasUpdate);
     calcSpawnDelay();
+    stampSpawnedObject(created);
     return static_cast<int>(created->getId());
+}
+
+void ObjectSpawner::stampSpawnedObject(IObject* created) {
+    IPlayerControlObject* pco = spawnedPco(created);
+    if (!pco) return;
+    pco->setObjectSpawnerId(static_cast<int>(getId()));
+    pco->setTimeToLiveUnused(m_template->getTimeToLive());
+    pco->setTimeSpawned(static_cast<float>(SupplyDropManager::clock()));
+    if (!m_template->getHoldObject()) return;
+    pco->setObjectSpawnerHolding(true);
+    if (const int team = carrierTeam(this); team != -1) setSpawnedTeamByte(created, team);
 }
 
 bool ObjectSpawner::makeScript(io::IStream* stream) {

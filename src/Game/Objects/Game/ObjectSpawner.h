@@ -91,6 +91,10 @@ private:
     // The object of an id, or null when it is gone.
     static IObject* objectOf(int id);
     static bool isWrecked(IObject* object);
+    // What the new object's player-controlled object learns of its spawner.
+    void stampSpawnedObject(IObject* created);
+    // The hold ends: the object gets the carrier's speed and is let go.
+    void releaseHeldObject(IObject* held);
     float distanceTo(IObject* object);
 
     const ObjectSpawnerTemplate* m_template;

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "Core/Debug.h"
+#include "Core/System.h"
 #include "Game/IGame.h"
 #include "Game/Objects/Game/Artillery.h"
 #include "Game/Objects/Game/GameRuleSupport.h"
 #include "Game/Objects/Game/IGameRuleLogic.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
+#include "Game/Objects/Controllable/ControllableIds.h"
 #include "Scene/Object/IObjectManager.h"
+#include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
@@ -18,7 +21,9 @@
 namespace kelo::ruv::world {
 
 namespace {
+// The system's exact time (seconds since the program started) once it exists.
 double steadySeconds() {
+    if (g_system) return g_system->getExactTime();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
@@ -112,13 +117,23 @@ void SupplyDropManager::reportSupplyDrop(int team, const Vec3& position) {
 
 bool SupplyDropManager::handleSuppliesLanding(IObject* crate, IObject* other) {
     if (!crate) return false;
-    (void)other; // a crate on a vehicle spawned moments ago would go at once: spawn times are not kept here
+    if (collidedWithSpawningObject(other)) return destroyCrate(crate), true;
     IObject* chute = nullptr;
     for (IObject* c = crate->getChild(); c && !chute; c = c->getNextSibling())
         if (c->getTemplate() && c->getTemplate()->getName() == "supply_parachute") chute = c;
     if (!chute) return false;
     addCrate(static_cast<int>(crate->getId()));
     return disableChute(crate, chute);
+}
+
+bool SupplyDropManager::collidedWithSpawningObject(IObject* other) {
+    if (!other || !other->getTemplate() || other->getTemplate()->getClassID() != CID_PlayerControlObjectTemplate)
+        return false;
+    auto* pco = static_cast<IPlayerControlObject*>(rules::playerControlOf(other));
+    if (!pco) return false;
+    // Only what a spawner made carries a spawn time (-1 otherwise).
+    const float spawned = pco->getTimeSpawned();
+    return spawned >= 0.0f && clock() - static_cast<double>(spawned) < SpawnGraceSeconds;
 }
 
 bool SupplyDropManager::disableChute(IObject*, IObject* chute) {

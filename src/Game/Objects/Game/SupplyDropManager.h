@@ -16,6 +16,8 @@ class SupplyDropManager : public ISupplyDropManager {
 public:
     static constexpr double MinSecondsBetweenDrops = 2.0;
     static constexpr unsigned int ReportEventId = 74;
+    // A crate landing on a vehicle spawned less than this long ago is destroyed.
+    static constexpr double SpawnGraceSeconds = 3.0;
 
     static SupplyDropManager* Instance();
     static void Release();
@@ -33,6 +35,8 @@ public:
     bool spawnSupplyDropAt(int team, const Vec3& position);
     void reportSupplyDrop(int team, const Vec3& position);
     bool handleSuppliesLanding(IObject* crate, IObject* other);
+    // Whether `other` is a vehicle root spawned moments ago.
+    static bool collidedWithSpawningObject(IObject* other);
     bool disableChute(IObject* crate, IObject* chute);
     bool destroyCrate(IObject* crate);
     bool addCrate(int id);

@@ -184,6 +184,22 @@ public:
     }
     int getTeam() override { return team; }
     int getVehicleMod(int m) override { return m >= 1 && m <= 8 ? mods[m - 1] : 0; }
+    // What a spawner leaves on it.
+    void setTimeToLiveUnused(float s) override { timeToLive = s; }
+    float getTimeToLiveUnused() override { return timeToLive; }
+    void setTimeSpawned(float s) override { timeSpawned = s; }
+    float getTimeSpawned() const override { return timeSpawned; }
+    void setObjectSpawnerId(int id) override { spawnerId = id; }
+    int getObjectSpawnerId() const override { return spawnerId; }
+    void setObjectSpawnerHolding(bool on) override {
+        holding = on;
+        holdHistory.push_back(on);
+    }
+    bool getObjectSpawnerHolding() const override { return holding; }
+    float timeToLive = -1.0f, timeSpawned = -1.0f;
+    int spawnerId = -1;
+    bool holding = false;
+    std::vector<bool> holdHistory;
     int mods[8] = {};
     IPlayer* occupant = nullptr;
     std::vector<IObject*> weapons;

@@ -1,6 +1,7 @@
 // Object spawners: first spawns, respawn delays, one-shot spawners, the spawn area, wrecks,
 // blockers in the way, limits, teams from control points and resets.
 #include "Game/Objects/Game/ObjectSpawner.h"
+#include "Game/Objects/Game/SupplyDropManager.h"
 #include "GameRuleFixture.h"
 
 namespace gamerules {
@@ -180,6 +181,46 @@ TEST_F(Spawners, UnoccupiedBlockerGoesFromTheSixthAttemptOccupiedNever) {
     EXPECT_EQ(run(second, 30), 0);
     EXPECT_EQ(second->getBlockedAttempts(), 0);
     EXPECT_EQ(recordingGame.destroyed.size(), 1u);
+}
+
+} // namespace
+} // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+double g_spawnClock = 0.0;
+double spawnClock() { return g_spawnClock; }
+
+TEST_F(Spawners, TheSpawnedVehicleLearnsItsSpawnerAndIsLetGoAfterTheHold) {
+    double (*saved)() = SupplyDropManager::clock;
+    SupplyDropManager::clock = &spawnClock;
+    g_spawnClock = 42.5;
+    make<PcoLikeTemplate>(CID_PcoLikeTemplate, "held_jeep");
+    st->setObjectTemplate(0u, "held_jeep");
+    st->setTimeToLive(120.0f);
+    st->setHoldObject(true);
+    ObjectSpawner* s = spawner(Vec3(0, 0, 0));
+    ASSERT_EQ(run(s, 1.0f / 30.0f), 1);
+    auto* jeep = dynamic_cast<PcoObject*>(lastCreated());
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_EQ(jeep->spawnerId, static_cast<int>(s->getId()));
+    EXPECT_EQ(jeep->timeToLive, 120.0f);
+    EXPECT_EQ(jeep->timeSpawned, 42.5f);
+    // Held at the spawn, and let go in the same update: nothing here has an engine that
+    // could keep the hold until the driver starts.
+    EXPECT_EQ(jeep->holdHistory, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s->getHoldObjectId(), -1);
+
+    // A spawner that goes lets its last object go; without the hold switch nothing is held.
+    jeep->holding = true;
+    recordingGame.destroyObject(s);
+    EXPECT_FALSE(jeep->holding);
+    st->setHoldObject(false);
+    ObjectSpawner* free = spawner(Vec3(200, 0, 0));
+    ASSERT_EQ(run(free, 1.0f / 30.0f), 1);
+    EXPECT_TRUE(dynamic_cast<PcoObject*>(lastCreated())->holdHistory.empty());
+    SupplyDropManager::clock = saved;
 }
 
 } // namespace

@@ -96,3 +96,44 @@ TEST_F(SupplyDrops, LandingDisablesTheChuteAndTheCrateExpires) {
 
 } // namespace
 } // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+// A vehicle root: its template has the player-controlled-object template's class id.
+class VehicleRootTemplate : public PcoLikeTemplate {
+public:
+    unsigned int getClassID() override { return 50370; }
+};
+
+TEST_F(SupplyDrops, ACrateOnAVehicleSpawnedMomentsAgoGoesAtOnce) {
+    auto* vehicleT = new VehicleRootTemplate();
+    auto* fresh = dynamic_cast<PcoObject*>(place(vehicleT, Vec3(0, 0, 0)));
+    auto* older = dynamic_cast<PcoObject*>(place(vehicleT, Vec3(50, 0, 0)));
+    auto* parked = dynamic_cast<PcoObject*>(place(vehicleT, Vec3(90, 0, 0)));
+    ASSERT_TRUE(fresh && older && parked);
+    fresh->timeSpawned = static_cast<float>(g_now - 2.9);
+    older->timeSpawned = static_cast<float>(g_now - 3.1);
+    // parked: never made by a spawner (-1).
+    auto crateWithChute = [&](const Vec3& at) {
+        IObject* box = place(crate, at);
+        box->addChild(place(templates->getTemplate("supply_parachute")));
+        return box;
+    };
+    IObject* onFresh = crateWithChute(Vec3(0, 2, 0));
+    EXPECT_TRUE(drops->handleSuppliesLanding(onFresh, fresh));
+    ASSERT_EQ(recordingGame.destroyed.size(), 1u);
+    EXPECT_EQ(recordingGame.destroyed[0], onFresh);
+    EXPECT_TRUE(drops->getLandedCrates().empty());
+    for (PcoObject* v : {older, parked}) {
+        IObject* box = crateWithChute(v->getAbsolutePosition());
+        EXPECT_TRUE(drops->handleSuppliesLanding(box, v));
+        EXPECT_TRUE(drops->getLandedCrates().count(static_cast<int>(box->getId())));
+    }
+    EXPECT_EQ(recordingGame.destroyed.size(), 1u);
+    manager->deleteAllRegisteredObjects();
+    vehicleT->release();
+}
+
+} // namespace
+} // namespace gamerules
