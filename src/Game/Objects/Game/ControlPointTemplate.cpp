@@ -3,6 +3,8 @@
 #include "Core/Debug.h"
 #include "Game/Objects/Game/ControlPoint.h"
 #include "Game/Objects/Game/ScriptLines.h"
+#include "Game/Objects/Game/IGameRuleLogic.h"
+#include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
 namespace kelo::ruv::world {
@@ -30,7 +32,21 @@ IObject* ControlPointTemplate::createObject() {
     return new ControlPoint(this);
 }
 
-void ControlPointTemplate::preCache() { ObjectTemplate::preCache(); }
+void ControlPointTemplate::preCache() {
+    ObjectTemplate::preCache();
+    if (!objectTemplateManager || !objectManager) return;
+    // One flag of each team is made and dropped at once, which loads its resources ahead
+    // of play.
+    for (int team = 0; team < 3; ++team) {
+        std::string name = flagTemplateOf(team);
+        if (name.empty() && gameRuleLogic) name = gameRuleLogic->getTeamFlag(team);
+        IObjectTemplate* t = name.empty() ? nullptr : objectTemplateManager->getTemplate(name);
+        IObject* flag = t ? t->createObject() : nullptr;
+        if (!flag) continue;
+        flag->init();
+        flag->forceDestroy();
+    }
+}
 
 void ControlPointTemplate::setStartTeam(int team) {
     if (team < 0 || team > 2) {

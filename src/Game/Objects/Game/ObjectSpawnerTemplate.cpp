@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/ObjectSpawnerTemplate.h"
 
 #include "Core/Debug.h"
+#include "Game/Objects/Game/IGameRuleLogic.h"
 #include "Game/Objects/Game/ObjectSpawner.h"
 #include "Game/Objects/Game/ScriptLines.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
@@ -62,6 +63,8 @@ void ObjectSpawnerTemplate::preCache() {
     for (int team = 0; team < 3; ++team) {
         IObjectTemplate* t = getResolvedTemplate(team);
         if (!t) continue;
+        // The object cache keeps one object of each team's template ready.
+        if (gameRuleLogic) gameRuleLogic->addPreStoredTemplate(t->getId(), 1, 0);
         if (!(t->getFlags() & TFObjectCreated)) t->preCache();
     }
 }

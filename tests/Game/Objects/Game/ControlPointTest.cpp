@@ -169,3 +169,20 @@ TEST_F(ControlPoints, FlagsResetAndAreaValues) {
 
 } // namespace
 } // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+TEST_F(ControlPoints, PreCacheMakesAndDropsOneFlagOfEachTeam) {
+    // Team 1 has a flag of its own; 0 and 2 take the game logic's team flags.
+    simple("flag_bridge");
+    cpTemplate->setFlagTemplateTeam1("flag_bridge");
+    cpTemplate->preCache();
+    for (const char* name : {"flag_neutral", "flag_bridge", "flag_us"})
+        EXPECT_TRUE(templates->getTemplate(name)->getFlags() & TFObjectCreated) << name;
+    EXPECT_FALSE(templates->getTemplate("flag_ch")->getFlags() & TFObjectCreated);
+    manager->destroyObjects();
+}
+
+} // namespace
+} // namespace gamerules

@@ -2,6 +2,7 @@
 // A world for the game-rule objects: the object kinds' fixture with the game-rule template
 // classes registered, a recording game server, a game logic whose status the test sets, the
 // game logic's rule tables and a player manager of fake players.
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -112,11 +113,15 @@ public:
         auto it = remoteControlled.find(int(id));
         return it == remoteControlled.end() ? nullptr : it->second;
     }
+    void addPreStoredTemplate(unsigned int id, unsigned int count, unsigned int max) override {
+        preStored.push_back({id, count, max});
+    }
     static void eraseValue(GameRuleObjectMap& m, IObject* o) {
         std::erase_if(m, [o](const auto& kv) { return kv.second == o; });
     }
     GameRuleObjectMap controlPoints, spawners, depots, targets, pcos, remoteControlled;
     std::vector<std::pair<int, int>> spawnGroupTeams;
+    std::vector<std::array<unsigned int, 3>> preStored;
     std::string flags[3] = {"flag_neutral", "flag_ch", "flag_us"};
     int localTargets = 0;
 };

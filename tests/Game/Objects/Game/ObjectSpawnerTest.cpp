@@ -225,3 +225,17 @@ TEST_F(Spawners, TheSpawnedVehicleLearnsItsSpawnerAndIsLetGoAfterTheHold) {
 
 } // namespace
 } // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+TEST_F(Spawners, PreCacheAsksTheCacheForOneObjectOfEachTeamsTemplate) {
+    st->preCache();
+    ASSERT_EQ(tables.preStored.size(), 2u);
+    EXPECT_EQ(tables.preStored[0], (std::array<unsigned int, 3>{jeep->getId(), 1, 0}));
+    EXPECT_EQ(tables.preStored[1], (std::array<unsigned int, 3>{tank->getId(), 1, 0}));
+    EXPECT_TRUE(st->getFlags() & TFObjectCreated);
+}
+
+} // namespace
+} // namespace gamerules
