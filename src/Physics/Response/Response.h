@@ -14,6 +14,8 @@
 namespace kelo::ruv::world {
 
 class ISoundObject;
+class IWheelEngine;
+class IWheelSpring;
 
 // Depth-first search for the first enabled object of the template class: the object, its
 // later siblings, then their children; a stop class ends a branch.
@@ -32,6 +34,13 @@ float frictionCurve(float x, float peakAt, float minDynamic);
 float computeWheelSpeed(float wheelSpeed, float torque, float brakeTorque, float inertia, float dt);
 float computeSlopeTorque(const Vec3& normal, const Vec3& forward, float radius, float mass);
 inline float addTorque(float a, float b) { return a + b; }
+struct WheelDriveValues;
+// The newer model's friction of a wheel with that slip: along the wheel and across it by
+// the template's curves, weighted by how flat the ground is (n.y to the fourth) and mu.
+// longitudinal and lateral get the unscaled curve values (either may be null).
+void computeFriction(Vec3* force, float* longitudinal, float* lateral, const WheelDriveValues& values,
+                     const Vec3& slip, float forwardSpeed, const Vec3& forward, const Vec3& side, bool driven,
+                     const Vec3& normal, float mu);
 
 
 // One effect and one sound at a time, each followed by a quiet time.
@@ -83,6 +92,8 @@ public:
     void impulseOn(Vec3 position, Vec3 relativeSpeed, Vec3 normal, float depth, int material1, int material2) override;
     void solveImpulse(IPhysicsNode* node) override;
     void addFriction(IPhysicsNode* node) override;
+    // The second car drive model's friction (engines of type bit 0x80).
+    void addFrictionNew(IPhysicsNode* node, IWheelSpring* spring, IWheelEngine* engine);
     bool getIsIntersectingTerrain(Vec3& position) override {
         position = m_terrainContactPosition;
         return m_touchingTerrain;

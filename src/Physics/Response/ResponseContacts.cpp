@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Math/BoundingBox.h"
+#include "Physics/IWheelDrive.h"
 #include "Physics/Collision/CollisionFace.h"
 #include "Physics/Collision/CollisionStats.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
@@ -63,9 +64,10 @@ bool ResponsePhysics::getShouldTestDeathMaterial() {
     if (!root) return false;
     IObject* engine = internalFindFirstChildOfCID(root->getChild(), tcid::Engine, tcid::Engine);
     if (!engine) return false;
-    // The engine's type is not known to this layer until engines exist: no helicopter.
-    m_deathMaterialTest = 0;
-    return false;
+    IObjectTemplate* t = engine->getTemplate();
+    auto* info = t ? static_cast<IEngineTemplateInfo*>(t->queryInterface(IID_IEngineTemplateInfo)) : nullptr;
+    m_deathMaterialTest = info && info->getEngineType() == EngineTypeHelicopter ? 1 : 0;
+    return m_deathMaterialTest == 1;
 }
 
 void ResponsePhysics::handleContact(IObject* A, IObject* B, bool staticA, bool staticB, bool particlePair,
