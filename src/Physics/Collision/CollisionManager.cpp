@@ -5,6 +5,7 @@
 #include "IO/Console/Console.h"
 #include "IO/File/IFileSystem.h"
 #include "IO/Stream.h"
+#include "Physics/Collision/CollisionDebugFaces.h"
 #include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Collision/CollisionMeshTemplate.h"
 #include "Physics/Collision/MeshStream.h"
@@ -176,7 +177,7 @@ void CollisionManager::drawDebug() {
     s.triangles.swap(m_triangles);
     s.triangleColors.swap(m_triangleColors);
     // The server registers no line drawer: the primitives are only emptied.
-    drawDebugPrimitives(s, nullptr, {}, {}, nullptr, nullptr);
+    drawDebugPrimitives(s, nullptr, testedFaces, intersectFaces, nullptr, nullptr);
     drawDebugCollisionMeshes(s);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Core/Debug.h"
 #include "Math/BoundingBox.h"
+#include "Physics/Collision/CollisionDebugFaces.h"
 #include "Physics/CollisionStats.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Physics/ICollisionMesh.h"
@@ -483,6 +484,8 @@ void ResponsePhysicsManager::checkMeshObjectVsObjects(float dt, IObject* A) {
 }
 
 void ResponsePhysicsManager::checkSoldierObjectVsObjects(float dt, IObject* S) {
+    testedFaces.clear();
+    intersectFaces.clear();
     IResponsePhysics* responseS = S->responsePhysics;
     if (!responseS) return;
     responseS->setCollisionChecked(collisionCheckedCounter);

@@ -3,6 +3,7 @@
 // state, and the pose tests.
 #include <gtest/gtest.h>
 
+#include "Physics/Collision/CollisionDebugFaces.h"
 #include "Physics/Nodes/SoldierPhysicsNode.h"
 #include "Physics/Response/SoldierResponse.h"
 #include "ResponseWorld.h"
@@ -119,6 +120,15 @@ TEST_F(SoldierResponseTest, SoldiersCloseTogetherArePushedApartByTheOverlap) {
     SoldierObject* high = soldierAt("high", 50.3f, 1.7f, 0);
     SoldierResponsePhysics::checkSoldierVsSoldier(low, high, 1.0f / 30, 1.0f);
     EXPECT_NE(responseOf(low)->getPositionalAdjusts().x, 0.0f);
+}
+
+TEST_F(SoldierResponseTest, EachSoldierTestStartsWithEmptyDebugFaceLists) {
+    soldierAt("debug_faces", 0, 0, 0);
+    testedFaces.assign(3, Vec3(1, 2, 3));
+    intersectFaces.assign(3, Vec3(1, 2, 3));
+    pass();
+    EXPECT_TRUE(testedFaces.empty());
+    EXPECT_TRUE(intersectFaces.empty());
 }
 
 TEST(SoldierFlyBy, OnlyEnteringTheSphereCounts) {
