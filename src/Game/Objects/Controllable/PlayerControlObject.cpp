@@ -6,6 +6,8 @@
 
 #include "Core/Debug.h"
 #include "Game/GameLogic/IGameLogic.h"
+#include "Game/GameLogic/ISpawnManager.h"
+#include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
@@ -84,6 +86,9 @@ void PlayerControlObject::collectTree() {
         postInitPcoId(this);
         m_pcos.clear();
         findPlayerControlObjects(this, m_pcos);
+        m_spawnPoints.clear();
+        findSpawnPoints(this, m_spawnPoints);
+        createSpawnGroup();
     }
     collectWeapons(this);
     std::vector<IObject*> inputs;
@@ -149,16 +154,19 @@ void PlayerControlObject::destroy(bool removeFromParent) {
     // A player still inside leaves first (not into a soldier that goes with the vehicle).
     if (m_occupyingPlayer.get()) internalExit(true);
     reset();
+    removeSpawnGroup();
     SimpleObject::destroy(removeFromParent);
 }
 
 void PlayerControlObject::disableCachedObject() {
     if (m_occupyingPlayer.get()) internalExit(true);
     reset();
+    removeSpawnGroup();
     SimpleObject::disableCachedObject();
 }
 
 void PlayerControlObject::enableCachedObject() {
+    createSpawnGroup();
     aiObjectCreate();
     Bundle::enableCachedObject();
     if (!getParent() && gameLogic) gameLogic->addPco(this);
@@ -446,6 +454,11 @@ bool PlayerControlObject::enter(IPlayer* player) {
     }
     setPlayerOnWeapons(player);
     if (occupant && occupant != this) disablePhysicsOnSoldier(occupant);
+    enableSpawnPoints(false);
+    if (player->getIsSquadLeader()) {
+        auto* root = dynamic_cast<PlayerControlObject*>(pcoRootOf(this));
+        if (root && !root->getPcos().empty()) overrideEnterOnSpawn(player, true);
+    }
     updateTeam();
     m_timeToLiveUnused = m_timeToLiveUnusedConfigured;
     return true;
@@ -489,6 +502,7 @@ void PlayerControlObject::internalExit(bool playerOnly) {
         if (IPlayerControlObject* p = pcoViewOf(occupant)) p->enter(player);
         else player->setVehicle(occupant, 0);
         m_occupyingObject = WeakPtr<IObject>();
+        overrideEnterOnSpawn(player, false);
     }
     for (IObject* w : m_weapons)
         if (IWeaponObject* weapon = pcoWeaponOf(w)) weapon->setPlayer(nullptr);
@@ -497,6 +511,7 @@ void PlayerControlObject::internalExit(bool playerOnly) {
     disableWeapons();
     m_occupied = false;
     m_occupyingPlayer = WeakPtr<IPlayer>();
+    enableSpawnPoints(true);
     if (playerOnly) {
         if (occupant) occupant->setUpdateFrequencyType(UFT_Normal);
     } else if (m_template->destroyOnExit && pcoOnServer() && gameLogicState) {
@@ -613,6 +628,8 @@ void PlayerControlObject::setTeam(int team) {
         };
         walk(getChild());
     }
+    if (ISpawnGroup* group = spawnManager && m_spawnGroupId != -1 ? spawnManager->getSpawnGroup(m_spawnGroupId) : nullptr)
+        group->setTeam(team);
 }
 
 void PlayerControlObject::setDefaultTeam(int team) {
@@ -644,6 +661,41 @@ bool PlayerControlObject::vehicleIsUsed() const {
     for (const auto& [id, pco] : m_pcos)
         if (pco->isOccupied()) return true;
     return false;
+}
+
+// Spawn points -----------------------------------------------------------------------------------
+
+void PlayerControlObject::createSpawnGroup() {
+    if (getParent() || m_spawnPoints.empty() || !spawnManager || m_spawnGroupId != -1) return;
+    m_spawnGroupId = spawnManager->createDynamicSpawnGroup();
+    if (m_spawnGroupId == -1) return;
+    if (ISpawnGroup* group = spawnManager->getSpawnGroup(m_spawnGroupId)) group->setActive(true);
+    for (IObject* o : m_spawnPoints)
+        if (auto* point = static_cast<ISpawnPoint*>(o->queryInterface(IID_ISpawnPoint)))
+            spawnManager->addSpawnPoint(point, m_spawnGroupId);
+    setTeam(m_team);
+}
+
+void PlayerControlObject::removeSpawnGroup() {
+    if (m_spawnGroupId == -1) return;
+    if (spawnManager) spawnManager->removeGroup(m_spawnGroupId);
+    m_spawnGroupId = -1;
+}
+
+void PlayerControlObject::enableSpawnPoints(bool on) {
+    if (!m_template->disableSpawnPointsOnEnter) return;
+    for (IObject* o : m_spawnPoints)
+        if (auto* point = static_cast<ISpawnPoint*>(o->queryInterface(IID_ISpawnPoint))) point->setActive(on);
+}
+
+void PlayerControlObject::overrideEnterOnSpawn(IPlayer* player, bool on) {
+    IObject* soldier = player ? player->getDefaultVehicle() : nullptr;
+    if (!soldier) return;
+    std::vector<IObject*> points;
+    findSpawnPoints(soldier, points);
+    for (IObject* o : points)
+        if (auto* point = static_cast<ISpawnPoint*>(o->queryInterface(IID_ISpawnPoint)))
+            point->setOverrideEnterOnSpawn(on);
 }
 
 // Values --------------------------------------------------------------------------------------------

@@ -114,6 +114,13 @@ public:
     // back to its default team unless its template keeps the last driver's.
     void updateTeam();
     bool vehicleIsUsed() const;
+    // With the template's disableSpawnPointsOnEnter, the vehicle's spawn points are off while
+    // it is occupied.
+    void enableSpawnPoints(bool on);
+    // The vehicle's spawn points (found at the root's init) and their dynamic spawn group
+    // (-1 none).
+    const std::vector<IObject*>& getSpawnPoints() const { return m_spawnPoints; }
+    int getSpawnGroupId() const { return m_spawnGroupId; }
     // Stabilisers: the template's regulators push the occupant's inputs where they push
     // harder in the player's direction, or where the player gives nothing.
     void regulateInput(io::PlayerInput& input, float dt);
@@ -139,6 +146,11 @@ private:
     void disableWeapons();
     void setPlayerOnWeapons(IPlayer* player);
     void collectTree();
+    // A root with spawn points gets a dynamic spawn group of its team holding them.
+    void createSpawnGroup();
+    void removeSpawnGroup();
+    // Spawn points of the player's soldier enter the squad leader's vehicle, or not.
+    static void overrideEnterOnSpawn(IPlayer* player, bool on);
     bool soldierNearWreckRadius();
 
     const PlayerControlObjectTemplate* m_template;
@@ -159,6 +171,8 @@ private:
     Vec3 m_exitPosition;
     bool m_exitPositionPrecomputed = false;
     IObject* m_seatParent = nullptr;
+    std::vector<IObject*> m_spawnPoints;
+    int m_spawnGroupId = -1;
     std::array<int, 8> m_vehicleMods{};
     SprintState m_sprint;
     bool m_ducking = false;

@@ -86,6 +86,12 @@ void utilCandidates(const Vec3& pos, float radius, std::vector<IObject*>& out) {
 
 } // namespace
 
+void findSpawnPoints(IObject* root, std::vector<IObject*>& out) {
+    if (!root) return;
+    if (root->queryInterface(IID_ISpawnPoint)) out.push_back(root);
+    for (IObject* c = root->getChild(); c; c = c->getNextSibling()) findSpawnPoints(c, out);
+}
+
 void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*>& map) {
     breadthFirst(root, [&](IObject* o) {
         if (IPlayerControlObject* p = utilPcoOf(o)) map.emplace(p->getPcoId(), p);

@@ -14,6 +14,8 @@ class IObject;
 class IPlayer;
 class IPlayerControlObject;
 
+// The spawn-point objects of root's tree (root included), depth first.
+void findSpawnPoints(IObject* root, std::vector<IObject*>& out);
 // Every controllable object of root's tree (root included) by pco id; the first found of an
 // id stays.
 void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*>& map);

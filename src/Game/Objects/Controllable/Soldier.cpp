@@ -6,11 +6,13 @@
 
 #include "Core/Debug.h"
 #include "Core/WorldPref.h"
+#include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
 #include "Game/Objects/Controllable/ControllableRules.h"
 #include "Game/Objects/Controllable/Kit.h"
 #include "Game/Objects/Controllable/KitTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
+#include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
 #include "Game/Objects/Controllable/SoldierTemplate.h"
 #include "Game/Objects/Controllable/SoldierTunables.h"
 #include "Physics/IResponsePhysics.h"
@@ -188,6 +190,7 @@ void Soldier::onEnter(IObject* vehicle) {
     if (!vehicle || vehicle == this || m_usedVehicle.get()) return;
     if (vehicle->getTemplate() && vehicle->getTemplate()->getClassID() == CID_SoldierTemplate) return;
     setIsSkyDiving(false);
+    updateSoldierSpawnPoint(SPStand);
     m_usedVehicle = vehicle->getWeakPtr();
     IPlayerControlObject* seat = soldierFirstPcoUp(vehicle);
     m_inVehicleWithCameras = seat && !seat->getOwnCameras().empty();
@@ -346,6 +349,14 @@ const PlayerControlObjectTemplate* Soldier::usedVehicleSeatTemplate() {
 void Soldier::giveSoldierDamage(float amount, int damageType) {
     if (gameLogicState)
         gameLogicState->giveDamage(this, amount, nullptr, nullptr, getAbsolutePosition(), Vec3(0, 1, 0), damageType);
+}
+
+void Soldier::updateSoldierSpawnPoint(int pose) {
+    std::vector<IObject*> points;
+    for (IObject* c = getChild(); c; c = c->getNextSibling()) findSpawnPoints(c, points);
+    for (IObject* o : points)
+        if (auto* point = static_cast<ISpawnPoint*>(o->queryInterface(world::IID_ISpawnPoint)))
+            point->setProneOnSpawn(pose == SPLie);
 }
 
 } // namespace kelo::ruv::world

@@ -193,6 +193,8 @@ public:
     void updateSoldierSpeed(bool inAir, float forward, const Vec3& forwardDir, float strafe, const Vec3& rightDir,
                             float dt);
     void updateSoldierPose(bool lie, bool crouch);
+    // The spawn points the soldier carries (a squad leader's) know whether it lies.
+    void updateSoldierSpawnPoint(int pose);
     void updateSpeedState();
     float getSoldierSpeed(SpeedState state) const;
     bool soldierCanGoProne();
@@ -201,6 +203,7 @@ public:
 
 private:
     void resetInstance();
+    void requestPose(bool lie, bool crouch);
     void findCameras();
     void makeUpright();
     void giveSoldierDamage(float amount, int damageType);

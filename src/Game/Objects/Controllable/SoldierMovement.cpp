@@ -289,6 +289,12 @@ float Soldier::getMouseSpeedMod() {
 }
 
 void Soldier::updateSoldierPose(bool lie, bool crouch) {
+    const int before = m_requestedPose;
+    requestPose(lie, crouch);
+    if (m_requestedPose != before) updateSoldierSpawnPoint(m_requestedPose);
+}
+
+void Soldier::requestPose(bool lie, bool crouch) {
     if (m_inWater || m_skyDiving) return;
     if (lie) {
         if (m_poseKeys & 2) return;

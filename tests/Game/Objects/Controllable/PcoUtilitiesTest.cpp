@@ -2,6 +2,8 @@
 // the seat a player standing nearby may enter.
 #include <gtest/gtest.h>
 
+#include "Game/GameLogic/ISpawnManager.h"
+#include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
 #include "Game/Objects/Base/EntryPoint.h"
 #include "Game/Objects/Base/RotationalBundleTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObject.h"
@@ -10,6 +12,90 @@
 
 namespace ctltest {
 namespace {
+
+// A spawn point carried by a vehicle: what the vehicle switches on it.
+class CarriedSpawnPoint : public SimpleObject, public ISpawnPoint {
+public:
+    explicit CarriedSpawnPoint(const SimpleObjectTemplate* t) : SimpleObject(t) {}
+    void addRef() override { SimpleObject::addRef(); }
+    unsigned int getRef() override { return SimpleObject::getRef(); }
+    void release() override { SimpleObject::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == world::IID_ISpawnPoint ? static_cast<ISpawnPoint*>(this) : SimpleObject::queryInterface(iid);
+    }
+    bool spawn(IObject*, float) override { return false; }
+    bool isOccupied(float) override { return false; }
+    void setActive(bool on) override { active = on; }
+    bool getActive(bool, int) override { return active; }
+    bool getEnterOnSpawn() override { return false; }
+    bool getAIEnterOnSpawn() override { return false; }
+    IObject* getObjectToEnter(bool, int) override { return nullptr; }
+    void setSpawnGroupId(int id) override { group = id; }
+    int getSpawnGroupId() override { return group; }
+    bool getSpawnPosition(Vec3&, bool) override { return false; }
+    Vec3 getSpawnRotation() override { return {}; }
+    void setOverrideEnterOnSpawn(bool on) override { overrideEnter = on; }
+    bool getOverrideEnterOnSpawn() override { return overrideEnter; }
+    void setProneOnSpawn(bool on) override { prone = on; }
+    bool getProneOnSpawn() override { return prone; }
+    bool getOnlyForAI() override { return false; }
+    bool getOnlyForHuman() override { return false; }
+    bool active = true, overrideEnter = false, prone = false;
+    int group = -1;
+};
+constexpr unsigned int CID_CarriedSpawnPointTemplate = 990206;
+class CarriedSpawnPointTemplate : public SimpleObjectTemplate {
+public:
+    unsigned int getClassID() override { return CID_CarriedSpawnPointTemplate; }
+    IObject* createObject() override { return new CarriedSpawnPoint(this); }
+};
+
+class RecordingSpawnGroup : public ISpawnGroup {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    void setTeam(int t) override { team = t; }
+    int getTeam() const override { return team; }
+    void setSquad(int) override {}
+    int getSquad() const override { return -1; }
+    void setActive(bool on) override { active = on; }
+    bool getActive(bool) override { return active; }
+    void setPos(Vec3) override {}
+    const Vec3* getPos() override { return nullptr; }
+    void setOnlyForHuman(bool) override {}
+    bool getOnlyForHuman() const override { return false; }
+    const std::vector<ISpawnPoint*>& getSpawnPoints() const override { return points; }
+    ISpawnPoint* getSpawnPoint(bool) override { return nullptr; }
+    void setControlPointId(unsigned int) override {}
+    unsigned int getControlPointId() const override { return 0xFFFFFFFFu; }
+    int team = -1;
+    bool active = false;
+    std::vector<ISpawnPoint*> points;
+};
+
+class RecordingSpawnManager : public ISpawnManager {
+    KZR_IMPLEMENT_REFCOUNT
+public:
+    IBase* queryInterface(unsigned int) override { return nullptr; }
+    bool addSpawnPoint(ISpawnPoint* p, int id) override {
+        if (id != 200) return false;
+        group.points.push_back(p);
+        return true;
+    }
+    void removeGroup(int id) override { removed.push_back(id); }
+    ISpawnGroup* getSpawnGroup(int id) override { return id == 200 ? &group : nullptr; }
+    int createDynamicSpawnGroup() override { return ++created == 1 ? 200 : -1; }
+    RecordingSpawnGroup group;
+    int created = 0;
+    std::vector<int> removed;
+};
+
+std::vector<ClassRegInfo> pcoUtilityClasses() {
+    std::vector<ClassRegInfo> c = soldierTestClasses();
+    c.push_back({CID_CarriedSpawnPointTemplate, "kelo.ruv.world.ObjectTemplate.CarriedSpawnPoint",
+                 &createInstanceOf<CarriedSpawnPointTemplate>});
+    return c;
+}
 
 class PcoUtilitiesTest : public SoldierFixture {
 protected:
@@ -28,6 +114,7 @@ protected:
         }
         return nullptr;
     }
+    kzrtest::ScopedClassRegistry m_utilityClasses{pcoUtilityClasses()};
     static int pcoIdOf(IObject* o) {
         auto* p = o ? static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject)) : nullptr;
         return p ? p->getPcoId() : -99;
@@ -145,6 +232,57 @@ TEST_F(PcoUtilitiesTest, EntrySearchOffersTheNearestFreeSeatOfAnIntactFriendlyVe
         if (c.botInside) jeep->exit();
         manager->deleteAllRegisteredObjects();
     }
+}
+
+TEST_F(PcoUtilitiesTest, AVehiclesSpawnPointsFormATeamGroupAndAreOffWhileItIsUsed) {
+    RecordingSpawnManager spawns;
+    ISpawnManager* kept = spawnManager;
+    spawnManager = &spawns;
+    make<CarriedSpawnPointTemplate>(CID_CarriedSpawnPointTemplate, "apc_spawn");
+    bundle("apc_cabin")->addTemplate("apc_spawn");
+    PlayerControlObjectTemplate* t = seatTemplate("spawn_apc", 0);
+    t->addTemplate("apc_spawn");
+    t->addTemplate("apc_cabin");
+    t->disableSpawnPointsOnEnter = true;
+    PlayerControlObject* apc = vehicle(t);
+    ASSERT_EQ(apc->getSpawnPoints().size(), 2u);
+    EXPECT_EQ(apc->getSpawnGroupId(), 200);
+    EXPECT_TRUE(spawns.group.active);
+    EXPECT_EQ(spawns.group.points.size(), 2u);
+    EXPECT_EQ(spawns.group.team, 0);
+    apc->setDefaultTeam(2);
+    EXPECT_EQ(spawns.group.team, 2);
+
+    // A squad leader's soldier carries a spawn point that knows whether it lies.
+    soldierType->addTemplate("apc_spawn");
+    Soldier* body = spawn();
+    CarriedSpawnPoint* own = nullptr;
+    for (IObject* c = body->getChild(); c && !own; c = c->getNextSibling()) own = dynamic_cast<CarriedSpawnPoint*>(c);
+    ASSERT_NE(own, nullptr);
+    body->updateSoldierPose(true, false);
+    EXPECT_TRUE(own->prone);
+    body->executePoseChange();
+    body->updateSoldierPose(false, false);
+    body->updateSoldierPose(true, false);
+    EXPECT_FALSE(own->prone);
+
+    // Occupied: the vehicle's points are off, and the leader's own point leads into it.
+    player.defaultVehicle = body;
+    player.squadLeader = true;
+    ASSERT_TRUE(body->enter(&player));
+    player.team = 2;
+    ASSERT_TRUE(apc->enter(&player));
+    for (IObject* o : apc->getSpawnPoints()) EXPECT_FALSE(dynamic_cast<CarriedSpawnPoint*>(o)->active);
+    EXPECT_TRUE(own->overrideEnter);
+    apc->exit();
+    for (IObject* o : apc->getSpawnPoints()) EXPECT_TRUE(dynamic_cast<CarriedSpawnPoint*>(o)->active);
+    EXPECT_FALSE(own->overrideEnter);
+
+    // The group goes with the vehicle.
+    manager->destroyObject(apc);
+    manager->destroyObjects();
+    EXPECT_EQ(spawns.removed, std::vector<int>{200});
+    spawnManager = kept;
 }
 
 } // namespace
