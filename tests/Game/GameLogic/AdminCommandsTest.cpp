@@ -151,6 +151,8 @@ TEST_F(AdminServerCommands, KicksAndListsPlayers) {
     EXPECT_EQ(run("admin.listPlayers"), "Id:  3 - Remote is remote ip: 10.9.9.9:2000\nId:  0 - Bot is local. is an AI bot.");
     EXPECT_EQ(run("admin.kickPlayer nobody"), "Player not found.");
     EXPECT_EQ(run("admin.kickPlayer \"\""), "Player not found."); // an empty text is no id 0
+    EXPECT_EQ(run("admin.kickPlayer " + std::string(1000, '3')), "Player not found.");
+    EXPECT_EQ(run("admin.kickPlayer " + std::string(1000, 'r')), "Player not found.");
     EXPECT_TRUE(server->getPendingDisconnects().empty());
     EXPECT_EQ(run("admin.kickPlayer remote"), "");
     ASSERT_EQ(server->getPendingDisconnects().count(3), 1u);

@@ -13,6 +13,7 @@
 #include "Scene/Object/IMaterialManager.h"
 #include "Scene/Object/Material.h"
 #include "Scene/Object/SceneFixture.h"
+#include "support/FakeMaterialManager.h"
 #include "support/LogCapture.h"
 
 namespace gamelogictest {
@@ -84,66 +85,6 @@ TEST(ScoreManagerCommands, ReadAndWriteTheManagersValues) {
 
 // ---- Material system ----
 
-// A cell that records what it was given.
-struct FakeCell : IMMCell {
-    void setDamageMod(float m) override { damageMod = m; }
-    float getDamageMod() const override { return damageMod; }
-    void setDecalTemplate(int i, IObjectTemplate* t) override { decals[i] = t; }
-    void setEffectTemplate(int i, IObjectTemplate* t) override { effects[i] = t; }
-    void setSoundTemplate(int i, IObjectTemplate* t) override {
-        if (t) sounds[i] = t;
-        else if (sounds.count(i)) sounds[i] = nullptr;
-    }
-    float damageMod = -1.0f;
-    std::map<int, IObjectTemplate*> decals, effects, sounds;
-};
-
-// The selection rules of the material manager over plain maps of materials and cells.
-class FakeMaterialManager : public IMaterialManager {
-    KZR_IMPLEMENT_REFCOUNT
-public:
-    IBase* queryInterface(unsigned int iid) override {
-        return iid == IID_IBase || iid == IID_IMaterialManager ? this : nullptr;
-    }
-    IMaterial* getMaterialPtr(unsigned int id) override { return find(id); }
-    unsigned int getAttMaterial() const override { return att; }
-    void setAttMaterial(unsigned int id) override {
-        if (id > MaxMaterialId) return;
-        materials[id];
-        att = id;
-    }
-    unsigned int getDefMaterial() const override { return def; }
-    void setDefMaterial(unsigned int id) override {
-        if (id <= MaxMaterialId) def = id;
-    }
-    Material* getActiveMaterial() override { return find(att); }
-    IMMCell* getCell() override {
-        auto it = cells.find(key(att, def));
-        return att <= MaxMaterialId && def <= MaxMaterialId && it != cells.end() ? &it->second : nullptr;
-    }
-    IMMCell* getCreateCell(unsigned int a, unsigned int d) override {
-        if (a > MaxMaterialId || d > MaxMaterialId) return nullptr;
-        att = a;
-        def = d;
-        return &cells[key(a, d)];
-    }
-    IMMCell* getCreateCurrentCell() override {
-        return att > MaxMaterialId || def > MaxMaterialId ? nullptr : &cells[key(att, def)];
-    }
-
-    static unsigned int key(unsigned int a, unsigned int d) { return a * 10000 + d; }
-    Material* find(unsigned int id) {
-        auto it = materials.find(id);
-        if (it != materials.end()) return &it->second;
-        it = materials.find(0);
-        return id != 0 && it != materials.end() ? &it->second : nullptr;
-    }
-
-    unsigned int att = NoMaterialId, def = NoMaterialId;
-    std::map<unsigned int, Material> materials;
-    std::map<unsigned int, FakeCell> cells;
-};
-
 // A template that answers as a sound template.
 class SoundLikeTemplate : public scenetest::TestTemplate {
 public:
@@ -166,7 +107,7 @@ protected:
 
     scenetest::TestTemplate* effect = nullptr;
     SoundLikeTemplate* sound = nullptr;
-    FakeMaterialManager* fake = new FakeMaterialManager;
+    kzrtest::FakeMaterialManager* fake = new kzrtest::FakeMaterialManager;
     ScriptConsole run;
 };
 
@@ -234,9 +175,9 @@ TEST_F(MaterialCommands, PairsSelectTheActiveMaterial) {
     EXPECT_EQ(fake->materials.count(4), 0u);
     run("MaterialManager.attMaterial 1");
     EXPECT_EQ(run("MaterialManager.damageMod"), "-1"); // the look-up makes the cell
-    EXPECT_EQ(fake->cells.count(FakeMaterialManager::key(1, 4)), 1u);
+    EXPECT_EQ(fake->cells.count(kzrtest::FakeMaterialManager::key(1, 4)), 1u);
     run("MaterialManager.damageMod 0.5");
-    EXPECT_EQ(fake->cells[FakeMaterialManager::key(1, 4)].damageMod, 0.5f);
+    EXPECT_EQ(fake->cells[kzrtest::FakeMaterialManager::key(1, 4)].damageMod, 0.5f);
 }
 
 TEST_F(MaterialCommands, IdsAboveTheTableChangeNothing) {
@@ -258,7 +199,7 @@ TEST_F(MaterialCommands, IdsAboveTheTableChangeNothing) {
 TEST_F(MaterialCommands, TemplatesOfACell) {
     EXPECT_EQ(run("MaterialManager.setEffectTemplate 0 Spark"), "Unknown object or method!"); // no cell yet
     run("MaterialManager.createCell 1 2");
-    FakeCell& cell = fake->cells[FakeMaterialManager::key(1, 2)];
+    kzrtest::FakeCell& cell = fake->cells[kzrtest::FakeMaterialManager::key(1, 2)];
     EXPECT_EQ(run("MaterialManager.setEffectTemplate 0 spark"), ""); // names without case
     EXPECT_EQ(cell.effects[0], effect);
     run("MaterialManager.setDecalTemplate 2 NoSuchTemplate");
