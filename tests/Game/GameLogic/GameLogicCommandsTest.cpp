@@ -12,6 +12,7 @@
 #include "Game/GameLogic/ICombatAreaManager.h"
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameLogic/IVoiceMessages.h"
+#include "Game/GameLogic/ModuleGameLogic.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/ConsoleText.h"
@@ -157,6 +158,21 @@ TEST_F(GameLogicCommands, RegistrationValues) {
     EXPECT_STREQ((*voice)->getArgType(4), "int");
 }
 
+// The module registers the commands at init and removes them at close.
+TEST_F(GameLogicCommands, ModuleCloseRemovesTheCommands) {
+    gameLogicCommandTable().unregisterObjects();
+    EXPECT_EQ(line("GameLogic.getTicketLossAtEndPerMin"), unknown);
+    ModuleGameLogic module;
+    ASSERT_TRUE(module.init());
+    EXPECT_EQ(line("GameLogic.getTicketLossAtEndPerMin"), "1000");
+    CmdClientLogic client; // close releases the game logic
+    gameLogic = &client;
+    module.close();
+    gameLogic = logic;
+    for (const char* l : {"GameLogic.getTicketLossAtEndPerMin", "Renderer.fogStartEndAndBase", "GameLogic.togglePause"})
+        EXPECT_EQ(line(l), unknown) << l;
+}
+
 // Without a game logic nothing is found; without "GSIsServer" the server-only commands are not.
 TEST_F(GameLogicCommands, TargetsDecideWhatIsFound) {
     gameLogic = nullptr;
@@ -257,6 +273,8 @@ TEST_F(GameLogicCommands, RoundStateTeamsAndSwitches) {
     line("GameLogic.setTeamName 1 Alpha");
     line("GameLogic.setTeamName 1 Bravo");
     EXPECT_EQ(line("GameLogic.getTeamName 1"), "Bravo");
+    line("GameLogic.setTeamName 2 " + std::string(1000, 't'));
+    EXPECT_EQ(line("GameLogic.getTeamName 2").size(), 1000u);
     EXPECT_EQ(logic->getTeamFromName("Alpha"), 1);
     EXPECT_EQ(line("GameLogic.getTeamLanguage 0"), "");
     line("GameLogic.setTeamLanguage 2 German");
@@ -382,6 +400,10 @@ TEST_F(GameLogicCommands, CombatAreas) {
     EXPECT_EQ(line("CombatArea.team"), "0");
     line("CombatArea.active nowhere");
     EXPECT_EQ(line("CombatArea.team"), unknown);
+
+    const std::string longName(1000, 'n');
+    line("CombatArea.create " + longName);
+    EXPECT_EQ(line("CombatArea.getActiveCombatAreaName"), longName);
 
     line("CombatAreaManager.addVehicleDamage VCAir 50");
     line("CombatAreaManager.addVehicleTimer Land 3");
