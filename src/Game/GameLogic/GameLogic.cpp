@@ -7,6 +7,7 @@
 #include "Core/WorldPref.h"
 #include "Game/Common/NetworkManager.h"
 #include "Game/GameEvents/PostRemoteEvent.h"
+#include "Game/GameLogic/GameLogicDamage.h"
 #include "Game/GameLogic/ICommanderTools.h"
 #include "Game/GameLogic/ISpawnManager.h"
 #include "Game/GameLogic/ISquadManager.h"
@@ -14,10 +15,12 @@
 #include "Game/Main/SingletonServer.h"
 #include "IO/Console/Console.h"
 #include "Game/Objects/Game/IControlPoint.h"
+#include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IPlayer.h"
+#include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
 
@@ -344,24 +347,37 @@ void GameLogic::handleEvent(EventCategory category, unsigned int id, EventNode*,
 bool GameLogic::killPlayer(world::IPlayer* player, bool flagA, bool flagB) {
     if (!player) return false;
     player->setIsAlive(false);
-    struct {
-        std::int32_t id;
-        std::uint8_t flag;
-        std::uint8_t pad[3];
-    } record{player->getId(), static_cast<std::uint8_t>(flagB ? 1 : 0), {0, 0, 0}};
+    // {player id (int32), flagB (one byte)}, little-endian, 8 bytes.
+    const auto id = static_cast<std::uint32_t>(player->getId());
+    unsigned char record[8] = {static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
+                               static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24),
+                               static_cast<unsigned char>(flagB ? 1 : 0), 0, 0, 0};
     if (isServer() && game)
-        game->sendGameEventToAllConnected(new PostRemoteEvent(EC_Network, 10, false, &record, 8, 0.0f));
-    if (eventManager) eventManager->postEvent(EC_Game, 8, &record, 0.0f);
+        game->sendGameEventToAllConnected(new PostRemoteEvent(EC_Network, 10, false, record, 8, 0.0f));
+    if (eventManager) eventManager->postEvent(EC_Game, 8, record, 0.0f);
+    world::IObject* atDeath = player->getVehicle();
+    if (atDeath && atDeath->getTemplate() && atDeath->getTemplate()->getClassID() == 40006)
+        if (world::IPlayerControlObject* ladder = playerControlOf(atDeath)) ladder->exit();
     // Leave every seat down to the free camera; a vehicle that does not let the player
     // out ends the walk rather than looping.
     world::IObject* freeCamera = player->getFreeCamera();
+    world::IObject* stop = nullptr;
     for (int guard = 0; guard < 16; ++guard) {
         world::IObject* v = player->getVehicle();
+        stop = v;
         if (!v || v == freeCamera || !game) break;
         game->exitVehicle(player, false, flagA);
         if (player->getVehicle() == v) break;
+        stop = player->getVehicle();
     }
     player->setDefaultVehicle(nullptr);
+    const int status = getGameStatus();
+    if (status == GSEndGame || status == GSRestart) return true;
+    // The last living attacker other than the player is traced by its camera.
+    if (world::IArmorGLComp* armour = armourOf(stop)) {
+        world::IPlayer* last = armour->getLastHitPlayer();
+        if (last && last->getIsAlive() && last != player) player->setTracePlayerId(last->getId());
+    }
     return true;
 }
 

@@ -42,6 +42,11 @@ public:
     const std::string& getTeamName(int team) const override;
     int getTeamFromName(const std::string& name) const override;
     bool killPlayer(world::IPlayer* player, bool flagA, bool flagB) override;
+    // The checks of healing and resupplying (GameLogicSupport.cpp).
+    bool heal(world::IObject* target, float amount, world::IPlayer* healer, int materialA, int materialB,
+              float* points, bool checkOnly, bool allowOwnVehicle) override;
+    bool replenishAmmo(world::IObject* target, float amount, world::IPlayer* giver, int materialA, int materialB,
+                       float* points, bool checkOnly) override;
     void addPreStoredTemplate(unsigned int templateId, unsigned int count, unsigned int maxCount) override;
     void createPreStoredObjects() override;
     int getStartPreStoredNetID() const override { return m_startPreStoredNetId; }

@@ -381,30 +381,6 @@ void ServerGameLogic::loadNextLevel() {
     m_roundsPlayed = 0;
 }
 
-bool ServerGameLogic::killPlayer(world::IPlayer* player, bool flagA, bool flagB) {
-    return GameLogic::killPlayer(player, flagA, flagB);
-}
-
-bool ServerGameLogic::selectSpawnGroup(world::IPlayer* player, int group) {
-    if (!player) return false;
-    player->setSpawnGroup(group);
-    return true;
-}
-
-bool ServerGameLogic::selectTeam(world::IPlayer* player, int team) {
-    if (!player) return false;
-    if (team != 1 && team != 2) return false;
-    player->setTeam(team);
-    return true;
-}
-
-bool ServerGameLogic::selectKitAndUnlockLevel(world::IPlayer* player, int kit, int unlockLevel) {
-    if (!player) return false;
-    player->setKit(kit);
-    player->setChosenUnlockLevel(kit, player->getTeam(), unlockLevel);
-    return true;
-}
-
 bool ServerGameLogic::_createPlayer(world::IPlayer* player) {
     if (!player) return false;
     player->setTeam(2);

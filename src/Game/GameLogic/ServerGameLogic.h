@@ -33,7 +33,30 @@ public:
     bool reset() override;
     void runNextLevel() override;
     void setNextLevel(int index) override { m_nextLevel = index; }
+    // Player actions and the damage entries (ServerGameLogicActions.cpp, ServerGameLogicDamage.cpp).
     bool killPlayer(world::IPlayer* player, bool flagA, bool flagB) override;
+    bool reSpawnPlayer(world::IPlayer* player) override;
+    void suicide() override;
+    void handlePickup(world::IObject* item, world::IPlayer* player, world::IObject* container, bool) override;
+    void handleDrop(world::IObject* item, world::IPlayer* player, world::IObject* container, bool) override;
+    world::IObject* spawnObject(const world::IObjectTemplate* tmpl, Vec3 position, Vec3 rotation, int value) override;
+    using GameLogic::spawnObject;
+    const std::vector<world::IObject*>& spawnMultipleObjects(const world::IObjectTemplate* tmpl, int count) override;
+    void triggerSpecialGameEvent(SpecialGameEventType type, void* data) override;
+    bool giveDamage(world::IObject* victim, float damage, world::IPlayer* attacker, AssistList* assists,
+                    world::IObject* projectile, int attackerTeam, world::IObject* weapon, world::IObject* vehicle,
+                    Vec3 hitPosition, Vec3 hitDirection, int hitMaterial, bool passThrough, bool canTeamKill,
+                    bool skipTeamRule) override;
+    bool heal(world::IObject* target, float amount, world::IPlayer* healer, int materialA, int materialB,
+              float* points, bool checkOnly, bool allowOwnVehicle) override;
+    bool replenishAmmo(world::IObject* target, float amount, world::IPlayer* giver, int materialA, int materialB,
+                       float* points, bool checkOnly) override;
+    bool resurrect(world::IProjectileObject* projectile, world::IObject* target, float amount, float reviveFactor,
+                   float minimumHitPoints, world::IPlayer* reviver, int materialA, int materialB);
+    void pickUpClosestKit(world::IPlayer* player, world::IObject* object, float radius);
+    void toggleEntryPoint(world::IPlayer* player, bool useKey);
+    // The closest kit lying in the world within the radius, or null.
+    static world::IObject* findKitObject(const Vec3& position, float radius);
     bool selectSpawnGroup(world::IPlayer* player, int group) override;
     bool selectTeam(world::IPlayer* player, int team) override;
     bool selectKitAndUnlockLevel(world::IPlayer* player, int kit, int unlockLevel) override;

@@ -120,6 +120,8 @@ public:
     virtual void onFirstGhost() {}
     // An empty vehicle drives itself with random input (on the server, while awake).
     virtual void setGiveUnmannedInput(bool) {}
+    // Whether its occupant may move on to another vehicle's entry point from it.
+    virtual bool allowEnterOtherVehicle() { return false; }
 };
 
 } // namespace kelo::ruv::world

@@ -25,6 +25,8 @@ public:
     // down (collision responses ask both).
     virtual IPlayer* getPlayer() { return nullptr; }
     virtual bool getDamageMandownSoldiers() { return false; }
+    // The target object a guided projectile flies to, or null.
+    virtual IObject* getTargetObject() { return nullptr; }
 
 protected:
     void detachWeakPtr() { m_weak.detach(); }
