@@ -99,12 +99,15 @@ void damageAssists(DamageCall& call, world::IPlayer* occupant) {
                 s = &sums.back();
             }
             s->sum += r.damage;
-        }
-        for (const Sum& s : sums)
-            if (!leader || s.sum > leaderSum) {
-                leader = s.player;
-                leaderSum = s.sum;
+            // The lead changes only when a sum becomes strictly greater: of equal sums the
+            // one reached first leads.
+            if (!leader || s->sum > leaderSum) {
+                leader = s->player;
+                leaderSum = s->sum;
+            } else if (s->player == leader) {
+                leaderSum = s->sum;
             }
+        }
     }
     if (world::PlayerRefList* teamDamage = call.armour->getTeamDamagePlayers()) teamDamage->clear();
     if (records) records->clear();
