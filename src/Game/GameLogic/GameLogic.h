@@ -47,6 +47,15 @@ public:
               float* points, bool checkOnly, bool allowOwnVehicle) override;
     bool replenishAmmo(world::IObject* target, float amount, world::IPlayer* giver, int materialA, int materialB,
                        float* points, bool checkOnly) override;
+    // The best active target of the type for a guided weapon, or null (GameLogicWeapons.cpp).
+    world::IObject* findBestTargetObject(const Vec3& position, const Vec3& direction, TargetType type,
+                                         float maxDistance, float maxAngle, world::IObject* shooter,
+                                         world::IObject* weapon, float angleWeight, const world::IObject* ignore,
+                                         bool checkTerrain, bool checkObjects, bool skipSameTeam) override;
+    bool remoteCommand(int command, int a, int b, int c, int d) override;
+    // The weapon a player's inputs choose in the vehicle it controls, and the sprint request.
+    void selectWeapon(world::IPlayer* player, world::IObject* vehicle, const io::PlayerInput& input, bool flag);
+    static bool getIsSprintRequested(const io::PlayerInput& input);
     void addPreStoredTemplate(unsigned int templateId, unsigned int count, unsigned int maxCount) override;
     void createPreStoredObjects() override;
     int getStartPreStoredNetID() const override { return m_startPreStoredNetId; }

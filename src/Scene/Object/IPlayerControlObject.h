@@ -122,6 +122,8 @@ public:
     virtual void setGiveUnmannedInput(bool) {}
     // Whether its occupant may move on to another vehicle's entry point from it.
     virtual bool allowEnterOtherVehicle() { return false; }
+    // True once per press of the object's special toggle input.
+    virtual bool checkSpecialToggle(const io::PlayerInput&) { return false; }
 };
 
 } // namespace kelo::ruv::world

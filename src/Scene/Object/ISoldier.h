@@ -64,6 +64,8 @@ public:
     // and a hit by a moving object with that speed (scaled).
     virtual anim::ISkeleton* getCollisionSkeleton(int pose) = 0;
     virtual void setHitByVehicleSpeed(const Vec3&) {}
+    // Whether the soldier holds a hand weapon while seated (it then chooses weapons itself).
+    virtual bool hasHandWeaponActive() { return false; }
 };
 
 } // namespace kelo::ruv::world

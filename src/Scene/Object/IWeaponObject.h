@@ -10,6 +10,7 @@ class PlayerInput;
 
 namespace kelo::ruv::world {
 
+class IObject;
 class IPlayer;
 
 constexpr unsigned int IID_IWeaponObject = 38080;
@@ -73,6 +74,10 @@ public:
         float heat = 0.0f;
     };
     virtual void setStateSync(const WeaponState&) {}
+    // The object a guided weapon has locked on to, or null; whether the weapon may be put
+    // away now (a weapon that may not blocks every change of weapon).
+    virtual IObject* getTargetObject() { return nullptr; }
+    virtual bool isUnselectable() { return true; }
 };
 
 } // namespace kelo::ruv::world

@@ -93,7 +93,7 @@ public:
     int getTeam() override { return team; }
     int getDefaultTeam() const override { return defaultTeam; }
     int getVehicleMod(int m) override { return m >= 1 && m <= 8 ? mods[m - 1] : 0; }
-    const std::map<int, IPlayerControlObject*>& getPcos() const override { return seats; }
+    const std::map<int, IPlayerControlObject*>& getPcos() override { return seats; }
     IObject* getActiveWeapon(int slot) override { return slot == 0 ? weapon : nullptr; }
     const std::vector<IObject*>& getWeapons() override { return weapons; }
     int getAmmoStatus() override { return ammoStatus; }

@@ -125,7 +125,7 @@ public:
     // harder in the player's direction, or where the player gives nothing.
     void regulateInput(io::PlayerInput& input, float dt);
     // True once per press of the template's special toggle input.
-    bool checkSpecialToggle(const io::PlayerInput& input);
+    bool checkSpecialToggle(const io::PlayerInput& input) override;
     // 0-15: the mean magazine fill of the weapons that are not full (15 when all are).
     int calcAmmoStatus();
     // Starts the unused-vehicle timer (a root on the server, the first time).

@@ -184,7 +184,7 @@ public:
     bool dropKit();
     void removeWeapon(IObject* weapon);
     IObject* getPreviousWeapon();
-    bool hasHandWeaponActive();
+    bool hasHandWeaponActive() override;
     void updateWeaponIsActiveState();
     void sendMessageToItem(int index, TemplateMessage message, IPlayer* player, bool flag);
     int calcAmmoStatus();
