@@ -52,7 +52,6 @@ public:
                                          float maxDistance, float maxAngle, world::IObject* shooter,
                                          world::IObject* weapon, float angleWeight, const world::IObject* ignore,
                                          bool checkTerrain, bool checkObjects, bool skipSameTeam) override;
-    bool remoteCommand(int command, int a, int b, int c, int d) override;
     // The weapon a player's inputs choose in the vehicle it controls, and the sprint request.
     void selectWeapon(world::IPlayer* player, world::IObject* vehicle, const io::PlayerInput& input, bool flag);
     static bool getIsSprintRequested(const io::PlayerInput& input);

@@ -1,5 +1,5 @@
 // Weapon choice from a player's inputs, the sprint request, the fire messages, the search
-// for the best lock-on target of a guided weapon, and remote script commands.
+// for the best lock-on target of a guided weapon.
 #include "Game/GameLogic/GameLogicWeapons.h"
 
 #include <algorithm>
@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Core/Debug.h"
-#include "Game/GameEvents/PythonCommandEvent.h"
 #include "Game/GameLogic/GameLogic.h"
 #include "Game/GameLogic/GameLogicDamage.h"
-#include "Game/IGame.h"
 #include "Game/Objects/Controllable/ControllableIds.h"
 #include "Game/Objects/Game/TargetObject.h"
 #include "Scene/Object/IItemObject.h"
@@ -18,7 +16,6 @@
 #include "Scene/Object/IObjectTemplate.h"
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IPlayerControlObject.h"
-#include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/ISoldier.h"
 #include "Scene/Object/IWeaponObject.h"
 #include "Scene/Object/ObjectPredicators.h"
@@ -174,13 +171,6 @@ world::IObject* GameLogic::findBestTargetObject(const Vec3& position, const Vec3
         }
     }
     return best;
-}
-
-bool GameLogic::remoteCommand(int command, int a, int b, int c, int d) {
-    world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
-    const int id = local ? local->getId() : 255;
-    if (game) game->sendGameEvent(0xFFFFFFFFu, new PythonCommandEvent(command, id, true, false, a, b, c, d));
-    return true;
 }
 
 } // namespace kelo::ruv
