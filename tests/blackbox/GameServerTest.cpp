@@ -325,7 +325,8 @@ TEST_F(HostedGame, BannedKeyIsClosedWith22AfterTheChallenge) {
 }
 
 // Once in the game, the client receives its player's ghost under net id player id + 1: a
-// new ghost carries every group of the player update, which reads whole to its length.
+// new ghost carries every group of the player update, which reads whole to its length. The
+// score manager's ghost (513) comes with it, every group set: 32 + 692 bits.
 TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
     start();
     GameClient c(port);
@@ -340,11 +341,17 @@ TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
     // The first update of every player's ghost (net ids 1 to 256), whether or not the
     // create-player event that names ours came first.
     std::map<unsigned int, PlayerGhost> firstUpdates;
+    std::uint64_t scoreMask = 0;
+    unsigned int scoreLength = 0;
     c.onPayload = [&](const std::vector<std::uint8_t>& payload, const ServerPayload& p) {
         if (!p.ghostPresent) return;
         GhostSection section;
         ASSERT_TRUE(parseGhostSection(payload, p.bits, section));
         for (const GhostEntry& e : section.entries) {
+            if (e.action == 1 && e.netId == 513 && scoreLength == 0) {
+                scoreLength = e.length;
+                scoreMask = payloadBits(payload, e.stateBit, 32);
+            }
             if (e.action != 1 || e.netId < 1 || e.netId > 256 || firstUpdates.count(e.netId)) continue;
             PlayerGhost g;
             EXPECT_TRUE(parsePlayerGhost(payload, e, g)) << "net id " << e.netId << " length " << e.length;
@@ -355,7 +362,8 @@ TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
     ASSERT_TRUE(c.until([&] {
         for (const ServerEvent& e : c.all)
             if (e.type == 5 && e.name == "tester") playerId = static_cast<int>(e.player);
-        return playerId >= 0 && firstUpdates.count(static_cast<unsigned int>(playerId + 1)) != 0;
+        return playerId >= 0 && firstUpdates.count(static_cast<unsigned int>(playerId + 1)) != 0 &&
+               scoreLength != 0;
     })) << "player " << playerId;
     const PlayerGhost& ghost = firstUpdates[static_cast<unsigned int>(playerId + 1)];
     EXPECT_EQ(ghost.mask, 0x7FFFFFFu);
@@ -363,5 +371,7 @@ TEST_F(HostedGame, TheClientSeesItsPlayersGhost) {
     EXPECT_EQ(ghost.score, 0);
     EXPECT_GE(ghost.team, -1);
     EXPECT_LE(ghost.team, 2);
+    EXPECT_EQ(scoreMask, 0xFFFFFFFFu);
+    EXPECT_EQ(scoreLength, 32u + 692u);
     EXPECT_TRUE(process.running());
 }

@@ -331,6 +331,12 @@ bool parseServerPayload(const std::vector<std::uint8_t>& payload, ServerPayload&
     return r.ok() && r.pos() + 8 > payload.size() * 8;
 }
 
+std::uint64_t payloadBits(const std::vector<std::uint8_t>& payload, std::size_t bit, unsigned int n) {
+    Reader r(payload);
+    r.seek(bit);
+    return r.get(n);
+}
+
 bool parseGhostSection(const std::vector<std::uint8_t>& payload, std::size_t bit, GhostSection& out) {
     Reader r(payload);
     r.seek(bit);

@@ -99,6 +99,8 @@ struct GhostSection {
     bool control = false; // the control-object block is skipped by its size
     std::vector<GhostEntry> entries;
 };
+// n bits (at most 64) of a payload from bit `bit`; 0 past its end.
+std::uint64_t payloadBits(const std::vector<std::uint8_t>& payload, std::size_t bit, unsigned int n);
 // Reads a present ghost section whose fields start at `bit` (ServerPayload::bits).
 bool parseGhostSection(const std::vector<std::uint8_t>& payload, std::size_t bit, GhostSection& out);
 
