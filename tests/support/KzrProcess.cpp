@@ -104,6 +104,21 @@ Process::~Process() {
 }
 
 bool Process::start(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+    // A process object may run one program after another: the last one's state goes.
+    if (m_pid > 0 && !m_done) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    for (int* fd : {&m_outFd, &m_errFd})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    m_pid = -1;
+    m_done = false;
+    m_status = 0;
+    m_out.clear();
+    m_err.clear();
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0) return false;

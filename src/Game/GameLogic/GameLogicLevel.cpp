@@ -21,6 +21,7 @@
 #include "Scene/Object/IPlayer.h"
 #include "Scene/Object/IPlayerManager.h"
 #include "Scene/Object/ObjectTypes/Base/IObjectTemplateManager.h"
+#include "Scene/Object/ObjectTypes/Base/ObjectTemplate.h"
 
 namespace kelo::ruv {
 
@@ -141,6 +142,14 @@ bool GameLogic::preCacheSpawnedTemplates() {
             addPreStoredTemplate(t->getId(), 64, 64);
         }
     }
+    for (const char* marker : {"ordermarker_move", "ordermarker_defend", "ordermarker_attack"})
+        if (world::IObjectTemplate* t =
+                world::objectTemplateManager ? world::objectTemplateManager->getTemplate(marker) : nullptr)
+            templates.insert(t);
+    for (world::IObjectTemplate* t : templates) {
+        if (m_loadAborted) return false;
+        t->preCache();
+    }
     return !m_loadAborted;
 }
 
@@ -202,12 +211,18 @@ bool GameLogic::load(const std::string& levelPath) {
     if (m_loadAborted) return false;
     runScript("Common/Score/ScoreManagerSettings.con");
     if (world::objectManager) world::objectManager->destroyObjects();
+    // Pre-caching makes an object of every template that the round will spawn (which also
+    // keeps those templates past the end of the load, when unused ones are deleted).
+    world::ObjectTemplate::setIsPreCaching(true);
     m_precaching = true;
-    if (m_loadAborted || !preCacheSpawnedTemplates() || !setCreatedOnLoadFlag() || !loadUpdateComponents())
-        return false;
-    clearConsole();
+    if (world::objectTemplateManager) world::objectTemplateManager->preCacheObjects();
+    const bool precached = !m_loadAborted && preCacheSpawnedTemplates() && setCreatedOnLoadFlag() && loadUpdateComponents();
+    if (precached) clearConsole();
     if (world::objectManager) world::objectManager->destroyObjects();
+    // A load that stops here leaves no pre-caching switched on behind it.
     m_precaching = false;
+    world::ObjectTemplate::setIsPreCaching(false);
+    if (!precached) return false;
     if (m_loadAborted) return false;
     if (playerManager)
         for (world::IPlayer* p : playerManager->getPlayers()) p->allocateFreeCamera();

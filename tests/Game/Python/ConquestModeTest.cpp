@@ -69,6 +69,11 @@ protected:
 TEST_F(ConquestTest, EachDeathCostsItsTeamATicketAndTheFirstTeamAtZeroLoses) {
     startMode(true);
     EXPECT_EQ(eval("cq.tickets"), "{1: 3, 2: 3}");
+    // The round going into play hands the start tickets to the game logic.
+    int playing = GSPlaying;
+    host().handleEvent(EC_GameLogic, 1, nullptr, &playing);
+    EXPECT_EQ(eval("written"), "[('tickets', 1, 3), ('tickets', 2, 3)]");
+    exec("del written[:]\n");
     death("p1");
     death("p2");
     death("p1");

@@ -61,6 +61,9 @@ ObjectTemplateAdm& adm = objectTemplateAdm;
 
 void objectCreate(ConsoleCall& c) {
     const Vec3 zero(0.0f, 0.0f, 0.0f);
+    // A script naming a template that does not exist is told so (the console's line report
+    // gives the file and line).
+    if (c.count() > 0 && !c.arg<IObjectTemplate_ptrproxy>(0).p) KZR_LOG << "Object.create: no such object template";
     retObject(c, adm.createObject(templateArg(c, 0), c.count() > 1 ? c.arg<Vec3>(1) : zero,
                                   c.count() > 2 ? c.arg<Vec3>(2) : zero));
 }

@@ -1,7 +1,9 @@
 """Conquest: the default game mode of the mod.
 
 Each team starts a round with the tickets that the game logic gives it for the map's
-player count (the level's GamePlayObjects.con sets them). A death costs the dead player's
+player count (the level's GamePlayObjects.con sets them) and hands them to the game logic
+when the round goes into play (the logic's reset empties them after the Reset event, and
+it spawns nobody of a team without tickets). A death costs the dead player's
 team one ticket; every BLEED_INTERVAL seconds the team that holds fewer control points loses
 one more; the first team at 0 tickets loses the round. Each ticket change is reported on
 the server console as "gpm_cq: team <t> tickets <n>".
@@ -12,6 +14,7 @@ does not offer yet are skipped: the mode then keeps the count itself and ends no
 import host
 
 BLEED_INTERVAL = 10.0
+GAME_STATUS_PLAYING = 1
 TEAMS = (1, 2)
 CONTROL_POINT_TYPE = 'kelo.ruv.world.ObjectTemplate.ControlPoint'
 
@@ -53,14 +56,19 @@ def _startTickets(team):
         return 0
 
 
-def _setTickets(team, value):
-    tickets[team] = max(0, value)
+def _writeTickets(team):
+    """Hands the team's tickets to the game logic (which refuses spawns at 0)."""
     setParam = _host('sgl_setParam')
     if setParam is not None:
         try:
             setParam('tickets', team, tickets[team], 0)
         except RuntimeError:
             pass
+
+
+def _setTickets(team, value):
+    tickets[team] = max(0, value)
+    _writeTickets(team)
     _report(team)
     if tickets[team] == 0 and not _state['ended']:
         _endRound(loser=team)
@@ -128,11 +136,17 @@ def init():
     host.registerHandler('PlayerKilled', onPlayerKilled)
     host.registerHandler('PlayerDeath', onPlayerDeath)
     host.registerHandler('Reset', onReset, 1)
+    register = _host('registerGameStatusHandler')
+    if register is not None:
+        register(onGameStatusChanged)
     _startRound()
 
 
 def deinit():
     connected.clear()
+    unregister = _host('unregisterGameStatusHandler')
+    if unregister is not None:
+        unregister(onGameStatusChanged)
     if _state['timer'] is not None:
         _state['timer'].destroy()
         _state['timer'] = None
@@ -160,3 +174,9 @@ def onPlayerDeath(victim, vehicle):
 
 def onReset(data):
     _startRound()
+
+
+def onGameStatusChanged(status):
+    if status == GAME_STATUS_PLAYING and not _state['ended']:
+        for team in TEAMS:
+            _writeTickets(team)
