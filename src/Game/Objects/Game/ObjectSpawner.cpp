@@ -8,13 +8,17 @@
 #include "Game/Objects/Game/ScriptLines.h"
 #include "Game/Objects/Game/SupplyDropManager.h"
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
+#include "Physics/Heightmap/IHeightmapCluster.h"
+#include "Physics/ICollisionMesh.h"
 #include "Physics/IPhysicsNode.h"
 #include "Math/Matrix.h"
 #include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IPlayerControlObject.h"
 #include "Scene/Object/IObjectManager.h"
 #include "Scene/Object/ObjectPredicator.h"
+#include "Scene/Object/ObjectPredicators.h"
 #include "Scene/Object/ObjectUtilities.h"
+#include "Scene/Object/Vars.h"
 
 namespace kelo::ruv::world {
 
@@ -37,6 +41,35 @@ public:
     }
     unsigned int getFlags() override { return OFCollision; }
 };
+
+// Soldiers closer than this share of a new object's radius are first moved out to it; the
+// number of steps that then walk a soldier still inside out of the object.
+const float* const spawnerInnerCircle = Vars::getFloat("objectspawner-inner-circle", 0.3f);
+const int* const spawnerNumTries = Vars::getInt("objectspawner-num-tries", 7);
+[[maybe_unused]] const int* const spawnerDrawLines = Vars::getInt("objectspawner-draw-lines", 0);
+
+// Where an object with the box (min.y .. max.y along the up axis) standing at p should
+// stand: on what `filter` finds between its top and its bottom, or on the terrain when its
+// bottom is below it. False when it needs no lift.
+bool liftedPosition(const Vec3& p, const Vec3& up, float minY, float maxY, ObjectPredicator* filter, Vec3& out) {
+    const Vec3 top = up * maxY;
+    const Vec3 bottom = up * minY;
+    IObject* hitObject = nullptr;
+    Vec3 hit, normal;
+    int material = 0;
+    if (objectManager && objectManager->intersectLine(hitObject, hit, normal, material, p + top, bottom - top, filter,
+                                                      true, false, false, false)) {
+        out = hit - bottom;
+        return true;
+    }
+    if (!heightmapCluster) return false;
+    const float h = heightmapCluster->getHeightInWorldCoords(p.x, p.z);
+    if (p.y - h >= -bottom.y) return false;
+    out = Vec3(p.x, h - bottom.y, p.z);
+    return true;
+}
+
+Vec3 horizontal(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
 
 IPlayerControlObject* spawnedPco(IObject* o) { return static_cast<IPlayerControlObject*>(rules::playerControlOf(o)); }
 
@@ -250,9 +283,63 @@ int ObjectSpawner::spawnObject() {
     m_holding = m_template->getHoldObject();
     if (!created) return -1;
     if (m_remaining > 0 && --m_remaining == 0) updateFlags(0, OFHasUpdate);
+    if (created->hasFlags(OFMobile)) snapSpawnedObject(created);
+    moveIntersectingSoldiers(created);
     calcSpawnDelay();
     stampSpawnedObject(created);
     return static_cast<int>(created->getId());
+}
+
+bool ObjectSpawner::snapSpawnedObject(IObject* object) {
+    if (!object || !object->collisionMesh) return false;
+    Vec3 min, max;
+    if (!object->collisionMesh->getBoundingBoxMinMax(min, max)) return false;
+    const Mat4& m = object->getAbsoluteTransformation();
+    ObjectIgnorePredicator others(OFCollision, object);
+    Vec3 to;
+    if (!liftedPosition(m.getTranslation(), m.getRow(1), min.y, max.y, &others, to)) return false;
+    object->setAbsolutePosition(to);
+    return true;
+}
+
+void ObjectSpawner::moveIntersectingSoldiers(IObject* object) {
+    if (!objectManager) return;
+    const float radius = object->getPhysicBoundingRadius();
+    const float inner = radius * *spawnerInnerCircle;
+    const int tries = *spawnerNumTries > 0 ? *spawnerNumTries : 1;
+    std::vector<IObject*> soldiers;
+    SpawnSoldierPredicator soldierFilter;
+    const Vec3 centre = object->getAbsolutePosition();
+    objectManager->getObjectsFromGrid(centre, radius, soldiers, &soldierFilter);
+    IPlayerControlObject* pco = spawnedPco(object);
+    for (IObject* soldier : soldiers) {
+        Vec3 at = soldier->getAbsolutePosition();
+        Vec3 away = horizontal(at - centre);
+        const float flat = away.length();
+        if (flat > 0.0f) away = away * (1.0f / flat);
+        // Close to the middle: out to the inner circle first.
+        const float d = (at - centre).length();
+        if (d < inner && flat > 0.0f) {
+            at = at + away * (inner - d);
+            soldier->setAbsolutePosition(at);
+        }
+        bool inside = checkIfObjectIntersectsSoldier(object, soldier, true);
+        if (inside && flat > 0.0f) {
+            const float h = horizontal(at - centre).length();
+            const float step = (radius + 0.5f - h) / static_cast<float>(tries);
+            for (int i = 1; i <= tries && inside; ++i) {
+                soldier->setAbsolutePosition(at + away * (static_cast<float>(i) * step));
+                inside = checkIfObjectIntersectsSoldier(object, soldier, true);
+            }
+        }
+        // A vehicle puts a soldier it could not push clear (or one behind a wall) at its
+        // exit.
+        if (!pco) continue;
+        if (!inside && !checkIfRayHitAnyObject(centre, soldier->getAbsolutePosition(), object, true)) continue;
+        Vec3 exit;
+        if (pco->isAllowedToExit() ? pco->getAltExitPosition(exit) : pco->getExitPosition(exit))
+            soldier->setAbsolutePosition(exit);
+    }
 }
 
 void ObjectSpawner::stampSpawnedObject(IObject* created) {

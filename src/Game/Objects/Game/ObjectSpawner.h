@@ -85,6 +85,11 @@ public:
     int getRemaining() const { return m_remaining; }
     int getBlockedAttempts() const { return m_blockedAttempts; }
     const std::vector<int>& getSlots() const { return m_slots; }
+    // A new object with mobile physics is lifted onto what stands below it; false when it
+    // needs no lift (or has no collision mesh).
+    static bool snapSpawnedObject(IObject* object);
+    // Soldiers inside a new object are pushed out of it (or put at the vehicle's exit).
+    static void moveIntersectingSoldiers(IObject* object);
 
 private:
     bool delaysMarkOneShot() const;

@@ -3,6 +3,8 @@
 #include "Game/Objects/Game/ObjectSpawner.h"
 #include "Game/Objects/Game/SupplyDropManager.h"
 #include "GameRuleFixture.h"
+#include "Scene/Object/FaceListMesh.h"
+#include "Scene/Object/FakeTerrain.h"
 
 namespace gamerules {
 namespace {
@@ -235,6 +237,58 @@ TEST_F(Spawners, PreCacheAsksTheCacheForOneObjectOfEachTeamsTemplate) {
     EXPECT_EQ(tables.preStored[0], (std::array<unsigned int, 3>{jeep->getId(), 1, 0}));
     EXPECT_EQ(tables.preStored[1], (std::array<unsigned int, 3>{tank->getId(), 1, 0}));
     EXPECT_TRUE(st->getFlags() & TFObjectCreated);
+}
+
+} // namespace
+} // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+// A mesh with a box from (-1, -1, -1) to (1, 2, 1) and a bounding radius of 1.
+class BoxMesh : public scenetest::FaceListMesh {
+public:
+    bool getBoundingBoxMinMax(Vec3& min, Vec3& max) const override {
+        min = Vec3(-1, -1, -1);
+        max = Vec3(1, 2, 1);
+        return true;
+    }
+};
+
+TEST_F(Spawners, ASpawnedObjectIsLiftedOntoTheTerrainOnlyWhenItsBottomIsBelow) {
+    scenetest::FakeTerrain terrain(5.0f);
+    IHeightmapCluster* savedTerrain = heightmapCluster;
+    heightmapCluster = &terrain;
+    BoxMesh mesh;
+    IObject* sunk = place(jeep, Vec3(0, 3, 0));
+    IObject* above = place(jeep, Vec3(20, 10, 0));
+    IObject* meshless = place(jeep, Vec3(40, 3, 0));
+    sunk->collisionMesh = &mesh;
+    above->collisionMesh = &mesh;
+    EXPECT_TRUE(ObjectSpawner::snapSpawnedObject(sunk));
+    EXPECT_EQ(sunk->getAbsolutePosition(), Vec3(0, 6, 0)); // bottom (-1) on the ground at 5
+    EXPECT_FALSE(ObjectSpawner::snapSpawnedObject(above));
+    EXPECT_EQ(above->getAbsolutePosition(), Vec3(20, 10, 0));
+    EXPECT_FALSE(ObjectSpawner::snapSpawnedObject(meshless));
+    EXPECT_FALSE(ObjectSpawner::snapSpawnedObject(nullptr));
+    sunk->collisionMesh = above->collisionMesh = nullptr;
+    heightmapCluster = savedTerrain;
+}
+
+TEST_F(Spawners, SoldiersNearTheMiddleOfANewObjectAreMovedOutToItsInnerCircle) {
+    BoxMesh mesh;
+    auto* soldierT = make<SimpleObjectTemplate>(990101, "soldier_like");
+    IObject* vehicle = place(jeep, Vec3(0, 0, 0));
+    vehicle->collisionMesh = &mesh; // radius 1: inner circle 0.3
+    IObject* close = place(soldierT, Vec3(0.1f, 0, 0));
+    IObject* outside = place(soldierT, Vec3(0, 0, 0.6f));
+    for (IObject* s : {close, outside}) s->updateFlags(OFCollision, 0);
+    manager->updateObjectsInGrid();
+    ObjectSpawner::moveIntersectingSoldiers(vehicle);
+    EXPECT_NEAR(close->getAbsolutePosition().x, 0.3f, 1e-5f);
+    EXPECT_EQ(close->getAbsolutePosition().z, 0.0f);
+    EXPECT_EQ(outside->getAbsolutePosition(), Vec3(0, 0, 0.6f));
+    vehicle->collisionMesh = nullptr;
 }
 
 } // namespace
