@@ -13,6 +13,7 @@
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/GameLogic/IVoiceMessages.h"
 #include "Game/GameLogic/ModuleGameLogic.h"
+#include "Game/GameEvents/PythonCommandEvent.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleObjects.h"
 #include "IO/Console/ConsoleText.h"
@@ -87,6 +88,19 @@ struct CmdSquads : ISquadManager {
 struct CmdSquadServer : RecordingServer {
     ISquadManager* getSquadManager() override { return &squads; }
     CmdSquads squads;
+};
+
+// Keeps the script commands sent to a connection.
+struct CmdEventServer : RecordingServer {
+    void sendGameEvent(unsigned int to, GameEvent* e) override {
+        if (auto* p = dynamic_cast<PythonCommandEvent*>(e))
+            commands.push_back({static_cast<int>(to), p->m_command, p->m_player, p->m_arguments[0], p->m_arguments[3]});
+        e->release();
+    }
+    struct Command {
+        int to, command, player, a, d;
+    };
+    std::vector<Command> commands;
 };
 
 // Records what the voice scripts give.
@@ -306,7 +320,17 @@ TEST_F(GameLogicCommands, RoundStateTeamsAndSwitches) {
     EXPECT_EQ(line("GameLogic.damageForBeingOutSideWorld"), "0");
     line("GameLogic.setBeforeSpawnCamera 1/2/3 0/1/0");
     EXPECT_EQ(line("GameLogic.getBeforeSpawnCameraPosition"), "1/2/3");
+    CmdEventServer events;
+    game = &events;
     EXPECT_EQ(line("GameLogic.remoteCommand 5"), "1");
+    EXPECT_EQ(line("GameLogic.remoteCommand 6 1 2 3 4"), "1");
+    game = &server;
+    ASSERT_EQ(events.commands.size(), 2u);
+    EXPECT_EQ(events.commands[0].to, 255); // the only connection id it may reach
+    EXPECT_EQ(events.commands[0].command, 5);
+    EXPECT_EQ(events.commands[0].player, 255); // no local human player
+    EXPECT_EQ(events.commands[0].a, 0);
+    EXPECT_EQ(events.commands[1].d, 4);
     EXPECT_EQ(line("Renderer.fogStartEndAndBase"), "0/0/0/0");
     line("Renderer.fogStartEndAndBase 10/200/0.5/1");
     EXPECT_EQ(line("renderer.getFogStartEndAndBase"), "10/200/0.5/1");
