@@ -106,7 +106,9 @@ struct KillWorld {
         gameLogic = logic;
         logic->setGameStatus(GSPlaying, false, 0.0f);
         for (int i = 0; i < KillBenchClients; ++i) {
-            world::IPlayer* p = players.createPlayer(world::CID_Player, "k" + std::to_string(i), i);
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'k');
+            world::IPlayer* p = players.createPlayer(world::CID_Player, name, i);
             p->setIsConnected(true);
             p->setTeam(1 + i % 2);
         }
