@@ -7,6 +7,7 @@
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
 #include "Physics/IPhysicsNode.h"
 #include "Physics/IResponsePhysics.h"
+#include "Physics/IWheelDrive.h"
 #include "Scene/Object/ActiveTemplate.h"
 #include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IObjectManager.h"
@@ -268,6 +269,18 @@ IPlayerControlObject* ZQfindPlayerControlObject(const Vec3& pos, float radius, I
         }
     }
     return bestFree ? bestFree : bestBot;
+}
+
+IObject* findHelicopterMainEngineObject(IObject* obj) {
+    for (IObject* o = obj; o; o = o->getNextSibling()) {
+        IObjectTemplate* t = o->getTemplate();
+        if (t && t->getClassID() == CID_EngineTemplate) {
+            auto* info = static_cast<IEngineTemplateInfo*>(t->queryInterface(IID_IEngineTemplateInfo));
+            if (info && info->getEngineType() == EngineTypeHelicopter) return o;
+        }
+        if (IObject* found = findHelicopterMainEngineObject(o->getChild())) return found;
+    }
+    return nullptr;
 }
 
 namespace {

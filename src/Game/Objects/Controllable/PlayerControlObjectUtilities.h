@@ -41,6 +41,9 @@ IPlayerControlObject* ZQfindEntryPoint(const Vec3& pos, float radius, int team, 
                                        bool useEntryRadius, bool allowTakeFromBot, bool rayTest);
 // As ZQfindEntryPoint without entry radius, team or line of sight.
 IPlayerControlObject* ZQfindPlayerControlObject(const Vec3& pos, float radius, IPlayer* player);
+// The first helicopter engine (engine template of type 33) in obj, its following siblings and
+// their descendants, depth first; none.
+IObject* findHelicopterMainEngineObject(IObject* obj);
 // A soldier sitting down stops moving and colliding on its own; getting up undoes it. Applied
 // to obj and all its descendants.
 void disablePhysicsOnSoldier(IObject* obj);

@@ -8,6 +8,7 @@
 #include "Game/Objects/Base/RotationalBundleTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObject.h"
 #include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
+#include "Physics/IWheelDrive.h"
 #include "SoldierFixture.h"
 
 namespace ctltest {
@@ -90,8 +91,26 @@ public:
     std::vector<int> removed;
 };
 
+// An engine part's template that tells its engine type.
+constexpr unsigned int CID_TypedEngineTemplate = 990207;
+class TypedEngineTemplate : public BundleTemplate, public IEngineTemplateInfo {
+public:
+    void addRef() override { BundleTemplate::addRef(); }
+    unsigned int getRef() override { return BundleTemplate::getRef(); }
+    void release() override { BundleTemplate::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        return iid == IID_IEngineTemplateInfo ? static_cast<IEngineTemplateInfo*>(this)
+                                              : BundleTemplate::queryInterface(iid);
+    }
+    unsigned int getClassID() override { return CID_EngineTemplate; }
+    int getEngineType() const override { return engineType; }
+    int engineType = 0;
+};
+
 std::vector<ClassRegInfo> pcoUtilityClasses() {
     std::vector<ClassRegInfo> c = soldierTestClasses();
+    c.push_back({CID_TypedEngineTemplate, "kelo.ruv.world.ObjectTemplate.TypedEngine",
+                 &createInstanceOf<TypedEngineTemplate>});
     c.push_back({CID_CarriedSpawnPointTemplate, "kelo.ruv.world.ObjectTemplate.CarriedSpawnPoint",
                  &createInstanceOf<CarriedSpawnPointTemplate>});
     return c;
@@ -171,6 +190,20 @@ TEST_F(PcoUtilitiesTest, AnotherSeatsInputPartsStayWithIt) {
     list.clear();
     findPlayerInputObjects(gun, list, true);
     EXPECT_EQ(list, std::vector<IObject*>{gun});
+}
+
+TEST_F(PcoUtilitiesTest, HelicopterMainEngineIsTheFirstEngineOfTypeThirtyThree) {
+    make<TypedEngineTemplate>(CID_TypedEngineTemplate, "car_engine")->engineType = 2;
+    make<TypedEngineTemplate>(CID_TypedEngineTemplate, "rotor")->engineType = 33;
+    bundle("gearbox")->addTemplate("car_engine");
+    bundle("mast")->addTemplate("rotor");
+    PlayerControlObjectTemplate* heli = seatTemplate("heli", 0);
+    heli->addTemplate("gearbox");
+    heli->addTemplate("mast");
+    PlayerControlObject* root = vehicle(heli);
+    EXPECT_EQ(findHelicopterMainEngineObject(root), childNamed(root, "rotor"));
+    EXPECT_EQ(findHelicopterMainEngineObject(childNamed(root, "gearbox")), childNamed(root, "rotor")); // siblings too
+    EXPECT_EQ(findHelicopterMainEngineObject(childNamed(root, "car_engine")), nullptr);
 }
 
 TEST_F(PcoUtilitiesTest, EntrySearchOffersTheNearestFreeSeatOfAnIntactFriendlyVehicle) {
