@@ -31,10 +31,6 @@ namespace {
 constexpr std::uint32_t kBundledVersion = 269061644;
 constexpr double kBundledTimeout = 60.0;
 
-#ifdef KZR_LEVEL_PLAY_PENDING
-constexpr const char* kNoLevelPlay = "the spawn-point template type and the death road are not built yet";
-#endif
-
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string lowered(std::string text) {
@@ -316,16 +312,16 @@ def drive():
             note('spawned %d %s' % (state['spawns'], getattr(soldier, 'templateName', None)))
             state['stage'] = 'dying'
     elif stage == 'dying':
-        getp = need('pmgr_p_get')
-        if getp and not getp('alive', state['player']):
-            if state['deaths'] == 0:
-                # The first living player starts the round, whose reset takes every
-                # soldier without a death: spawn again.
-                state['stage'] = 'spawn'
-                return
+        # A death is told by its event (the player may have respawned since).
+        if state['deaths'] > 0:
             # The game mode's answer to the death has run by now: its ticket count.
             note('died, team 1 tickets %d' % host.sgl_getParam('tickets', 1, 0))
             state['stage'] = 'done'
+            return
+        getp = need('pmgr_p_get')
+        if getp and not getp('alive', state['player']):
+            # A round start's reset takes every soldier without a death: spawn again.
+            state['stage'] = 'spawn'
 
 
 def update():
@@ -469,11 +465,9 @@ TEST_F(BundledLevel, TwentyPlayersGetThe32LayoutAndTheWorldIsTheHeightmapSize) {
 // The tranche's milestone: a client joins the level, spawns as a soldier and dies once (it
 // asks for its own death); the conquest mode takes one ticket from its team.
 TEST_F(BundledLevel, AClientSpawnsDiesAndItsTeamLosesOneTicket) {
-#ifdef KZR_LEVEL_PLAY_PENDING
-    GTEST_SKIP() << kNoLevelPlay;
-#endif
-    // One player starts the round at once and respawns without waiting.
-    prepare(16, true, false, "sv.numPlayersNeededToStart 1\nsv.startDelay 0\nsv.spawnTime 0\nsv.manDownTime 0\n");
+    // The round starts as soon as the level is loaded, before the client joins (a round
+    // start's reset takes every soldier), and players respawn without waiting.
+    prepare(16, true, false, "sv.numPlayersNeededToStart 0\nsv.startDelay 0\nsv.spawnTime 0\nsv.manDownTime 0\n");
     start();
     ASSERT_EQ(waitForProbe({"tickets"}), "tickets 100");
     LevelClient client(port);
