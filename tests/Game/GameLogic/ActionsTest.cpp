@@ -1,6 +1,8 @@
 // The server's actions on one player: kill and respawn times, suicide, team and kit
 // choices, kit pickup, entry points, spawned objects and the hit indicator.
 #include "Game/GameLogic/DamageFixture.h"
+#include "Game/Objects/Controllable/ControllableIds.h"
+#include "Game/Objects/Controllable/Item.h"
 
 namespace gamelogictest {
 namespace {
@@ -126,6 +128,103 @@ TEST_F(Actions, SpawnedObjectsAndHitIndicator) {
     logic->triggerSpecialGameEvent(static_cast<SpecialGameEventType>(1), p);
     EXPECT_TRUE(p->getHitIndicator());
     logic->triggerSpecialGameEvent(static_cast<SpecialGameEventType>(1), nullptr);
+}
+
+// A soldier that holds items, recording what it picks up and drops.
+class KitCarrier : public RulesObject, public IItemContainerObject {
+public:
+    using RulesObject::RulesObject;
+    void addRef() override { RulesObject::addRef(); }
+    unsigned int getRef() override { return RulesObject::getRef(); }
+    void release() override { RulesObject::release(); }
+    IBase* queryInterface(unsigned int iid) override {
+        if (iid == IID_IItemContainerObject) return static_cast<IItemContainerObject*>(this);
+        return RulesObject::queryInterface(iid);
+    }
+    bool addItem(IObject*, int) override { return true; }
+    IObject* getItem(int) override { return nullptr; }
+    IObject* removeItem(int) override { return nullptr; }
+    bool removeItem(IObject*) override { return true; }
+    int getItemContainerType() const override { return 0; }
+    void handlePickupOnItem(IPlayer*, IObject* item) override { picked.push_back(item); }
+    void handleDropOnItem(IPlayer*, IObject* item) override { dropped.push_back(item); }
+    std::vector<IObject*> picked, dropped;
+};
+
+TEST_F(Actions, KitPickupAndDrop) {
+    RulesTemplate* kitTemplate = rulesTemplate("kit_t", CID_KitTemplate);
+    IObject* kit = create(kitTemplate);
+    IObject* rifle = create(weaponTemplate);
+    auto* carrier = new KitCarrier(soldierTemplate);
+    Player* p = human(4, 1);
+
+    logic->handlePickup(kit, p, carrier, true);
+    logic->handlePickup(rifle, p, carrier, true);
+    EXPECT_EQ(carrier->picked, (std::vector<IObject*>{kit, rifle}));
+    std::vector<Payload> pickups;
+    for (const Payload& e : rec.payloads)
+        if (e.type == GEHandlePickup) pickups.push_back(e);
+    EXPECT_EQ(pickups.size(), 2u);
+    auto kits = rulesEvents(python::SEPickupKit);
+    ASSERT_EQ(kits.size(), 1u); // only kits are told to the scripts
+    EXPECT_EQ(kits[0].event.player, p);
+    EXPECT_EQ(kits[0].event.object, kit);
+
+    logic->handleDrop(kit, p, carrier, true);
+    EXPECT_EQ(carrier->dropped, std::vector<IObject*>{kit});
+    EXPECT_EQ(std::count_if(rec.payloads.begin(), rec.payloads.end(),
+                            [](const Payload& e) { return e.type == GEHandleDrop; }),
+              1);
+    // No container, no item or no player: nothing happens.
+    rec.payloads.clear();
+    logic->handlePickup(kit, p, nullptr, true);
+    logic->handleDrop(kit, nullptr, carrier, true);
+    logic->handlePickup(nullptr, p, carrier, true);
+    EXPECT_TRUE(rec.payloads.empty());
+    EXPECT_EQ(rulesEvents(python::SEPickupKit).size(), 1u);
+    carrier->release();
+}
+
+TEST_F(Actions, EntryPointsAtMostOncePerSecond) {
+    RulesArmour* armour = nullptr;
+    RulesObject* soldier = nullptr;
+    Player* p = soldierPlayer(1, 1, &armour, &soldier);
+    const Mat4 near = scenetest::translation(1.0f, 0.0f, 0.0f);
+    auto* seat = static_cast<RulesObject*>(create(rulesTemplate("jeep_t", CID_PlayerControlObjectTemplate), &near));
+    seat->entryPoint = true;
+    seat->updateFlags(OFCollision, 0);
+    manager->updateObjectsInGrid();
+
+    WorldPref::resetWorldTime(100.0);
+    logic->toggleEntryPoint(p, true);
+    ASSERT_EQ(p->getVehicle(), seat);
+    // Back on foot at once: a second use within 1.0 s is ignored.
+    rec.enterVehicle(p, soldier, true);
+    WorldPref::resetWorldTime(100.9);
+    logic->toggleEntryPoint(p, true);
+    EXPECT_EQ(p->getVehicle(), soldier);
+    WorldPref::resetWorldTime(101.0);
+    logic->toggleEntryPoint(p, true);
+    EXPECT_EQ(p->getVehicle(), seat);
+
+    // Leaving a seat that does not let the player out reports the failed exit.
+    seat->mayExit = false;
+    WorldPref::resetWorldTime(103.0);
+    logic->toggleEntryPoint(p, false);
+    EXPECT_EQ(p->getVehicle(), seat);
+    EXPECT_EQ(rec.failedExits, std::vector<int>{1});
+    seat->mayExit = true;
+    logic->toggleEntryPoint(p, false);
+    EXPECT_NE(p->getVehicle(), seat);
+
+    // A man-down soldier neither enters nor leaves.
+    rec.enterVehicle(p, soldier, true);
+    armour->hitPoints = -5.0f;
+    WorldPref::resetWorldTime(110.0);
+    logic->toggleEntryPoint(p, true);
+    EXPECT_EQ(p->getVehicle(), soldier);
+    logic->toggleEntryPoint(nullptr, true);
+    WorldPref::resetWorldTime(0.0);
 }
 
 } // namespace

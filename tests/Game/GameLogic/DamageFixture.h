@@ -86,9 +86,11 @@ public:
     explicit RulesObject(const IObjectTemplate* t) : TestObjectAs(t) {}
     IBase* queryInterface(unsigned int iid) override {
         if (iid == IID_IPlayerControlObject && !controllable) return nullptr;
+        if (iid == entryPointInterface && entryPoint) return TestObjectAs::queryInterface(IID_IObject);
         return TestObjectAs::queryInterface(iid);
     }
     void removeChildVehicle(IObject*) override {}
+    bool isAllowedToExit() override { return mayExit; }
     IPlayer* getOccupingPlayer() override { return occupant; }
     int getTeam() override { return team; }
     int getDefaultTeam() const override { return defaultTeam; }
@@ -98,7 +100,9 @@ public:
     const std::vector<IObject*>& getWeapons() override { return weapons; }
     int getAmmoStatus() override { return ammoStatus; }
 
-    bool controllable = true;
+    // The scene's entry-point interface id (an entry point answers it).
+    static constexpr unsigned int entryPointInterface = 50022;
+    bool controllable = true, entryPoint = false, mayExit = true;
     IPlayer* occupant = nullptr;
     int team = 0, defaultTeam = 0, ammoStatus = 15;
     int mods[8] = {};
