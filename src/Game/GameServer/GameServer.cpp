@@ -1468,7 +1468,10 @@ bool GameServer::addPersistenceConnection(HTTPRequest* request) {
 }
 
 bool GameServer::removePersistenceConnection(HTTPRequest* request) {
-    if (m_currentPersistenceObject && static_cast<void*>(m_currentPersistenceObject) == static_cast<void*>(request))
+    // The current object is held by its query interface, a different base of the same
+    // object: compare whole objects, so the retired query is never left current.
+    if (m_currentPersistenceObject && request &&
+        dynamic_cast<void*>(m_currentPersistenceObject) == dynamic_cast<void*>(request))
         m_currentPersistenceObject = nullptr;
     if (!m_persistenceRequests.count(request)) return false;
     m_finishedRequests.push_back(request);

@@ -187,6 +187,9 @@ void installScriptAccess() {
         GameServer* s = server();
         return s ? s->getCurrentPersistenceObject() : nullptr;
     };
+    p.setCurrentPersistenceObject = [](IBase* query) {
+        if (GameServer* s = server()) s->setCurrentPersistenceObject(query);
+    };
     p.statsManager = []() -> IStatsManager* {
         GameServer* s = server();
         return s ? s->getStatsManager() : nullptr;

@@ -1,6 +1,7 @@
 #include "Game/Persistence/BackendQueries.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kelo::ruv {
@@ -15,7 +16,27 @@ int columnNumber(KeyMap& row, const char* name) {
     return static_cast<int>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
 }
 
+// The same for a column by position (the unlock rows are read so).
+int columnNumberAt(KeyMap& row, unsigned int column) {
+    const KeyMap::Key* k = row.getKey(column);
+    if (!k) return 0;
+    const long long v = std::strtoll(k->value.c_str(), nullptr, 10);
+    return static_cast<int>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
+}
+
+BackendReplyReporter replyReporter;
+
+void reportCurrent(IBase* query) {
+    if (replyReporter.setCurrent) replyReporter.setCurrent(query);
+}
+
+void reportText(BackendReply kind, bool ok, int profileId, const std::string& text) {
+    if (replyReporter.text) replyReporter.text(kind, ok, profileId, text);
+}
+
 } // namespace
+
+void setBackendReplyReporter(const BackendReplyReporter& reporter) { replyReporter = reporter; }
 
 std::string encodeString(const std::string& text) {
     static const char hex[] = "0123456789abcdef";
@@ -36,9 +57,10 @@ std::string encodeString(const std::string& text) {
 bool PlayerStats::getStats(int profileId, const std::string& query, bool nonBlocking, bool report) {
     if (profileId == 0) return false;
     if (query.find_first_of("\r\n ") != std::string::npos) return false;
+    m_profileId = profileId;
+    m_report = report;
     if (isUpdating()) cancel();
     m_parser.clear();
-    m_report = report;
     return get(getGameSpyUrl() + "getplayerinfo.aspx?pid=" + std::to_string(profileId) + query, nonBlocking);
 }
 
@@ -48,20 +70,101 @@ std::string PlayerStats::getKeyValue(unsigned int map, const std::string& key) {
     return k ? k->value : std::string();
 }
 
+void PlayerStats::onGetComplete(const std::string& reply) {
+    if (reply.size() > MaxBackendReplyBytes) {
+        onGetFailure(ReplyTooLargeError);
+        return;
+    }
+    HTTPRequest::onGetComplete(reply);
+    m_parser.parse(reply, KeyParser::TypePlain, nullptr);
+    // The scripts get the text whatever the parse gave; rows are read while they handle it.
+    if (m_report) {
+        reportCurrent(static_cast<IPlayerStats*>(this));
+        reportText(BackendReply::Stats, true, m_profileId, reply);
+    }
+    m_profileId = 0;
+}
+
+void PlayerStats::onGetFailure(const std::string& error) {
+    HTTPRequest::onGetFailure(error);
+    if (m_report) reportText(BackendReply::Stats, false, m_profileId, error);
+}
+
 bool PlayerAwards::getAwards(int profileId, bool nonBlocking, bool report) {
     if (profileId == 0) return false;
+    m_profileId = profileId;
+    m_report = report;
+    m_awards.clear();
     if (isUpdating()) cancel();
     m_parser.clear();
-    m_report = report;
     return get(getGameSpyUrl() + "getawardsinfo.aspx?pid=" + std::to_string(profileId), nonBlocking);
 }
 
-bool PlayerUnlocks::getUnlocks(int profileId, bool nonBlocking, std::vector<int>& out) {
-    out.clear();
+void PlayerAwards::onGetComplete(const std::string& reply) {
+    if (reply.size() > MaxBackendReplyBytes) {
+        onGetFailure(ReplyTooLargeError);
+        return;
+    }
+    HTTPRequest::onGetComplete(reply);
+    m_parser.parse(reply, KeyParser::TypePlain, nullptr);
+    m_awards.clear();
+    m_awards.reserve(m_parser.getNumKeyMaps());
+    for (unsigned int i = 0; i < m_parser.getNumKeyMaps(); ++i) {
+        KeyMap& row = *m_parser.getKeyMap(i);
+        m_awards.push_back({columnNumber(row, "award"), columnNumber(row, "level")});
+    }
+    if (m_report) {
+        reportCurrent(static_cast<IPlayerAwards*>(this));
+        if (replyReporter.awards) replyReporter.awards(m_profileId, m_awards);
+    }
+    m_profileId = 0;
+}
+
+void PlayerAwards::onGetFailure(const std::string& error) {
+    HTTPRequest::onGetFailure(error);
+    m_awards.clear();
+    if (m_report) reportText(BackendReply::Awards, false, m_profileId, error);
+}
+
+bool PlayerUnlocks::getUnlocks(int profileId, bool scriptMode, std::vector<int>& out) {
     if (profileId == 0) return false;
+    m_notify = scriptMode;
+    m_profileId = profileId;
+    m_ownIds.clear();
+    m_ids = scriptMode ? &m_ownIds : &out;
+    m_ids->clear();
     if (isUpdating()) cancel();
     m_parser.clear();
-    return get(getGameSpyUrl() + "getunlocksinfo.aspx?pid=" + std::to_string(profileId), nonBlocking);
+    const bool started = get(getGameSpyUrl() + "getunlocksinfo.aspx?pid=" + std::to_string(profileId), scriptMode);
+    // A blocking reply has come inside get: the caller's list is not held past the call.
+    if (!scriptMode) m_ids = nullptr;
+    return started;
+}
+
+void PlayerUnlocks::onGetComplete(const std::string& reply) {
+    if (reply.size() > MaxBackendReplyBytes) {
+        onGetFailure(ReplyTooLargeError);
+        return;
+    }
+    HTTPRequest::onGetComplete(reply);
+    std::int32_t counters[2] = {0, 0};
+    m_parser.parse(reply, KeyParser::TypeUnlocks, counters);
+    for (unsigned int i = 0; m_ids && i < m_parser.getNumKeyMaps(); ++i) {
+        KeyMap& row = *m_parser.getKeyMap(i);
+        const KeyMap::Key* status = row.getKey(1);
+        if (status && status->value == "s") m_ids->push_back(columnNumberAt(row, 0));
+    }
+    if (m_notify) {
+        if (replyReporter.unlocks) replyReporter.unlocks(m_profileId, m_ownIds);
+        m_profileId = 0;
+        m_ownIds.clear();
+    }
+}
+
+void PlayerUnlocks::onGetFailure(const std::string& error) {
+    HTTPRequest::onGetFailure(error);
+    reportText(BackendReply::Unlocks, false, m_profileId, error);
+    if (m_notify) m_ownIds.clear();
 }
 
 bool LeaderBoard::start(const std::string& url, bool nonBlocking) {

@@ -4,6 +4,7 @@
 // the unlock descriptions, a leaderboard and a search for players by name. The game module
 // registers them as "kelo.ruv." and the class name. A new query is idle, its reply parser
 // empty and its results empty; it answers IBase and its own interface only.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ constexpr unsigned int IID_IPlayerUnlockInfo = 121069;
 constexpr unsigned int CID_PlayerUnlockInfo = 121070;
 constexpr unsigned int IID_IPlayerRankInfo = 121071;
 constexpr unsigned int CID_PlayerRankInfo = 121072;
+
+// Where the queries made for the game scripts report their outcome: the game server's
+// current persistence object (the query whose rows the scripts may read while they handle
+// its answer) and the scripts' answer events. The script host installs it; a missing entry
+// does nothing. Players are named by profile id (0: none).
+enum class BackendReply : int { Unlocks = 15, Stats = 16, Awards = 17 };
+struct BackendReplyReporter {
+    void (*setCurrent)(IBase* query) = nullptr;
+    // The statistics answer (ok) and every failure: a text.
+    void (*text)(BackendReply kind, bool ok, int profileId, const std::string& text) = nullptr;
+    void (*unlocks)(int profileId, const std::vector<int>& ids) = nullptr;
+    // One (award, level) pair per award.
+    void (*awards)(int profileId, const std::vector<std::vector<int>>& awards) = nullptr;
+};
+void setBackendReplyReporter(const BackendReplyReporter& reporter);
+
+// A reply longer than this is refused as a failure with ReplyTooLargeError.
+constexpr std::size_t MaxBackendReplyBytes = 1u << 20;
+constexpr const char* ReplyTooLargeError = "<The reply is too large>";
 
 class IPlayerStats : public IBase {};
 class IPlayerAwards : public IBase {};
@@ -82,9 +102,14 @@ public:
     // The value of a key in one key map of the reply; "" when the map or the key is missing.
     std::string getKeyValue(unsigned int map, const std::string& key);
     bool getReport() const { return m_report; }
+    // The reply becomes rows; with `report`, the query becomes the current persistence
+    // object and the scripts get the reply text (also when it holds no rows).
+    void onGetComplete(const std::string& reply) override;
+    void onGetFailure(const std::string& error) override;
 
 private:
     bool m_report = false;
+    int m_profileId = 0;
 };
 class PlayerAwards final : public BackendQuery<IPlayerAwards, IID_IPlayerAwards> {
 public:
@@ -92,9 +117,15 @@ public:
     // A player's awards from "getawardsinfo.aspx?pid="; a profile id of 0 starts nothing.
     bool getAwards(int profileId, bool nonBlocking, bool report);
     bool getReport() const { return m_report; }
+    // The awards of the last reply as (award, level) pairs, in reply order.
+    const std::vector<std::vector<int>>& getAwardList() const { return m_awards; }
+    void onGetComplete(const std::string& reply) override;
+    void onGetFailure(const std::string& error) override;
 
 private:
     bool m_report = false;
+    int m_profileId = 0;
+    std::vector<std::vector<int>> m_awards;
 };
 class LeaderBoard final : public BackendQuery<ILeaderBoard, IID_ILeaderBoard> {
 public:
@@ -115,7 +146,19 @@ class PlayerUnlocks final : public BackendQuery<IPlayerUnlocks, IID_IPlayerUnloc
 public:
     static IBase* create(unsigned int iid, IBase* outer);
     // A player's unlocks from "getunlocksinfo.aspx?pid="; a profile id of 0 starts nothing.
-    bool getUnlocks(int profileId, bool nonBlocking, std::vector<int>& out);
+    // In script mode the query runs in the background and reports the selected unlock ids
+    // to the scripts (`out` untouched); otherwise it runs blocking and fills `out`.
+    bool getUnlocks(int profileId, bool scriptMode, std::vector<int>& out);
+    // Rows whose status is "s" (selected) give their first column's id, in reply order.
+    void onGetComplete(const std::string& reply) override;
+    // Reported to the scripts in every mode.
+    void onGetFailure(const std::string& error) override;
+
+private:
+    bool m_notify = false;
+    int m_profileId = 0;
+    std::vector<int> m_ownIds;
+    std::vector<int>* m_ids = nullptr; // the list being filled
 };
 class SearchForPlayer final : public BackendQuery<ISearchForPlayer, IID_ISearchForPlayer> {
 public:

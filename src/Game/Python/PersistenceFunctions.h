@@ -16,6 +16,8 @@ namespace kelo::ruv::python {
 
 struct PersistenceAccess {
     IBase* (*currentPersistenceObject)() = nullptr;
+    // Makes a back-end query whose answer the scripts handle the current one.
+    void (*setCurrentPersistenceObject)(IBase* query) = nullptr;
     IStatsManager* (*statsManager)() = nullptr;
     // Takes the request over (true) or refuses it (false: the caller still owns it).
     bool (*addPersistenceConnection)(HTTPRequest* request) = nullptr;
@@ -23,6 +25,9 @@ struct PersistenceAccess {
     void (*setUnlocks)(world::IPlayer* player, world::IPlayer::UnlockMaps* maps) = nullptr;
 };
 
+// Also routes the back-end queries' answers to the scripts' events PlayerUnlocksResponse,
+// PlayerStatsResponse and PlayerAwardsResponse, each with (1, player, answer) or
+// (0, player, error text); the player is found by profile id (None when not connected).
 void setPersistenceAccess(const PersistenceAccess& access);
 
 PyObject* pers_plrAwardMedal(PyObject* self, PyObject* args);

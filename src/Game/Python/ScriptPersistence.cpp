@@ -12,6 +12,8 @@
 #include "Game/Python/HostFunctions.h"
 #include "Game/Python/PersistenceFunctions.h"
 #include "Game/Python/PyArgs.h"
+#include "Game/Python/PythonHost.h"
+#include "Game/Python/ScriptArgs.h"
 #include "Scene/Object/IPlayerManager.h"
 
 namespace kelo::ruv::python {
@@ -59,9 +61,46 @@ PyObject* startRequest(HTTPRequest* request, Start start) {
 
 IStatsManager* stats() { return persistence.statsManager ? persistence.statsManager() : nullptr; }
 
+world::IPlayer* playerOfProfile(int profileId) {
+    return profileId != 0 && playerManager ? playerManager->getPlayerFromProfileId(profileId) : nullptr;
+}
+
+template <class Answer>
+void raiseAnswer(ScriptEvent event, bool ok, int profileId, const Answer& answer) {
+    PythonHost* host = pythonHost();
+    if (!host) return;
+    PyRef args = buildArgs(ok ? 1 : 0, playerOfProfile(profileId), answer);
+    if (args) host->handleEvent(event, args.get());
+}
+
+ScriptEvent answerEvent(BackendReply kind) {
+    switch (kind) {
+    case BackendReply::Unlocks: return SEPlayerUnlocksResponse;
+    case BackendReply::Stats: return SEPlayerStatsResponse;
+    case BackendReply::Awards: break;
+    }
+    return SEPlayerAwardsResponse;
+}
+
 } // namespace
 
-void setPersistenceAccess(const PersistenceAccess& access) { persistence = access; }
+void setPersistenceAccess(const PersistenceAccess& access) {
+    persistence = access;
+    BackendReplyReporter r;
+    r.setCurrent = [](IBase* query) {
+        if (persistence.setCurrentPersistenceObject) persistence.setCurrentPersistenceObject(query);
+    };
+    r.text = [](BackendReply kind, bool ok, int profileId, const std::string& text) {
+        raiseAnswer(answerEvent(kind), ok, profileId, text);
+    };
+    r.unlocks = [](int profileId, const std::vector<int>& ids) {
+        raiseAnswer(SEPlayerUnlocksResponse, true, profileId, ids);
+    };
+    r.awards = [](int profileId, const std::vector<std::vector<int>>& awards) {
+        raiseAnswer(SEPlayerAwardsResponse, true, profileId, awards);
+    };
+    setBackendReplyReporter(r);
+}
 
 PyObject* pers_plrAwardMedal(PyObject*, PyObject* args) {
     int id = 0, a = 0, b = 0, c = 0;

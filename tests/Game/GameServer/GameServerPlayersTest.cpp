@@ -23,6 +23,7 @@
 #include "Game/Utility/BuildNrUtil.h"
 #include "Game/GameServer/PlayerManager.h"
 #include "Game/GameServer/ServerSettings.h"
+#include "Game/Persistence/BackendQueries.h"
 #include "Game/Persistence/HTTPRequest.h"
 #include "IO/BitStream.h"
 #include "IO/Network/NetworkLayer/Socket/SocketManager.h"
@@ -535,6 +536,14 @@ TEST_F(GameServerPlayersTest, AtMost256BackEndRequestsAndEachIsDestroyedOnce) {
     for (int i = 0; i < 30; ++i) server->update(1, 1.0f / 30);
     EXPECT_EQ(g_gsplayRequestsDeleted, 2);
     EXPECT_EQ(server->getPersistenceRequests().size(), GameServer::MaxPersistenceRequests - 1);
+
+    // A query is current through its query interface, another base than its request:
+    // retiring the request still ends its being current.
+    auto* stats = new PlayerStats;
+    ASSERT_TRUE(server->addPersistenceConnection(stats));
+    server->setCurrentPersistenceObject(static_cast<IPlayerStats*>(stats));
+    EXPECT_TRUE(server->removePersistenceConnection(stats));
+    EXPECT_EQ(server->getCurrentPersistenceObject(), nullptr);
 }
 
 TEST_F(GameServerPlayersTest, PlayerListAndSystemInformation) {
