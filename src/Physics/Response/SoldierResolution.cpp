@@ -224,7 +224,12 @@ void SoldierResponsePhysics::checkIfCrushedByVehicle() {
 
 void SoldierResponsePhysics::addFriction(IPhysicsNode* node) {
     if (!m_enabled || !node) return;
-    if (!((m_onGround && getPermanentGrip() != 0) || m_floating)) {
+    // Ground friction needs a contact gathered since the last clear: without one the mean
+    // contact speed is no speed of the soldier, and an on-ground flag left from an earlier
+    // tick would drive a soldier in the air towards its walking speed again every tick, so
+    // that it speeds up without bound once it leaves a crest.
+    const bool touchesGround = m_onGround && m_contactCount > 0 && getPermanentGrip() != 0;
+    if (!(touchesGround || m_floating)) {
         m_gripState = 1;
         return;
     }

@@ -184,10 +184,10 @@ TEST_F(DeterminismSceneTest, TerrainMeshesBodiesAndSoldiersGiveThePinnedHashes) 
     buildScene();
     soldiers();
     // Hashes after ticks 60, 120, ..., 600.
-    const std::uint64_t pinned[10] = {0xf49ab24104ad0d9cull, 0xbc2632ace6cbe41cull, 0x669d83101aa8364full,
-                                      0x4e040d4bab523001ull, 0xbeb63e632eb8fa27ull, 0xea1c8d78fb8f8153ull,
-                                      0xf760da91b1f9147dull, 0x1439e53cec02ce1dull, 0x8b2751476b6b9f74ull,
-                                      0x7be1a6e17c924892ull};
+    const std::uint64_t pinned[10] = {0x31f7b1591393d1efull, 0x8f0caf7671077122ull, 0x38e58a35d28e6c01ull,
+                                      0x34fa1d0bc1a2cd0full, 0x022f546f074472c5ull, 0x6fb1213bc646bb56ull,
+                                      0xf043f0a6917338b3ull, 0x34c25fb5567d268full, 0x3774b25f79bbadffull,
+                                      0x99c039ddab8e5befull};
     std::ostringstream got;
     bool same = true;
     unsigned int contacts = 0;

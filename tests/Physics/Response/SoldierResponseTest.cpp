@@ -1,6 +1,12 @@
 // The soldier response: the shape by pose, soldiers pushing each other apart, the fly-by
 // sphere, a stuck soldier's resolution and the crush rule, ground friction with its grip
 // state, and the pose tests.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Physics/Collision/CollisionDebugFaces.h"
@@ -227,6 +233,12 @@ TEST_F(SoldierResponseTest, GroundFrictionGripsUpToItsLimitAndSlidesBeyond) {
         EXPECT_NEAR(node->frictions[0].x / 30.0f, step.applied, 1e-3f) << step.walk;
         EXPECT_EQ((r->getGripState() & 0x40) != 0, step.grips) << step.walk;
     }
+    // No contact gathered since the last friction: none again, though the on-ground flag
+    // stays until the next clear.
+    node->frictions.clear();
+    r->addFriction(node);
+    EXPECT_TRUE(node->frictions.empty());
+    EXPECT_TRUE(r->getOnGround());
     // In the air: no friction and the grip state becomes 1.
     r->reset();
     node->frictions.clear();
@@ -269,6 +281,55 @@ TEST_F(SoldierResponseTest, WorldPassChangesPoseWithNothingAround) {
     wall("roof", Vec3(0, 1.5f, 0), Vec3(-2, -0.2f, -2), Vec3(2, 0.2f, 2));
     pass();
     EXPECT_EQ(s->pose, 1);
+}
+
+// Walking straight across steep sawtooth ridges (0.4 m rise per metre, both faces), stepped
+// as the world scene steps it (nothing clears the contact state between ticks), the body
+// keeps near its walking speed and on the ground: passing a crest in the air it gets no
+// ground friction, which would push it towards its walking speed again every tick.
+TEST_F(SoldierResponseTest, WalkingAcrossSteepRidgesKeepsItsWalkingSpeed) {
+    cluster = new HeightmapClusterEditable();
+    cluster->setClusterSize(1);
+    cluster->setHeightmapSize(64);
+    cluster->addHeightmap("Heightmap", 0, 0);
+    auto* h = dynamic_cast<HeightmapEditable*>(cluster->getActiveHeightmap());
+    ASSERT_NE(h, nullptr);
+    h->setSize(65, 65);
+    h->setBitResolution(16);
+    h->setScale(Vec3(1, 0.01f, 1));
+    // Ridges across z every 8 m, from 10 up to 11.6 and down again; the walkers start on
+    // crests (z = -20 and 20).
+    std::vector<std::uint16_t> samples(65 * 65);
+    for (int j = 0; j < 65; ++j)
+        for (int i = 0; i < 65; ++i)
+            samples[static_cast<std::size_t>(j * 65 + i)] =
+                static_cast<std::uint16_t>(1000 + ((j % 8) < 4 ? (j % 8) * 40 : (8 - j % 8) * 40));
+    h->setHeightData(samples.data(), samples.size() * 2);
+    heightmapCluster = cluster;
+
+    float x = -10.0f;
+    for (const float walk : {2.0f, 3.0f, -2.0f}) {
+        SoldierObject* s = soldierAt("ridge-walker" + std::to_string(walk), x, 11.6f, walk > 0 ? -20.0f : 20.0f);
+        x += 10.0f;
+        IPhysicsNode* node = s->physicsNode;
+        node->setMass(80.0f);
+        nodes->addPhysicsNode(node);
+        float fastest = 0.0f, highest = -1e9f;
+        for (int t = 0; t < 150; ++t) {
+            s->responsePhysics->setSurfacePositionalSpeed(Vec3(0, 0, walk));
+            nodes->update(1.0f / 30, 0, nullptr);
+            pass();
+            nodes->postFrameUpdate();
+            const Vec3 p = s->getAbsolutePosition();
+            Vec3 n;
+            unsigned char m = 0;
+            const float ground = cluster->getHeightAndNormalInWorldCoords(p.x, p.z, n, m);
+            highest = std::max(highest, p.y - 1.0f - ground);
+            fastest = std::max(fastest, node->getPositionalSpeed().length());
+        }
+        EXPECT_LT(fastest, std::fabs(walk) * 2.0f) << "walking at " << walk;
+        EXPECT_LT(highest, 0.5f) << "walking at " << walk << ": feet above the ground";
+    }
 }
 
 } // namespace
