@@ -49,6 +49,8 @@ public:
     // -1 selects the default geometry index.
     void setGeomIndex(int index);
     int getGeomIndex() const { return m_geometryIndex; }
+    // The geometry variant shown while the kit lies on the ground.
+    int getDropGeometryIndex() const { return m_dropGeometryIndex; }
     int getChosenUnlockLevel() const { return m_chosenUnlockLevel; }
     void setChosenUnlockLevel(int level) { m_chosenUnlockLevel = level; }
     // Chooses the parts in use by the chosen unlock level: those become the kit's children,

@@ -9,6 +9,7 @@
 #include "Game/GameLogic/ISpawnManager.h"
 #include "Game/GameLogic/SpawnSystem/ISpawnPoint.h"
 #include "Game/Objects/Base/ObjectTypeIds.h"
+#include "Game/Objects/Controllable/Kit.h"
 #include "Game/Objects/Controllable/PlayerControlObjectTemplate.h"
 #include "Game/Objects/Controllable/PlayerControlObjectUtilities.h"
 #include "Game/Objects/Game/GameRuleIds.h"
@@ -448,6 +449,10 @@ bool PlayerControlObject::enter(IPlayer* player) {
             occupant->updateFlags(OFDisabled, 0);
         }
     }
+    // A crew member shows the seat's kit geometry.
+    if (m_template->crewKitIndex != -1 && occupant && occupant != this)
+        if (auto* soldier = static_cast<ISoldier*>(occupant->queryInterface(IID_ISoldier)))
+            if (auto* kit = dynamic_cast<Kit*>(soldier->getKit())) kit->setGeomIndex(m_template->crewKitIndex);
     if (!player->setVehicle(this, m_pcoId)) {
         KZR_LOG << "setVehicle fails, should never happen";
         return false;

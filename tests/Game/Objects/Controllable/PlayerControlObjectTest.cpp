@@ -141,6 +141,21 @@ TEST_F(PlayerControlObjectTest, AnEmptyVehicleKeepsOrDropsTheLastDriversTeam) {
     }
 }
 
+TEST_F(PlayerControlObjectTest, ACrewSeatShowsItsKitGeometryOnTheOccupant) {
+    weaponTemplate("crew_Pistol", 3);
+    KitTemplate* kt = kitTemplate("crew_Kit");
+    kt->addTemplate("crew_Pistol");
+    PlayerControlObjectTemplate* t = pcoTemplate("tank_crew_seat");
+    t->crewKitIndex = 2;
+    PlayerControlObject* seat = vehicle(t);
+    kzrtest::FakePlayer crew{12, "crew"};
+    Soldier* body = onFoot(crew);
+    auto* kit = dynamic_cast<Kit*>(place(kt));
+    ASSERT_TRUE(body->pickupKit(&crew, kit));
+    ASSERT_TRUE(seat->enter(&crew));
+    EXPECT_EQ(kit->getGeomIndex(), 2);
+}
+
 TEST_F(PlayerControlObjectTest, AWreckedSeatTakesItsOccupantButNotThePlayer) {
     PlayerControlObject* v = vehicle(pcoTemplate("wreck"));
     kzrtest::FakePlayer driver{5, "driver"};
