@@ -120,7 +120,9 @@ struct KillWorld {
         weapon = new KillBenchVehicle(&weaponTemplate);
         assists = {players.getPlayerFromId(3)->getWeakPtr(), players.getPlayerFromId(5)->getWeakPtr()};
         previousSink = rulesScriptEventSink;
-        rulesScriptEventSink = [](const RulesScriptEvent& e) { benchmark::DoNotOptimize(e.assists->size()); };
+        rulesScriptEventSink = [](const RulesScriptEvent& e) {
+            if (e.assists) benchmark::DoNotOptimize(e.assists->size()); // only kills carry assists
+        };
     }
     ~KillWorld() {
         rulesScriptEventSink = previousSink;
