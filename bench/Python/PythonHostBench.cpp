@@ -1,6 +1,7 @@
 // Python host speed: re-wrapping an object that has a handle, a script event to ten
 // handlers, a host call with four arguments, a timer pass over timers that are not due,
-// an empty administration update and a restart of the host on the bundled mod.
+// an empty administration update, one player attribute read and a restart of the host on
+// the bundled mod.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -8,13 +9,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Core/ClassManager.h"
 #include "Core/EventManager.h"
 #include "Core/SettingsRepostitory.h"
 #include "Core/System.h"
+#include "Game/GameServer/PlayerManager.h"
+#include "Game/Python/HostFunctions.h"
 #include "Game/Python/ObjectHandles.h"
 #include "Game/Python/PythonHost.h"
 #include "IO/Console/OldConsole.h"
@@ -25,6 +30,7 @@
 #include "Scene/Object/SceneClasses.h"
 #include "Scene/Object/WorldServices.h"
 #include "support/BenchScene.h"
+#include "support/FakePlayer.h"
 
 using namespace kelo::ruv;
 using namespace kelo::ruv::world;
@@ -203,6 +209,40 @@ void BM_TriggerPassUnchanged(benchmark::State& state) {
     state.counters["inside"] = n ? static_cast<double>(PyLong_AsLong(n)) : -1.0;
 }
 BENCHMARK(BM_TriggerPassUnchanged)->Unit(benchmark::kMicrosecond);
+
+// One pmgr_p_get as the host module calls it (argument reading, the player lookup among 64
+// players and the attribute's answer): "team" is the seventh name compared, "isInsideCP"
+// the last.
+void BM_PlayerGetAttribute(benchmark::State& state, const char* attribute) {
+    Host h;
+    PlayerManager players;
+    std::vector<std::unique_ptr<kzrtest::FakePlayer>> held;
+    for (int id = 0; id < 64; ++id) {
+        std::string name = "p";
+        name += std::to_string(id);
+        held.push_back(std::make_unique<kzrtest::FakePlayer>(id, name));
+        players.addPlayer(held.back().get());
+    }
+    IPlayerManager* previous = playerManager;
+    playerManager = &players;
+    PyObject* args = Py_BuildValue("(si)", attribute, 40);
+    PyObject* first = python::pmgr_p_get(nullptr, args);
+    if (!first) {
+        PyErr_Clear();
+        state.SkipWithError("pmgr_p_get refused the call");
+    }
+    Py_XDECREF(first);
+    for (auto _ : state) {
+        PyObject* r = python::pmgr_p_get(nullptr, args);
+        benchmark::DoNotOptimize(r);
+        Py_XDECREF(r);
+    }
+    Py_DECREF(args);
+    playerManager = previous;
+    for (auto& p : held) players.removePlayer(p.get());
+}
+BENCHMARK_CAPTURE(BM_PlayerGetAttribute, team, "team");
+BENCHMARK_CAPTURE(BM_PlayerGetAttribute, isInsideCP, "isInsideCP");
 
 void BM_ReinitializeBundledMod(benchmark::State& state) {
     Host h;
