@@ -8,6 +8,8 @@
 #include "Game/Objects/Game/ScriptLines.h"
 #include "Game/Objects/Game/SupplyDropManager.h"
 #include "Game/Objects/Networkables/NetworkedObjectViews.h"
+#include "Physics/Collision/CollisionManager.h"
+#include "Physics/Collision/CollisionMesh.h"
 #include "Physics/Heightmap/IHeightmapCluster.h"
 #include "Physics/ICollisionMesh.h"
 #include "Physics/IPhysicsNode.h"
@@ -88,7 +90,13 @@ int carrierTeam(IObject* spawner) {
     return pco ? pco->getTeam() : -1;
 }
 
+ICollisionMesh* collisionMeshFromManager(const std::string& name) {
+    return collisionManager ? collisionManager->getCollisionMeshPart(name, 0) : nullptr;
+}
+
 } // namespace
+
+ICollisionMesh* (*ObjectSpawner::loadCollisionMesh)(const std::string& name) = &collisionMeshFromManager;
 
 ObjectSpawner::ObjectSpawner(const ObjectSpawnerTemplate* tmpl)
     : SimpleObject(tmpl), m_template(tmpl), m_controlPointId(tmpl->controlPointId),
@@ -106,7 +114,10 @@ ObjectSpawner::ObjectSpawner(const ObjectSpawnerTemplate* tmpl)
     }
 }
 
-ObjectSpawner::~ObjectSpawner() = default;
+ObjectSpawner::~ObjectSpawner() {
+    for (TeamMesh& m : m_meshes)
+        if (m.mesh) m.mesh->release();
+}
 
 IBase* ObjectSpawner::queryInterface(unsigned int iid) {
     if (iid == IID_IObjectSpawner || iid == IID_ITeamObject) return static_cast<IObjectSpawner*>(this);
@@ -248,16 +259,20 @@ int ObjectSpawner::spawnObject() {
     const int team = m_template->getTeamOnVehicle() ? m_team : 0;
     const Vec3 position = getAbsolutePosition() + m_spawnOffset;
 
-    // Vehicles standing where the new object would be: an occupied one stops this attempt;
-    // unoccupied ones are removed from the sixth blocked attempt on, while no soldier is near.
-    if (objectManager) {
+    // Vehicles whose geometry reaches into the new object's mesh, placed where it would
+    // stand: an occupied one stops this attempt; unoccupied ones are removed from the sixth
+    // blocked attempt on, while no soldier is near. Without a mesh nothing is checked.
+    if (ICollisionMesh* mesh = getCollisionMesh(m_team); mesh && objectManager) {
+        Mat4 test = getAbsoluteTransformation();
+        Vec3 snapped;
+        test.setTranslation(getSnappedPosition(snapped) ? snapped : position);
         std::vector<IObject*> near;
         SpawnBlockerPredicator blockers;
-        objectManager->getObjectsFromGrid(position, BlockerSearchRadius, near, &blockers);
+        objectManager->getObjectsFromGrid(test.getTranslation(), BlockerSearchRadius, near, &blockers);
         std::vector<IObject*> inTheWay;
         for (IObject* o : near) {
             if (!o || o == this || o->getParent()) continue;
-            if ((o->getAbsolutePosition() - position).length() > o->getPhysicBoundingRadius()) continue;
+            if (!checkIfObjectIntersects(mesh, test, o)) continue;
             auto* pco = static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject));
             if (pco && pco->isOccupied()) return -1;
             inTheWay.push_back(o);
@@ -300,6 +315,29 @@ bool ObjectSpawner::snapSpawnedObject(IObject* object) {
     if (!liftedPosition(m.getTranslation(), m.getRow(1), min.y, max.y, &others, to)) return false;
     object->setAbsolutePosition(to);
     return true;
+}
+
+ICollisionMesh* ObjectSpawner::getCollisionMesh(int) {
+    if (m_team < 0 || m_team > 2) return nullptr;
+    TeamMesh& cached = m_meshes[static_cast<std::size_t>(m_team)];
+    if (!cached.mesh && cached.mayLoad) {
+        IObjectTemplate* t = m_template->getResolvedTemplate(m_team);
+        cached.mesh = loadCollisionMesh ? loadCollisionMesh(t ? t->getCollisionMesh() : std::string()) : nullptr;
+        if (!cached.mesh) cached.mayLoad = false;
+    }
+    return cached.mesh;
+}
+
+bool ObjectSpawner::getSnappedPosition(Vec3& out) {
+    const Mat4& m = getAbsoluteTransformation();
+    const Vec3 p = m.getTranslation() + m_spawnOffset;
+    ICollisionMesh* mesh = getCollisionMesh(m_team);
+    if (!mesh) return false;
+    const LocalBoundingBox* box = mesh->findBoundingBox(1);
+    if (!box) return false;
+    // Colliding roots without mobile physics: the new object is not stood on another vehicle.
+    ObjectFlagPredicatorEx statics(OFRoot | OFCollision, OFMobile);
+    return liftedPosition(p, m.getRow(1), box->min.y, box->max.y, &statics, out);
 }
 
 void ObjectSpawner::moveIntersectingSoldiers(IObject* object) {

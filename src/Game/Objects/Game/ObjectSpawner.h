@@ -3,6 +3,8 @@
 // current team into its slots and respawns it after its delay once the last one is gone,
 // wrecked or driven out of the spawn area. A control point bound to the spawner's control
 // point id hands it a new team. Runs on the server only, once per simulation tick.
+#include <array>
+#include <string>
 #include <vector>
 
 #include "Game/Objects/Base/SimpleObject.h"
@@ -11,6 +13,7 @@
 namespace kelo::ruv::world {
 
 class ObjectSpawnerTemplate;
+class ICollisionMesh;
 
 class ITeamObject : public IBase {
 public:
@@ -90,6 +93,15 @@ public:
     static bool snapSpawnedObject(IObject* object);
     // Soldiers inside a new object are pushed out of it (or put at the vehicle's exit).
     static void moveIntersectingSoldiers(IObject* object);
+    // The collision mesh of the current team's template, loaded on first use (the argument
+    // is not used); a load that yields nothing is not tried again. Null: none.
+    ICollisionMesh* getCollisionMesh(int team);
+    // Where an object of the current team's template would stand when lifted onto what is
+    // below the spawn position; false without a mesh or when no lift is needed.
+    bool getSnappedPosition(Vec3& out);
+    // Where collision meshes come from: by default the collision manager's part 0 of that
+    // name (the caller owns the one reference); replaceable so that tests can hand in meshes.
+    static ICollisionMesh* (*loadCollisionMesh)(const std::string& name);
 
 private:
     bool delaysMarkOneShot() const;
@@ -116,6 +128,12 @@ private:
     bool m_holding;
     int m_visibleTeam = 1;
     int m_blockedAttempts = 0;
+    // Per team: the cached collision mesh (owned) and whether a load may still be tried.
+    struct TeamMesh {
+        ICollisionMesh* mesh = nullptr;
+        bool mayLoad = true;
+    };
+    std::array<TeamMesh, 3> m_meshes;
 };
 
 } // namespace kelo::ruv::world

@@ -3,11 +3,46 @@
 #include "Game/Objects/Game/ObjectSpawner.h"
 #include "Game/Objects/Game/SupplyDropManager.h"
 #include "GameRuleFixture.h"
+#include "Physics/Nodes/StaticResponse.h"
 #include "Scene/Object/FaceListMesh.h"
 #include "Scene/Object/FakeTerrain.h"
 
 namespace gamerules {
 namespace {
+
+// The spawned template's mesh: level 1 is the four corners of a 2 x 4 footprint at height
+// 0, in a box from y -1 to 1.
+class FootprintMesh : public scenetest::FaceListMesh {
+public:
+    FootprintMesh() {
+        vertices = {Vec3(-1, 0, -2), Vec3(1, 0, -2), Vec3(-1, 0, 2), Vec3(1, 0, 2)};
+        box.min = Vec3(-1, -1, -2);
+        box.max = Vec3(1, 1, 2);
+    }
+    bool hasLod(int lod) override { return lod == 1; }
+};
+
+// A blocker's solid cube of the given half size around its position, with a bounding radius
+// of 8 that reaches well past the cube.
+class CubeMesh : public scenetest::FaceListMesh {
+public:
+    explicit CubeMesh(float half) : half(half) {}
+    bool hasLod(int lod) override { return lod == 2; }
+    bool getDistance(int, bool, const Mat4& world, const Mat4&, const Vec3& start, const Vec3& direction, Vec3&,
+                     Vec3&, float&, float&, int*, CollisionFaceInfo*, bool, bool) const override {
+        const Vec3 d = start + direction - world.getTranslation();
+        return std::abs(d.x) <= half && std::abs(d.y) <= half && std::abs(d.z) <= half;
+    }
+    float getMaxBoundingRadius() const override { return 8.0f; }
+    float half;
+};
+
+// Spawner meshes by name: "footprint" is known, every other name yields nothing.
+int g_meshLoads = 0;
+ICollisionMesh* loadTestMesh(const std::string& name) {
+    ++g_meshLoads;
+    return name == "footprint" ? new FootprintMesh : nullptr;
+}
 
 class Spawners : public GameRuleFixture {
 protected:
@@ -17,6 +52,22 @@ protected:
         st = make<ObjectSpawnerTemplate>(CID_ObjectSpawnerTemplate, "spawner");
         st->setObjectTemplate(0u, "jeep");
         st->setObjectTemplate(2u, "tank");
+        savedLoader = ObjectSpawner::loadCollisionMesh;
+        ObjectSpawner::loadCollisionMesh = &loadTestMesh;
+        g_meshLoads = 0;
+    }
+    ~Spawners() override { ObjectSpawner::loadCollisionMesh = savedLoader; }
+    // An unoccupied vehicle whose solid part is a cube of that half size around at.
+    PcoObject* parked(const Vec3& at, float half) {
+        if (!parkedTemplate) parkedTemplate = make<PcoLikeTemplate>(CID_PcoLikeTemplate, "parked");
+        auto* o = dynamic_cast<PcoObject*>(place(parkedTemplate, at));
+        auto* response = new StaticResponsePhysics;
+        o->setComponent(IID_IResponsePhysics, response);
+        response->release();
+        auto* mesh = new CubeMesh(half);
+        o->setComponent(IID_ICollisionMesh, mesh);
+        mesh->release();
+        return o;
     }
     ObjectSpawner* spawner(const Vec3& at = Vec3()) { return dynamic_cast<ObjectSpawner*>(place(st, at)); }
     // Runs the spawner for the seconds in ticks of 1/30 s; the number of spawns made.
@@ -29,6 +80,8 @@ protected:
     SimpleObjectTemplate* jeep = nullptr;
     SimpleObjectTemplate* tank = nullptr;
     ObjectSpawnerTemplate* st = nullptr;
+    PcoLikeTemplate* parkedTemplate = nullptr;
+    ICollisionMesh* (*savedLoader)(const std::string&) = nullptr;
 };
 
 TEST_F(Spawners, FirstSpawnAndRespawnDelay) {
@@ -159,8 +212,8 @@ namespace gamerules {
 namespace {
 
 TEST_F(Spawners, UnoccupiedBlockerGoesFromTheSixthAttemptOccupiedNever) {
-    auto* vehicleTemplate = make<PcoLikeTemplate>(CID_PcoLikeTemplate, "parked");
-    auto* blocker = dynamic_cast<PcoObject*>(place(vehicleTemplate, Vec3(0, 0, 0)));
+    jeep->setCollisionMesh("footprint");
+    PcoObject* blocker = parked(Vec3(0, 0, 0), 3.0f);
     ObjectSpawner* s = spawner(Vec3(0, 0, 0));
     manager->updateObjectsInGrid();
     // Five blocked attempts, one a second.
@@ -176,7 +229,7 @@ TEST_F(Spawners, UnoccupiedBlockerGoesFromTheSixthAttemptOccupiedNever) {
     EXPECT_EQ(run(s, 1.0f), 1);
     EXPECT_EQ(s->getBlockedAttempts(), 0);
 
-    auto* occupied = dynamic_cast<PcoObject*>(place(vehicleTemplate, Vec3(50, 0, 0)));
+    PcoObject* occupied = parked(Vec3(50, 0, 0), 3.0f);
     occupied->occupant = addPlayer(1, 1);
     ObjectSpawner* second = spawner(Vec3(50, 0, 0));
     manager->updateObjectsInGrid();
@@ -289,6 +342,76 @@ TEST_F(Spawners, SoldiersNearTheMiddleOfANewObjectAreMovedOutToItsInnerCircle) {
     EXPECT_EQ(close->getAbsolutePosition().z, 0.0f);
     EXPECT_EQ(outside->getAbsolutePosition(), Vec3(0, 0, 0.6f));
     vehicle->collisionMesh = nullptr;
+}
+
+} // namespace
+} // namespace gamerules
+
+namespace gamerules {
+namespace {
+
+TEST_F(Spawners, BlockersAreTheVehiclesThatTheTemplatesMeshReachesInto) {
+    jeep->setCollisionMesh("footprint");
+    // Beside the footprint: its radius covers the spawn point, its cube (z 4.5 .. 5.5) does not.
+    PcoObject* beside = parked(Vec3(0, 0, 5), 0.5f);
+    ASSERT_GT(beside->getPhysicBoundingRadius(), 5.0f);
+    ObjectSpawner* free = spawner(Vec3(0, 0, 0));
+    manager->updateObjectsInGrid();
+    EXPECT_EQ(run(free, 0.1f), 1);
+    EXPECT_EQ(free->getBlockedAttempts(), 0);
+
+    // A front corner of the footprint (51, 0, 2) lies in this cube: it blocks.
+    parked(Vec3(50.5f, 0, 2.5f), 1.0f);
+    ObjectSpawner* blocked = spawner(Vec3(50, 0, 0));
+    manager->updateObjectsInGrid();
+    EXPECT_EQ(run(blocked, 2.9f), 0);
+    EXPECT_EQ(blocked->getBlockedAttempts(), 3);
+    // One mesh per spawner and team, loaded once.
+    EXPECT_EQ(g_meshLoads, 2);
+}
+
+TEST_F(Spawners, ThePlacementIsTestedWhereTheSnappedObjectWouldStand) {
+    scenetest::FakeTerrain terrain(5.0f);
+    IHeightmapCluster* savedTerrain = heightmapCluster;
+    heightmapCluster = &terrain;
+    jeep->setCollisionMesh("footprint");
+    // The spawner stands below the ground; the object would be lifted to 6 (bottom -1 on 5).
+    ObjectSpawner* s = spawner(Vec3(0, 3, 0));
+    Vec3 snapped;
+    ASSERT_TRUE(s->getSnappedPosition(snapped));
+    EXPECT_EQ(snapped, Vec3(0, 6, 0));
+    // A vehicle at a corner of the lifted place blocks, though it is clear of the unlifted one.
+    parked(Vec3(1, 6, 2), 0.5f);
+    manager->updateObjectsInGrid();
+    EXPECT_EQ(run(s, 0.1f), 0);
+    EXPECT_EQ(s->getBlockedAttempts(), 1);
+    // High above the ground no lift is needed.
+    ObjectSpawner* high = spawner(Vec3(100, 20, 0));
+    EXPECT_FALSE(high->getSnappedPosition(snapped));
+    heightmapCluster = savedTerrain;
+}
+
+TEST_F(Spawners, WithoutAMeshTheObjectIsSpawnedUncheckedAndTheLoadIsNotRetried) {
+    // Team 0's template names a mesh that does not exist; team 2's names none.
+    jeep->setCollisionMesh("missing");
+    parked(Vec3(0, 0, 0), 3.0f);
+    parked(Vec3(50, 0, 0), 3.0f);
+    manager->updateObjectsInGrid();
+    st->setSpawnDelay(1);
+    ObjectSpawner* s = spawner(Vec3(0, 0, 0));
+    Vec3 snapped;
+    EXPECT_FALSE(s->getSnappedPosition(snapped));
+    EXPECT_EQ(run(s, 0.1f), 1);
+    recordingGame.destroyObject(lastCreated());
+    manager->destroyObjects();
+    EXPECT_EQ(run(s, 1.1f), 1);
+    EXPECT_EQ(s->getBlockedAttempts(), 0);
+    EXPECT_EQ(g_meshLoads, 1);
+    ObjectSpawner* tanks = spawner(Vec3(50, 0, 0));
+    tanks->setTeam(2);
+    EXPECT_EQ(run(tanks, 0.1f), 1);
+    EXPECT_EQ(lastCreated()->getTemplate(), tank);
+    EXPECT_EQ(g_meshLoads, 2);
 }
 
 } // namespace
