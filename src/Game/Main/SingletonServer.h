@@ -10,7 +10,7 @@ namespace kelo::ruv {
 struct Vec3;
 struct Mat4;
 class ControlPoint;
-class SquadOrder;
+struct SquadOrder;
 class TargetObject;
 namespace world {
 class IPlayer;
