@@ -280,6 +280,9 @@ public:
     // of the current level in the map list and the rounds already played on it.
     virtual int getCurrentLevel() const { return 0; }
     virtual int getRoundsPlayed() const { return 0; }
+    // A revived or dropping soldier's player picks up the closest kit within the radius (the
+    // server's rules; elsewhere nothing).
+    virtual void pickUpClosestKit(world::IPlayer*, world::IObject*, float) {}
 
 protected:
     static const std::string& emptyString() {

@@ -53,7 +53,7 @@ public:
                        float* points, bool checkOnly) override;
     bool resurrect(world::IProjectileObject* projectile, world::IObject* target, float amount, float reviveFactor,
                    float minimumHitPoints, world::IPlayer* reviver, int materialA, int materialB);
-    void pickUpClosestKit(world::IPlayer* player, world::IObject* object, float radius);
+    void pickUpClosestKit(world::IPlayer* player, world::IObject* object, float radius) override;
     void toggleEntryPoint(world::IPlayer* player, bool useKey);
     // The closest kit lying in the world within the radius, or null.
     static world::IObject* findKitObject(const Vec3& position, float radius);

@@ -265,4 +265,25 @@ TEST(GameControllableRules, ManDownWaitComesFromTheServerSettings) {
     ServerSettings::instance()->manDownTime = saved;
 }
 
+// A soldier's pick-up of the closest kit reaches the game logic once the game's rules are
+// installed; without a game logic nothing happens.
+TEST(GameControllableRules, ClosestKitPickUpGoesToTheGameLogic) {
+    struct KitLogic : kzrtest::FakeGameLogicBase {
+        int getGameStatus() const override { return 0; }
+        int getBeginRoundState() const override { return 0; }
+        bool reset() override { return true; }
+        void pickUpClosestKit(world::IPlayer*, world::IObject*, float r) override { radii.push_back(r); }
+        std::vector<float> radii;
+    } logic;
+    IGameLogic* saved = gameLogic;
+    installControllableRules();
+    gameLogic = nullptr;
+    world::controllableRules().pickUpClosestKit(nullptr, nullptr, 3.0f);
+    gameLogic = &logic;
+    world::controllableRules().pickUpClosestKit(nullptr, nullptr, 10.0f);
+    EXPECT_EQ(logic.radii, std::vector<float>{10.0f});
+    gameLogic = saved;
+    world::setControllableRules(nullptr);
+}
+
 } // namespace controllablerulestest
