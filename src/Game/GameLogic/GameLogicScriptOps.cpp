@@ -30,7 +30,9 @@ bool GameLogic::becomeSquadLeader(bool take) {
 bool GameLogic::remoteCommand(int command, int a, int b, int c, int d) {
     world::IPlayer* local = playerManager ? playerManager->getLocalHumanPlayer() : nullptr;
     auto* event = new PythonCommandEvent(command, local ? local->getId() : 255, true, false, a, b, c, d);
-    if (game) game->sendGameEvent(255, event);
+    // Receiver -1: every side. A server has no connection under that id, so the event goes
+    // nowhere there; a client hands it to the server.
+    if (game) game->sendGameEvent(0xFFFFFFFFu, event);
     else event->release();
     return true;
 }

@@ -326,7 +326,7 @@ TEST_F(GameLogicCommands, RoundStateTeamsAndSwitches) {
     EXPECT_EQ(line("GameLogic.remoteCommand 6 1 2 3 4"), "1");
     game = &server;
     ASSERT_EQ(events.commands.size(), 2u);
-    EXPECT_EQ(events.commands[0].to, 255); // the only connection id it may reach
+    EXPECT_EQ(events.commands[0].to, -1); // receiver -1: all (no connection has that id)
     EXPECT_EQ(events.commands[0].command, 5);
     EXPECT_EQ(events.commands[0].player, 255); // no local human player
     EXPECT_EQ(events.commands[0].a, 0);
