@@ -1,5 +1,5 @@
 #pragma once
-// No game rules exist yet, so no squads exist: the squad manager (class 50315) is a
+// The squads are not built yet: the squad manager (class 50315) is a
 // stand-in that knows no squad, refuses every change and has no state to send.
 #include <vector>
 

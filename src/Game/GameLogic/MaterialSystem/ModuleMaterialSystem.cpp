@@ -4,6 +4,7 @@
 
 #include "Core/Debug.h"
 #include "Game/GameLogic/GameRuleCommands.h"
+#include "Game/StandIn/MaterialManagerStandIn.h"
 #include "Game/Objects/Base/ISoundObjectTemplate.h"
 #include "IO/Console/ConsoleBinding.h"
 #include "IO/Console/ConsoleText.h"
@@ -16,10 +17,6 @@
 namespace kelo::ruv::world {
 
 namespace {
-
-// The manager's class joins with the game materials; until then no manager is made and the
-// material commands are not found, as without a manager.
-IBase* materialManagerNotBuilt(unsigned int, IBase*) { return nullptr; }
 
 // A template named by the first word of the text, looked up without case; a name that
 // names no template (or none at all) reads as no template rather than failing, so that
@@ -152,7 +149,7 @@ IBase* ZQMaterialSystemModule::queryInterface(unsigned int iid) {
 }
 
 void ZQMaterialSystemModule::getClassList(std::vector<ClassRegInfo>& classes) {
-    classes.push_back({CID_MaterialManager, "kelo.ruv.world.MaterialManager", &materialManagerNotBuilt});
+    classes.push_back({CID_MaterialManager, "kelo.ruv.world.MaterialManager", &createMaterialManagerStandIn});
 }
 
 // The singleton yields whatever the global holds at the time of the look-up; the class
