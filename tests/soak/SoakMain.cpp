@@ -3,7 +3,7 @@
 // fails (exit code 1, with the reason) when the server's memory grows by more than 10 %
 // after the first minute, a reliable event is lost, repeated or out of order at a client,
 // a data block arrives incomplete, a client stays out of the game for 90 s, a client in the
-// game has not spawned after 90 s (with --spawn), or the server ends. Run it through
+// game has not spawned after 90 s (unless --no-spawn), or the server ends. Run it through
 // scripts/run-soak.
 #include <fcntl.h>
 #include <signal.h>
@@ -41,14 +41,14 @@ struct Options {
     int clients = 32;
     ProxySettings proxy;
     bool keep = false;
-    bool spawn = false;
+    bool spawn = true;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: kzr_soak --kzr <program> --mod <built mod directory> [--seconds N] [--clients N]\n"
                  "                [--loss P] [--duplicate P] [--min-delay MS] [--max-delay MS] [--seed N] [--keep]\n"
-                 "                [--spawn]\n");
+                 "                [--spawn | --no-spawn]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -60,8 +60,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.keep = true;
             continue;
         }
-        if (a == "--spawn") {
-            o.spawn = true;
+        if (a == "--spawn" || a == "--no-spawn") {
+            o.spawn = a == "--spawn";
             continue;
         }
         if (!(v = next())) return false;
