@@ -379,7 +379,11 @@ float SoldierResponsePhysics::internal_checkVsTerrain(float, float m) {
                 if (!keep.get() || m_object->isObjectDestroyed()) return minDepth;
             }
             internalImpulseOn(speed, n, d * n.y, ownMaterial, t, i == 0);
-            if (i == 0 && n.y > m_groundNormal.y) {
+            // Every probe that touches counts, not only the foot centre: on a sharp crest or in a
+            // narrow valley the soldier rests on its outer probes with the centre just clear of the
+            // ground, and without ground under it it could not walk off (as any foot contact with
+            // a mesh counts, the flattest touching normal is the ground's).
+            if (n.y > m_groundNormal.y) {
                 m_onGround = true;
                 m_groundNormal = n;
             }

@@ -184,10 +184,10 @@ TEST_F(DeterminismSceneTest, TerrainMeshesBodiesAndSoldiersGiveThePinnedHashes) 
     buildScene();
     soldiers();
     // Hashes after ticks 60, 120, ..., 600.
-    const std::uint64_t pinned[10] = {0x31f7b1591393d1efull, 0x8f0caf7671077122ull, 0x38e58a35d28e6c01ull,
-                                      0x34fa1d0bc1a2cd0full, 0x022f546f074472c5ull, 0x6fb1213bc646bb56ull,
-                                      0xf043f0a6917338b3ull, 0x34c25fb5567d268full, 0x3774b25f79bbadffull,
-                                      0x99c039ddab8e5befull};
+    const std::uint64_t pinned[10] = {0xa6b024b200688bebull, 0xf39df1835b46f3bbull, 0x3e332d2f4f5b0415ull,
+                                      0xc48a7be71ec76c45ull, 0x947399cf5ee3b6dcull, 0xb902e7cd184fbe9cull,
+                                      0xd81ffd5a75f5f022ull, 0xefaab0d22ece752eull, 0xfcded851f5d58ec3ull,
+                                      0x64e8f8c4d74bac05ull};
     std::ostringstream got;
     bool same = true;
     unsigned int contacts = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,83 @@ TEST_F(SoldierResponseTest, WalkingAcrossSteepRidgesKeepsItsWalkingSpeed) {
         EXPECT_LT(fastest, std::fabs(walk) * 2.0f) << "walking at " << walk;
         EXPECT_LT(highest, 0.5f) << "walking at " << walk << ": feet above the ground";
     }
+}
+
+// The soldier's own update clears its contact state every tick; a walker that does so must not
+// stick on a sharp crest or in a valley, where it rests on its outer terrain probes with the
+// first probe just clear of the ground. Both with the box corners as probes and with the foot
+// centre first and four probes around it.
+TEST_F(SoldierResponseTest, WalkingOverSteepRidgesWithAClearEveryTickDoesNotStick) {
+    // Ridges across z every 8 m, 0.4 rise per metre; the walkers start on crests.
+    const int rows = 65;
+    cluster = new HeightmapClusterEditable();
+    cluster->setClusterSize(1);
+    cluster->setHeightmapSize(rows - 1);
+    cluster->addHeightmap("Heightmap", 0, 0);
+    auto* h = dynamic_cast<HeightmapEditable*>(cluster->getActiveHeightmap());
+    ASSERT_NE(h, nullptr);
+    h->setSize(rows, rows);
+    h->setBitResolution(16);
+    h->setScale(Vec3(1, 0.01f, 1));
+    std::vector<std::uint16_t> samples(rows * rows);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < rows; ++i)
+            samples[static_cast<std::size_t>(j * rows + i)] =
+                static_cast<std::uint16_t>(1000 + ((j % 8) < 4 ? (j % 8) * 40 : (8 - j % 8) * 40));
+    h->setHeightData(samples.data(), samples.size() * 2);
+    heightmapCluster = cluster;
+
+    std::ostringstream mesh;
+    mesh << "collisionmesh 0 8\ntemplate\n  geometry\n";
+    const float lo[3] = {-0.25f, -1.0f, -0.25f}, hi[3] = {0.25f, 0.7f, 0.25f};
+    const int faces[12][3] = {{0, 1, 2}, {1, 3, 2}, {4, 6, 5}, {5, 6, 7}, {0, 4, 1}, {1, 4, 5},
+                              {2, 3, 6}, {3, 7, 6}, {0, 2, 4}, {2, 6, 4}, {1, 5, 3}, {3, 5, 7}};
+    for (int l = 0; l < 3; ++l) {
+        const int first = l == 1 ? 5 : 0;
+        mesh << "    lod\n";
+        if (l == 1)
+            mesh << "      v 0 -1 0\n      v 0.25 -1 0.25\n      v -0.25 -1 0.25\n      v 0.25 -1 -0.25\n"
+                    "      v -0.25 -1 -0.25\n";
+        for (int i = 0; i < 8; ++i)
+            mesh << "      v " << (i & 1 ? hi[0] : lo[0]) << " " << (i & 2 ? hi[1] : lo[1]) << " "
+                 << (i & 4 ? hi[2] : lo[2]) << "\n";
+        for (const auto& f : faces)
+            mesh << "      f " << f[0] + first << " " << f[1] + first << " " << f[2] + first << "\n";
+    }
+
+    for (const bool centreProbe : {false, true}) {
+        float x = centreProbe ? -15.0f : -10.0f;
+        for (const float walk : {2.0f, 3.0f, -2.0f}) {
+            SoldierObject* s = soldierAt("walker" + std::to_string(centreProbe) + std::to_string(walk), x, 11.6f,
+                                         walk > 0 ? -20.0f : 20.0f);
+            if (centreProbe) {
+                kzrtest::TemplateRef meshTemplate;
+                ASSERT_TRUE(kzrtest::loadFirst(kzrtest::meshBytes(mesh.str()), *meshTemplate));
+                auto* cm = new CollisionMesh(meshTemplate.t);
+                s->setComponent(IID_ICollisionMesh, cm);
+                cm->release();
+            }
+            x += 10.0f;
+            IPhysicsNode* node = s->physicsNode;
+            node->setMass(80.0f);
+            nodes->addPhysicsNode(node);
+            const float startZ = s->getAbsolutePosition().z;
+            float fastest = 0.0f;
+            for (int t = 0; t < 300; ++t) {
+                s->responsePhysics->setSurfacePositionalSpeed(Vec3(0, 0, walk));
+                nodes->update(1.0f / 30, 0, nullptr);
+                pass();
+                nodes->postFrameUpdate();
+                s->responsePhysics->reset();
+                fastest = std::max(fastest, node->getPositionalSpeed().length());
+            }
+            const float travelled = (s->getAbsolutePosition().z - startZ) / walk;
+            // 10 s of walking; over the ridges at least 6 s worth of flat-ground distance.
+            EXPECT_LT(fastest, std::fabs(walk) * 2.0f) << "walking at " << walk;
+            EXPECT_GT(travelled, 6.0f) << "walking at " << walk << (centreProbe ? ", centre probe" : ", corner probe")
+                                       << ": stuck on a crest or in a valley";
+        }
+        }
 }
 
 } // namespace
