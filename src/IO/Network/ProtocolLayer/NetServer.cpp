@@ -780,11 +780,17 @@ void NetServer::upkeepPassLocked(std::uint32_t now) {
             c->queueEvent(PRTimeOut); // repeated every pass until the main thread closes it
     }
 
-    // Kept from running below -10^9 so that it never wraps on long runs.
-    const std::int64_t windowLeft = static_cast<std::int64_t>(m_reconnectWindow) - msSince(now, m_lastUpkeep);
-    m_reconnectWindow = windowLeft < -1000000000 ? -1000000000 : static_cast<int>(windowLeft);
+    // The receive thread reads its time before it takes the lock, so a pass may come with a
+    // time from before the last pass or before setReconnectPassword started the window: such a
+    // pass counts no time (read modulo 2^32 it would close the window at once).
+    const std::int32_t elapsed = static_cast<std::int32_t>(msSince(now, m_lastUpkeep));
+    if (elapsed > 0) {
+        // Kept from running below -10^9 so that it never wraps on long runs.
+        const std::int64_t windowLeft = static_cast<std::int64_t>(m_reconnectWindow) - elapsed;
+        m_reconnectWindow = windowLeft < -1000000000 ? -1000000000 : static_cast<int>(windowLeft);
+        m_lastUpkeep = now;
+    }
     if (m_reconnectWindow < 0 && m_reconnectSlots > 0) m_reconnectSlots = 0;
-    m_lastUpkeep = now;
 
     if (m_closingCount == 0) return;
     for (unsigned int i = 0; i < m_closingCount; ++i) {
