@@ -13,6 +13,7 @@
 #include "Game/GameLogic/ISquadManager.h"
 #include "Game/IGame.h"
 #include "Game/Main/SingletonServer.h"
+#include "Game/Objects/Game/GameTemplateIds.h"
 #include "IO/Console/Console.h"
 #include "Game/Objects/Game/IControlPoint.h"
 #include "Scene/Object/IArmorGLComp.h"
@@ -356,7 +357,7 @@ bool GameLogic::killPlayer(world::IPlayer* player, bool flagA, bool flagB) {
         game->sendGameEventToAllConnected(new PostRemoteEvent(EC_Network, 10, false, record, 8, 0.0f));
     if (eventManager) eventManager->postEvent(EC_Game, 8, record, 0.0f);
     world::IObject* atDeath = player->getVehicle();
-    if (atDeath && atDeath->getTemplate() && atDeath->getTemplate()->getClassID() == 40006)
+    if (atDeath && atDeath->getTemplate() && atDeath->getTemplate()->getClassID() == world::zqcid::LadderContainer)
         if (world::IPlayerControlObject* ladder = playerControlOf(atDeath)) ladder->exit();
     // Leave every seat down to the free camera; a vehicle that does not let the player
     // out ends the walk rather than looping.

@@ -11,6 +11,7 @@
 #include "Game/GameLogic/RulesScriptEvents.h"
 #include "Game/GameServer/ServerSettings.h"
 #include "Game/IGame.h"
+#include "Game/Objects/Game/GameTemplateIds.h"
 #include "Game/Python/ScriptEvent.h"
 #include "Scene/Object/IArmorGLComp.h"
 #include "Scene/Object/IObject.h"
@@ -29,7 +30,6 @@ int* GameLogicDamage::showDamageIndicatorForAll = Vars::getInt("show-damage-ndic
 
 namespace {
 
-constexpr unsigned int CID_LadderContainerTemplateId = 40006;
 constexpr unsigned int KilledByEventId = 3;
 constexpr unsigned int AssistKillEventId = 9;
 constexpr unsigned int NewHitNoticeId = 52;
@@ -207,7 +207,7 @@ float GameLogicDamage::calcDamage(world::IObject* object, float damage, int atta
         world::IPlayerControlObject* owner = playerControlOf(root);
         if (owner && owner->getTeam() == attackerTeam) {
             const bool soldierLike = templateClassIs(root, world::CID_SoldierTemplate) ||
-                                     templateClassIs(root, CID_LadderContainerTemplateId);
+                                     templateClassIs(root, world::zqcid::LadderContainer);
             const int percent =
                 soldierLike ? serverSetting(splash ? &ServerSettings::soldierSplashFriendlyFire
                                                    : &ServerSettings::soldierFriendlyFire)
